@@ -1,0 +1,108 @@
+#include "core/error/error_macros.h"
+
+#include "core/os/global_lock.h"
+
+#include <cstdio>
+
+static ErrorHandlerList *error_handler_list = nullptr;
+static thread_local bool error_print_in_progress = false;
+
+std::atomic<bool> output_ready = false;
+
+const char *error_type_word(ErrorType p_type) {
+	switch (p_type) {
+		case ERROR_TYPE_ERROR:
+			return "ERROR";
+		case ERROR_TYPE_WARNING:
+			return "WARNING";
+		case ERROR_TYPE_SCRIPT:
+			return "SCRIPT ERROR";
+		case ERROR_TYPE_SHADER:
+			return "SHADER ERROR";
+	}
+	return "UNKNOWN ERROR";
+}
+
+static void unlink_error_handler(const ErrorHandlerList *p_handler) {
+	if (error_handler_list == p_handler) {
+		error_handler_list = error_handler_list->next;
+		return;
+	}
+	for (ErrorHandlerList *l = error_handler_list; l != nullptr; l = l->next) {
+		if (l->next == p_handler) {
+			l->next = p_handler->next;
+			return;
+		}
+	}
+}
+
+void add_error_handler(ErrorHandlerList *p_handler) {
+	// Unlink first so a record is never in the list twice (that would make a loop).
+	global_lock();
+	unlink_error_handler(p_handler);
+	global_unlock();
+
+	global_lock();
+	p_handler->next = error_handler_list;
+	error_handler_list = p_handler;
+	global_unlock();
+}
+
+void remove_error_handler(const ErrorHandlerList *p_handler) {
+	global_lock();
+	unlink_error_handler(p_handler);
+	global_unlock();
+}
+
+static void err_print_to_stderr(const char *p_function, const char *p_file, int p_line, const char *p_details, ErrorType p_type, bool p_reentrance) {
+	if (p_reentrance) {
+		fprintf(stderr, "While attempting to print an error, another error was printed:\n");
+	}
+	fprintf(stderr, "%s: %s\n", error_type_word(p_type), p_details);
+	if (p_function && p_file) {
+		fprintf(stderr, "   at: %s (%s:%i)\n", p_function, p_file, p_line);
+	}
+}
+
+// The platform OS installs this when it comes up: it formats the report
+// through the OS loggers. Null while no OS exists.
+bool (*err_print_to_os)(const char *p_function, const char *p_file, int p_line, const char *p_error, const char *p_message, bool p_editor_notify, ErrorType p_type) = nullptr;
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const char *p_error, const char *p_message, bool p_editor_notify, ErrorType p_type) {
+	if (p_error == nullptr) {
+		p_error = "";
+	}
+	if (p_message == nullptr) {
+		p_message = "";
+	}
+	const char *details = p_message[0] != '\0' ? p_message : p_error;
+
+	if (!output_ready.load(std::memory_order_acquire)) {
+		err_print_to_stderr(p_function, p_file, p_line, details, p_type, false);
+		return;
+	}
+	if (error_print_in_progress) {
+		err_print_to_stderr(p_function, p_file, p_line, details, p_type, true);
+		return;
+	}
+
+	error_print_in_progress = true;
+	if (err_print_to_os == nullptr || !err_print_to_os(p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type)) {
+		err_print_to_stderr(p_function, p_file, p_line, details, p_type, false);
+	}
+
+	global_lock();
+	for (ErrorHandlerList *l = error_handler_list; l != nullptr; l = l->next) {
+		l->errfunc(l->userdata, p_function, p_file, p_line, p_error, p_message, p_editor_notify, p_type);
+	}
+	global_unlock();
+	error_print_in_progress = false;
+}
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const char *p_error, bool p_editor_notify, ErrorType p_type) {
+	err_print_error(p_function, p_file, p_line, p_error, "", p_editor_notify, p_type);
+}
+
+void err_flush_stdout() {
+	fflush(stdout);
+}
