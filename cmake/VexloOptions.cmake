@@ -1,7 +1,8 @@
 # Compiler flags shared by every engine target.
 add_library(vexlo_options INTERFACE)
 target_compile_options(vexlo_options INTERFACE
-  -Wall -Wextra -Wno-unused-parameter -Wshadow=local -Wnon-virtual-dtor
+  -Wall -Wextra -Wno-unused-parameter -Wnon-virtual-dtor
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   $<$<BOOL:${VEXLO_WERROR}>:-Werror>)
 target_include_directories(vexlo_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(vexlo_options INTERFACE

@@ -1,9 +1,17 @@
-# vexlo_area_library(<name> <dir> [DEPS ...])
-# A static library made of every .cpp under <dir> (recursively); new units are
-# picked up on the next configure without touching any build file.
-function(vexlo_area_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+# vexlo_area_library(<name> <dir>... [EXCLUDE regex...] [DEPS target...] [NONRECURSIVE])
+# A static library made of every .cpp under the given folders (recursively,
+# unless NONRECURSIVE); new units are picked up without touching any build file.
+function(vexlo_area_library name)
+  cmake_parse_arguments(ARG "NONRECURSIVE" "" "DEPS;EXCLUDE" ${ARGN})
+  set(_srcs "")
+  foreach(_dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(ARG_NONRECURSIVE)
+      file(GLOB _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.c")
+    else()
+      file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.c")
+    endif()
+    list(APPEND _srcs ${_found})
+  endforeach()
   foreach(_ex IN LISTS ARG_EXCLUDE)
     list(FILTER _srcs EXCLUDE REGEX "${_ex}")
   endforeach()

@@ -7,12 +7,6 @@
 #include <type_traits>
 #include <utility>
 
-#define VEXLO_VERSION_NAME "Vexlo"
-#define VEXLO_VERSION_MAJOR 0
-#define VEXLO_VERSION_MINOR 1
-#define VEXLO_VERSION_PATCH 0
-#define VEXLO_VERSION_STATUS "dev"
-
 #ifndef _ALWAYS_INLINE_
 #define _ALWAYS_INLINE_ __attribute__((always_inline)) inline
 #endif

@@ -8,7 +8,7 @@ CONFIG="${1:-release}"; shift || true
 case "$CONFIG" in
   release) ARGS=(-DCMAKE_BUILD_TYPE=Release) ;;
   debug)   ARGS=(-DCMAKE_BUILD_TYPE=Debug) ;;
-  asan)    ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_SANITIZER=asan) ;;
+  asan)    ARGS=(-DCMAKE_BUILD_TYPE=Debug -DVEXLO_SANITIZER=asan) ;;
   tsan)    ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_SANITIZER=tsan) ;;
   *) echo "unknown configuration '$CONFIG'" >&2; exit 2 ;;
 esac

@@ -1,6 +1,6 @@
 #include "core/error/error_list.h"
 
-const char *error_names[] = {
+const char *const error_texts[] = {
 	"OK",
 	"Failed",
 	"Unavailable",
@@ -52,4 +52,12 @@ const char *error_names[] = {
 	"Printer on fire",
 };
 
-static_assert(sizeof(error_names) / sizeof(*error_names) == ERR_MAX);
+static_assert(sizeof(error_texts) / sizeof(*error_texts) == ERR_MAX);
+
+const char *get_error_text(int64_t p_code) {
+	// One unsigned comparison also rejects negative codes.
+	if (uint64_t(p_code) >= uint64_t(ERR_MAX)) {
+		return "(invalid error code)";
+	}
+	return error_texts[p_code];
+}

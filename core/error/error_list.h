@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The engine-wide result codes. Values are binding: scripts and stored data
 // compare them.
 enum Error {
@@ -56,4 +58,8 @@ enum Error {
 };
 
 // Human-readable text of each code, indexed by the code.
-extern const char *error_names[];
+extern const char *const error_texts[ERR_MAX];
+
+// The text of a code, or "(invalid error code)" for any value that is not a
+// code (negative values included).
+const char *get_error_text(int64_t p_code);

@@ -1,6 +1,8 @@
 #include "core/error/error_macros.h"
 
 #include "core/os/global_lock.h"
+#include "core/os/os.h"
+#include "core/string/ustring.h"
 
 #include <cstdio>
 
@@ -101,6 +103,71 @@ void err_print_error(const char *p_function, const char *p_file, int p_line, con
 
 void err_print_error(const char *p_function, const char *p_file, int p_line, const char *p_error, bool p_editor_notify, ErrorType p_type) {
 	err_print_error(p_function, p_file, p_line, p_error, "", p_editor_notify, p_type);
+}
+
+// String forms: the UTF-8 copies live until the report (handlers included) is done.
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const String &p_error, bool p_editor_notify, ErrorType p_type) {
+	err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), "", p_editor_notify, p_type);
+}
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const String &p_error, const char *p_message, bool p_editor_notify, ErrorType p_type) {
+	err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), p_message, p_editor_notify, p_type);
+}
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const char *p_error, const String &p_message, bool p_editor_notify, ErrorType p_type) {
+	err_print_error(p_function, p_file, p_line, p_error, p_message.utf8().get_data(), p_editor_notify, p_type);
+}
+
+void err_print_error(const char *p_function, const char *p_file, int p_line, const String &p_error, const String &p_message, bool p_editor_notify, ErrorType p_type) {
+	err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), p_message.utf8().get_data(), p_editor_notify, p_type);
+}
+
+void err_print_message(const String &p_message, ErrorType p_type) {
+	const CharString message = p_message.utf8();
+	const char *word = error_type_word(p_type);
+
+	if (!output_ready.load(std::memory_order_acquire)) {
+		fprintf(stderr, "%s: %s\n", word, message.get_data());
+		return;
+	}
+	if (error_print_in_progress) {
+		fprintf(stderr, "While attempting to print an error, another error was printed:\n");
+		fprintf(stderr, "%s: %s\n", word, message.get_data());
+		return;
+	}
+
+	error_print_in_progress = true;
+	if (OS *os = OS::get_singleton()) {
+		os->printerr("%s: %s\n", word, message.get_data());
+	} else {
+		fprintf(stderr, "%s: %s\n", word, message.get_data());
+	}
+
+	global_lock();
+	for (ErrorHandlerList *l = error_handler_list; l != nullptr; l = l->next) {
+		l->errfunc(l->userdata, "", "", 0, message.get_data(), "", false, p_type);
+	}
+	global_unlock();
+	error_print_in_progress = false;
+}
+
+void err_print_index_error(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size, const char *p_index_str, const char *p_size_str, const char *p_message, bool p_editor_notify, bool p_fatal) {
+	String text = p_fatal ? "FATAL: " : "";
+	text += "Index ";
+	text += p_index_str;
+	text += " = ";
+	text += String::num_int64(p_index);
+	text += " is out of bounds (";
+	text += p_size_str;
+	text += " = ";
+	text += String::num_int64(p_size);
+	text += ").";
+	err_print_error(p_function, p_file, p_line, text.utf8().get_data(), p_message, p_editor_notify, ERROR_TYPE_ERROR);
+}
+
+void err_print_index_error(const char *p_function, const char *p_file, int p_line, int64_t p_index, int64_t p_size, const char *p_index_str, const char *p_size_str, const String &p_message, bool p_editor_notify, bool p_fatal) {
+	err_print_index_error(p_function, p_file, p_line, p_index, p_size, p_index_str, p_size_str, p_message.utf8().get_data(), p_editor_notify, p_fatal);
 }
 
 void err_flush_stdout() {

@@ -8,13 +8,21 @@
 TreeNilNodeHead TreeNilNode = { 1, &TreeNilNode, &TreeNilNode, &TreeNilNode };
 
 // Requests whose size plus prefix would wrap around are refused like a heap
-// failure instead of silently allocating a tiny block.
-static _FORCE_INLINE_ size_t padded_size(size_t p_bytes, size_t p_extra) {
-	return p_bytes > SIZE_MAX - p_extra ? SIZE_MAX : p_bytes + p_extra;
+// failure instead of silently allocating a tiny block; they never reach the heap.
+static _FORCE_INLINE_ void *heap_malloc(size_t p_bytes, size_t p_extra) {
+	return p_bytes > SIZE_MAX - p_extra ? nullptr : malloc(p_bytes + p_extra);
+}
+
+static _FORCE_INLINE_ void *heap_calloc(size_t p_bytes, size_t p_extra) {
+	return p_bytes > SIZE_MAX - p_extra ? nullptr : calloc(1, p_bytes + p_extra);
+}
+
+static _FORCE_INLINE_ void *heap_realloc(void *p_block, size_t p_bytes, size_t p_extra) {
+	return p_bytes > SIZE_MAX - p_extra ? nullptr : realloc(p_block, p_bytes + p_extra);
 }
 
 void *Memory::alloc_static(size_t p_bytes, bool p_pad_align) {
-	void *mem = malloc(padded_size(p_bytes, p_pad_align ? DATA_OFFSET : 0));
+	void *mem = heap_malloc(p_bytes, p_pad_align ? DATA_OFFSET : 0);
 	ERR_FAIL_NULL_V(mem, nullptr);
 	if (p_pad_align) {
 		*reinterpret_cast<uint64_t *>(mem) = p_bytes;
@@ -25,7 +33,7 @@ void *Memory::alloc_static(size_t p_bytes, bool p_pad_align) {
 
 void *Memory::alloc_static_cleared(size_t p_bytes, bool p_pad_align) {
 	// Reported under alloc_static's name, like the plain form.
-	void *mem = calloc(1, padded_size(p_bytes, p_pad_align ? DATA_OFFSET : 0));
+	void *mem = heap_calloc(p_bytes, p_pad_align ? DATA_OFFSET : 0);
 	if (unlikely(mem == nullptr)) {
 		err_print_error("alloc_static", __FILE__, __LINE__, "Parameter \"mem\" is null.");
 		return nullptr;
@@ -53,7 +61,7 @@ void *Memory::realloc_static(void *p_memory, size_t p_bytes, bool p_pad_align) {
 		free(heap);
 		return nullptr;
 	}
-	void *mem = realloc(heap, padded_size(p_bytes, DATA_OFFSET));
+	void *mem = heap_realloc(heap, p_bytes, DATA_OFFSET);
 	ERR_FAIL_NULL_V(mem, nullptr);
 	*reinterpret_cast<uint64_t *>(mem) = p_bytes;
 	return static_cast<uint8_t *>(mem) + DATA_OFFSET;
@@ -65,7 +73,7 @@ void Memory::free_static(void *p_ptr, bool p_pad_align) {
 }
 
 void *Memory::alloc_static_aligned(size_t p_bytes, size_t p_alignment) {
-	void *heap = malloc(padded_size(p_bytes, p_alignment + sizeof(uint32_t) - 1));
+	void *heap = heap_malloc(p_bytes, p_alignment + sizeof(uint32_t) - 1);
 	if (heap == nullptr) {
 		return nullptr;
 	}

@@ -104,12 +104,13 @@ void memdelete_allocator(T *p_class) {
 	}
 
 // Arrays: one padded block with the element count in the prefix's second word.
+// An empty array is a real block too, so memdelete_arr() works on it.
 template <typename T>
 T *memnew_arr_template(size_t p_elements) {
-	if (p_elements == 0) {
-		return nullptr;
-	}
-	void *mem = Memory::alloc_static(sizeof(T) * p_elements, true);
+	size_t bytes = 0;
+	// A wrapped size would hand out a block far smaller than the array.
+	ERR_FAIL_COND_V_MSG(__builtin_mul_overflow(sizeof(T), p_elements, &bytes), nullptr, "Array too large to allocate.");
+	void *mem = Memory::alloc_static(bytes, true);
 	ERR_FAIL_NULL_V(mem, nullptr);
 	*Memory::get_element_count_ptr(mem) = p_elements;
 	T *elems = static_cast<T *>(mem);
@@ -131,6 +132,8 @@ size_t memarr_len(const T *p_class) {
 
 template <typename T>
 void memdelete_arr(T *p_class) {
+	// The element count lives in front of the block: never read it through null.
+	ERR_FAIL_NULL(p_class);
 	if constexpr (!std::is_trivially_destructible_v<T>) {
 		const uint64_t elem_count = *Memory::get_element_count_ptr(p_class);
 		for (uint64_t i = 0; i < elem_count; i++) {

@@ -96,6 +96,70 @@ TEST(Memory, ArraysStoreTheirCount) {
 	EXPECT_EQ(Counted::alive, 0);
 }
 
+TEST(Memory, EmptyArrayIsARealBlock) {
+	Counted *arr = memnew_arr(Counted, 0);
+	ASSERT_NE(arr, nullptr);
+	EXPECT_EQ(memarr_len(arr), 0u);
+	EXPECT_EQ(*Memory::get_size_ptr(arr), 0u);
+	ErrorCapture capture;
+	memdelete_arr(arr);
+	EXPECT_TRUE(capture.empty());
+	EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Memory, OversizedArrayIsRefusedNotWrapped) {
+	ErrorCapture capture;
+	// sizeof(uint64_t) * count wraps around to a small number.
+	uint64_t *arr = memnew_arr(uint64_t, (SIZE_MAX / 8) + 2);
+	EXPECT_EQ(arr, nullptr);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "memnew_arr_template");
+	EXPECT_EQ(capture.last().message, "Array too large to allocate.");
+	// A plain failed allocation reports the null block.
+	capture.clear();
+	EXPECT_EQ(memnew_arr(uint8_t, SIZE_MAX - 64), nullptr);
+	ASSERT_GE(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "memnew_arr_template");
+	EXPECT_EQ(capture.last().error, "Parameter \"mem\" is null.");
+}
+
+TEST(Memory, DeletingANullArrayIsReported) {
+	ErrorCapture capture;
+	memdelete_arr(static_cast<Counted *>(nullptr));
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "memdelete_arr");
+	EXPECT_EQ(capture.last().error, "Parameter \"p_class\" is null.");
+}
+
+TEST(Memory, ZeroByteRequestsAreRealBlocks) {
+	void *padded = Memory::alloc_static(0, true);
+	ASSERT_NE(padded, nullptr);
+	EXPECT_EQ(*Memory::get_size_ptr(padded), 0u);
+	ErrorCapture capture;
+	EXPECT_EQ(Memory::realloc_static(padded, 0, true), nullptr);
+	void *plain = Memory::alloc_static(8);
+	EXPECT_EQ(Memory::realloc_static(plain, 0), nullptr);
+	EXPECT_TRUE(capture.empty());
+	// A null block resizes like a fresh allocation.
+	void *fresh = Memory::realloc_static(nullptr, 24, true);
+	ASSERT_NE(fresh, nullptr);
+	EXPECT_EQ(*Memory::get_size_ptr(fresh), 24u);
+	Memory::free_static(fresh, true);
+}
+
+TEST(Memory, AlignedBlockOnAlignedHeapPointerSitsOneAlignmentIn) {
+	// glibc hands out 16-byte aligned blocks, so alignment 16 always puts the
+	// data exactly 16 bytes in.
+	void *p = Memory::alloc_static_aligned(10, 16);
+	ASSERT_NE(p, nullptr);
+	EXPECT_EQ(reinterpret_cast<uint32_t *>(p)[-1], 16u);
+	Memory::free_static_aligned(p);
+	void *q = Memory::realloc_static_aligned(nullptr, 10, 0, 32);
+	ASSERT_NE(q, nullptr);
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 32, 0u);
+	Memory::free_static_aligned(q);
+}
+
 TEST(Memory, UsageQueriesAreFixed) {
 	void *p = Memory::alloc_static(1 << 20);
 	EXPECT_EQ(Memory::get_usage_bytes(), 0u);

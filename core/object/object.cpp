@@ -1,0 +1,372 @@
+#include "core/object/object.h"
+
+#include "core/object/class_db.h"
+
+// Object's own type record: created on first use like every class's, but
+// without a parent.
+VXType &Object::get_static_vxtype() {
+	static VXType *record = nullptr;
+	static std::atomic<bool> created = false;
+	static std::mutex lock;
+	if (likely(created.load(std::memory_order_acquire))) {
+		return *record;
+	}
+	std::lock_guard<std::mutex> guard(lock);
+	if (!created.load(std::memory_order_relaxed)) {
+		record = memnew(VXType(nullptr, StringName("Object")));
+		VXType::add_to_cleanup_list(&record);
+		created.store(true, std::memory_order_release);
+	}
+	return *record;
+}
+
+void Object::initialize_class() {
+	static std::atomic<bool> initialized = false;
+	static std::recursive_mutex lock;
+	if (likely(initialized.load(std::memory_order_acquire))) {
+		return;
+	}
+	std::lock_guard<std::recursive_mutex> guard(lock);
+	if (initialized.load(std::memory_order_relaxed)) {
+		return;
+	}
+	ClassDB::_add_class(get_static_vxtype(), nullptr);
+	get_static_vxtype().initialize();
+	_bind_methods();
+	initialized.store(true, std::memory_order_release);
+}
+
+void Object::_construct_object(bool p_reference) {
+	ancestry = p_reference ? uint32_t(CLASS_REF_COUNTED) : 0u;
+	signals_blocked = false;
+	deletion_allowed = false;
+	deletion_queued = false;
+	// Last: the id's reference-counted bit is known from here on.
+	object_id = ObjectDB::add_instance(this);
+}
+
+Object::Object() {
+	_construct_object(false);
+}
+
+Object::Object(bool p_reference) {
+	_construct_object(p_reference);
+}
+
+Object::~Object() {
+	if (object_id.is_valid()) {
+		ObjectDB::release_instance(this);
+		object_id = ObjectID();
+	}
+	deletion_allowed = true;
+}
+
+void Object::bind_class_record() {
+	vxtype_cache = &get_vxtype();
+	initialize_class_chain();
+}
+
+void Object::send_postinitialize() {
+	notification(NOTIFICATION_POSTINITIALIZE);
+}
+
+void Object::postinitialize() {
+	bind_class_record();
+	send_postinitialize();
+}
+
+bool Object::predelete() {
+	deletion_allowed = true;
+	notification(NOTIFICATION_PREDELETE, true);
+	const bool allowed = deletion_allowed;
+	if (allowed) {
+		vxtype_cache = nullptr;
+		notification(NOTIFICATION_PREDELETE_FINAL, true);
+		script = Variant();
+	}
+	return allowed;
+}
+
+void Object::leave_object_db() {
+	if (object_id.is_valid()) {
+		ObjectDB::release_instance(this);
+		object_id = ObjectID();
+	}
+}
+
+void Object::notification(int p_what, bool p_reversed) {
+	if (p_reversed) {
+		notification_chain_backward(p_what);
+	} else {
+		notification_chain_forward(p_what);
+	}
+}
+
+const StringName &Object::get_class_name() const {
+	if (vxtype_cache) {
+		return vxtype_cache->get_name();
+	}
+	return get_vxtype().get_name();
+}
+
+String Object::get_class() const {
+	return String(get_class_name());
+}
+
+bool Object::is_class(const StringName &p_class) const {
+	const Vector<StringName> &chain = get_vxtype().get_name_chain();
+	for (int64_t i = 0; i < chain.size(); i++) {
+		if (chain[i] == p_class) {
+			return true;
+		}
+	}
+	return false;
+}
+
+bool Object::is_class(const String &p_class) const {
+	const Vector<StringName> &chain = get_vxtype().get_name_chain();
+	for (int64_t i = 0; i < chain.size(); i++) {
+		if (chain[i] == p_class) {
+			return true;
+		}
+	}
+	return false;
+}
+
+String Object::to_string_default() const {
+	return "<" + String(get_class_name()) + "#" + itos(int64_t(uint64_t(object_id))) + ">";
+}
+
+String Object::to_string() {
+	return to_string_default();
+}
+
+Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_OK;
+	return call_by_name(p_method, p_args, p_argcount, r_error);
+}
+
+bool Object::has_method(const StringName &p_method) const {
+	return has_method_by_name(p_method);
+}
+
+int Object::get_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
+	bool valid = false;
+	const int count = get_method_argument_count_by_name(p_method, &valid);
+	if (r_is_valid) {
+		*r_is_valid = valid;
+	}
+	return valid ? count : 0;
+}
+
+Variant Object::get(const StringName &p_name, bool *r_valid) const {
+	Variant ret;
+	const bool found = get_by_name(p_name, ret);
+	if (r_valid) {
+		*r_valid = found;
+	}
+	return found ? ret : Variant();
+}
+
+Variant Object::call_by_name(const StringName &, const Variant **, int, Callable::CallError &r_error) {
+	r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
+	r_error.argument = 0;
+	r_error.expected = 0;
+	return Variant();
+}
+
+bool Object::has_method_by_name(const StringName &) const {
+	return false;
+}
+
+int Object::get_method_argument_count_by_name(const StringName &, bool *r_is_valid) const {
+	*r_is_valid = false;
+	return 0;
+}
+
+bool Object::get_by_name(const StringName &, Variant &) const {
+	return false;
+}
+
+bool Object::has_signal_by_name(const StringName &) const {
+	return false;
+}
+
+// The connection machinery is not part of the kernel yet: every signal is
+// unknown, which each operation reports as the full model will.
+Error Object::connect(const StringName &p_signal, const Callable &p_callable, uint32_t) {
+	ERR_FAIL_COND_V_MSG(p_callable.is_null(), ERR_INVALID_PARAMETER, vformat("Cannot connect to '%s': the provided callable is null.", String(p_signal)));
+	ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, vformat("In Object of type '%s': Attempt to connect nonexistent signal '%s' to callable '%s'.", String(get_class_name()), String(p_signal), String(p_callable)));
+	return ERR_INVALID_PARAMETER;
+}
+
+void Object::disconnect(const StringName &p_signal, const Callable &) {
+	ERR_FAIL_MSG(vformat("Nonexistent signal '%s' in %s.", String(p_signal), to_string_default()));
+}
+
+bool Object::is_connected(const StringName &p_signal, const Callable &p_callable) const {
+	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot determine if connected to '%s': the provided callable is null.", String(p_signal)));
+	ERR_FAIL_V_MSG(false, vformat("Nonexistent signal: '%s'.", String(p_signal)));
+	return false;
+}
+
+bool Object::has_connections(const StringName &) const {
+	return false;
+}
+
+Error Object::emit_signalp(const StringName &, const Variant **, int) {
+	if (signals_blocked) {
+		return ERR_CANT_ACQUIRE_RESOURCE;
+	}
+	return ERR_UNAVAILABLE;
+}
+
+void object_delete(Object *p_object) {
+	if (p_object == nullptr) {
+		return;
+	}
+	if (p_object->predelete()) {
+		p_object->~Object();
+		Memory::free_static(p_object, false);
+	}
+}
+
+// ObjectDB.
+
+ObjectDB::ObjectSlot *ObjectDB::object_slots = nullptr;
+std::atomic<uint32_t> ObjectDB::slot_max = 0;
+std::atomic<uint32_t> ObjectDB::slot_count = 0;
+uint64_t ObjectDB::check_counter = 0;
+std::atomic<uint8_t> ObjectDB::object_db_lock = 0;
+
+void ObjectDB::_lock() {
+	uint8_t expected = 0;
+	while (!object_db_lock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+		while (object_db_lock.load(std::memory_order_relaxed) != 0) {
+#if defined(__x86_64__) || defined(__i386__)
+			__builtin_ia32_pause();
+#endif
+		}
+		expected = 0;
+	}
+}
+
+void ObjectDB::_unlock() {
+	object_db_lock.store(0, std::memory_order_release);
+}
+
+ObjectID ObjectDB::add_instance(Object *p_object) {
+	_lock();
+	const uint32_t count = slot_count.load(std::memory_order_relaxed);
+	const uint32_t max = slot_max.load(std::memory_order_relaxed);
+	if (unlikely(count == max)) {
+		if (max >= SLOT_LIMIT) {
+			// The id format has room for 2^24 slots only.
+			_unlock();
+			ERR_FAIL_V_MSG(ObjectID(), "ObjectDB is full: no more than 16777216 objects can exist at once.");
+		}
+		const uint32_t new_slot_max = max > 0 ? max * 2 : 1;
+		ObjectSlot *new_slots = static_cast<ObjectSlot *>(Memory::realloc_static(object_slots, sizeof(ObjectSlot) * new_slot_max, false));
+		if (new_slots == nullptr) {
+			_unlock();
+			ERR_FAIL_V_MSG(ObjectID(), "Out of memory growing the object database.");
+		}
+		object_slots = new_slots;
+		for (uint32_t i = max; i < new_slot_max; i++) {
+			object_slots[i].object = nullptr;
+			object_slots[i].reference_counted = 0;
+			object_slots[i].check_value = 0;
+			object_slots[i].free_index = i;
+		}
+		slot_max.store(new_slot_max, std::memory_order_release);
+	}
+
+	const uint32_t slot = object_slots[count].free_index;
+	if (object_slots[slot].object != nullptr) {
+		_unlock();
+		ERR_FAIL_COND_V(object_slots[slot].object != nullptr, ObjectID());
+	}
+	object_slots[slot].object = p_object;
+	object_slots[slot].reference_counted = p_object->is_ref_counted() ? 1 : 0;
+	check_counter = (check_counter + 1) & ObjectID::VALIDATOR_MASK;
+	if (unlikely(check_counter == 0)) {
+		check_counter = 1;
+	}
+	object_slots[slot].check_value = check_counter;
+
+	const uint64_t id = uint64_t(slot) | (uint64_t(object_slots[slot].check_value) << ObjectID::SLOT_BITS) | (uint64_t(object_slots[slot].reference_counted) << 63);
+	slot_count.store(count + 1, std::memory_order_relaxed);
+	_unlock();
+	return ObjectID(id);
+}
+
+void ObjectDB::release_instance(Object *p_object) {
+	const uint64_t id = uint64_t(p_object->get_instance_id());
+	const uint32_t slot = uint32_t(id & ObjectID::SLOT_MASK);
+	_lock();
+	if (unlikely(slot >= slot_max.load(std::memory_order_relaxed) || object_slots[slot].object != p_object)) {
+		_unlock();
+		ERR_FAIL_MSG("Object is not registered in the object database.");
+	}
+	const uint32_t count = slot_count.load(std::memory_order_relaxed) - 1;
+	slot_count.store(count, std::memory_order_relaxed);
+	object_slots[count].free_index = slot;
+	object_slots[slot].check_value = 0;
+	object_slots[slot].reference_counted = 0;
+	object_slots[slot].object = nullptr;
+	_unlock();
+}
+
+Object *ObjectDB::get_instance(ObjectID p_instance_id) {
+	const uint64_t id = uint64_t(p_instance_id);
+	const uint32_t slot = uint32_t(id & ObjectID::SLOT_MASK);
+	// Read without the lock: the table only grows.
+	if (unlikely(slot >= slot_max.load(std::memory_order_acquire))) {
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Condition \"slot >= slot_max\" is true. Returning: nullptr");
+		return nullptr;
+	}
+	const uint64_t validator = (id >> ObjectID::SLOT_BITS) & ObjectID::VALIDATOR_MASK;
+	_lock();
+	Object *object = nullptr;
+	if (object_slots[slot].check_value == validator) {
+		object = object_slots[slot].object;
+	}
+	_unlock();
+	return object;
+}
+
+void ObjectDB::visit_objects(DebugFunc p_func, void *p_user_data) {
+	_lock();
+	uint32_t visited = 0;
+	const uint32_t count = slot_count.load(std::memory_order_relaxed);
+	const uint32_t max = slot_max.load(std::memory_order_relaxed);
+	for (uint32_t i = 0; i < max && visited < count; i++) {
+		if (object_slots[i].check_value != 0) {
+			p_func(object_slots[i].object, p_user_data);
+			visited++;
+		}
+	}
+	_unlock();
+}
+
+int32_t ObjectDB::live_object_count() {
+	return int32_t(slot_count.load(std::memory_order_relaxed));
+}
+
+void ObjectDB::prepare() {
+}
+
+void ObjectDB::cleanup() {
+	_lock();
+	const uint32_t count = slot_count.load(std::memory_order_relaxed);
+	if (count > 0) {
+		WARN_PRINT(vformat("%d ObjectDB %s leaked at exit (run with `--verbose` for details).", count, count == 1 ? "instance was" : "instances were"));
+	}
+	if (object_slots) {
+		Memory::free_static(object_slots, false);
+	}
+	object_slots = nullptr;
+	slot_max = 0;
+	slot_count = 0;
+	_unlock();
+}

@@ -1,0 +1,110 @@
+#include "core/os/logger.h"
+
+#include "core/string/print_string.h"
+
+#include <cstdio>
+
+bool Logger::flush_stdout_on_print = true;
+
+bool Logger::should_log(bool p_err) {
+	return p_err ? print_error_enabled.load(std::memory_order_relaxed) : print_line_enabled.load(std::memory_order_relaxed);
+}
+
+const char *Logger::error_type_text(ErrorType p_type) {
+	switch (p_type) {
+		case ERROR_TYPE_ERROR:
+			return "ERROR";
+		case ERROR_TYPE_WARNING:
+			return "WARNING";
+		case ERROR_TYPE_SCRIPT:
+			return "SCRIPT ERROR";
+		case ERROR_TYPE_SHADER:
+			return "SHADER ERROR";
+	}
+	return "UNKNOWN ERROR";
+}
+
+void Logger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+	if (!should_log(true)) {
+		return;
+	}
+	const char *message = (p_rationale && p_rationale[0]) ? p_rationale : p_code;
+	logf_error("%s: %s\n", error_type_text(p_type), message ? message : "");
+	logf_error("   at: %s (%s:%i)\n", p_function ? p_function : "", p_file ? p_file : "", p_line);
+}
+
+void Logger::logf(const char *p_format, ...) {
+	if (!should_log(false)) {
+		return;
+	}
+	va_list list;
+	va_start(list, p_format);
+	logv(p_format, list, false);
+	va_end(list);
+}
+
+void Logger::logf_error(const char *p_format, ...) {
+	if (!should_log(true)) {
+		return;
+	}
+	va_list list;
+	va_start(list, p_format);
+	logv(p_format, list, true);
+	va_end(list);
+}
+
+void StdLogger::logv(const char *p_format, va_list p_list, bool p_err) {
+	if (!should_log(p_err)) {
+		return;
+	}
+	if (p_err) {
+		vfprintf(stderr, p_format, p_list);
+	} else {
+		vprintf(p_format, p_list);
+		if (flush_stdout_on_print) {
+			fflush(stdout);
+		}
+	}
+}
+
+CompositeLogger::CompositeLogger(const Vector<Logger *> &p_loggers) :
+		loggers(p_loggers) {
+}
+
+CompositeLogger::~CompositeLogger() {
+	for (int i = 0; i < loggers.size(); i++) {
+		memdelete(loggers[i]);
+	}
+}
+
+void CompositeLogger::logv(const char *p_format, va_list p_list, bool p_err) {
+	if (!should_log(p_err)) {
+		return;
+	}
+	for (int i = 0; i < loggers.size(); i++) {
+		// Each logger consumes its own copy of the argument list.
+		va_list list_copy;
+		va_copy(list_copy, p_list);
+		loggers[i]->logv(p_format, list_copy, p_err);
+		va_end(list_copy);
+	}
+}
+
+void CompositeLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorType p_type) {
+	if (!should_log(true)) {
+		return;
+	}
+	for (int i = 0; i < loggers.size(); i++) {
+		loggers[i]->log_error(p_function, p_file, p_line, p_code, p_rationale, p_editor_notify, p_type);
+	}
+}
+
+void CompositeLogger::add_logger(Logger *p_logger) {
+	ERR_FAIL_NULL(p_logger);
+	loggers.push_back(p_logger);
+}
+
+Logger *CompositeLogger::get_logger(int p_index) const {
+	ERR_FAIL_INDEX_V(p_index, loggers.size(), nullptr);
+	return loggers[p_index];
+}

@@ -1,0 +1,490 @@
+#include "core/variant/variant_parser.h"
+
+#include "core/math/color.h"
+
+// Streams.
+
+char32_t VariantParser::Stream::next_char() {
+	if (buffer_pos < buffer_len) {
+		return buffer[buffer_pos++];
+	}
+	buffer_len = _read_buffer(buffer, buffered ? READ_BUFFER_SIZE : 1);
+	if (buffer_len > 0) {
+		buffer_pos = 1;
+		return buffer[0];
+	}
+	buffer_pos = 1;
+	ended = true;
+	return 0;
+}
+
+uint32_t VariantParser::StreamString::_read_buffer(char32_t *p_buffer, uint32_t p_num_chars) {
+	ERR_FAIL_COND_V(!p_num_chars, 0);
+	ERR_FAIL_NULL_V(p_buffer, 0);
+	const int len = text.length();
+	const uint32_t available = uint32_t(MAX(len - pos, 0));
+	const char32_t *src = text.ptr();
+	if (p_num_chars <= available) {
+		memcpy(p_buffer, src + pos, p_num_chars * sizeof(char32_t));
+		pos += int(p_num_chars);
+		return p_num_chars;
+	}
+	if (available) {
+		memcpy(p_buffer, src + pos, available * sizeof(char32_t));
+		pos += int(available);
+	}
+	p_buffer[available] = 0;
+	return available;
+}
+
+// Tokenizer.
+
+const char *VariantParser::tk_name[TK_MAX] = {
+	"'{'",
+	"'}'",
+	"'['",
+	"']'",
+	"'('",
+	"')'",
+	"identifier",
+	"string",
+	"string_name",
+	"number",
+	"color",
+	"':'",
+	"','",
+	"'.'",
+	"'='",
+	"EOF",
+	"ERROR",
+};
+
+namespace {
+
+// Token text: up to 64 code points inline, then a heap String grown by
+// powers of two.
+class TokenText {
+	static constexpr int INLINE_SIZE = 64;
+	char32_t short_buffer[INLINE_SIZE];
+	String long_buffer;
+	int length = 0;
+
+public:
+	void append(char32_t p_char) {
+		if (length < INLINE_SIZE - 1 && long_buffer.is_empty()) {
+			short_buffer[length++] = p_char;
+			return;
+		}
+		if (long_buffer.is_empty()) {
+			long_buffer = String(short_buffer, length);
+		}
+		long_buffer += p_char;
+		length++;
+	}
+	String as_string() const {
+		if (!long_buffer.is_empty()) {
+			return long_buffer;
+		}
+		return String(short_buffer, length);
+	}
+	bool is_empty() const { return length == 0; }
+};
+
+_FORCE_INLINE_ bool is_digit(char32_t c) {
+	return c >= '0' && c <= '9';
+}
+
+_FORCE_INLINE_ bool is_ascii_letter(char32_t c) {
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+_FORCE_INLINE_ bool is_hex(char32_t c) {
+	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
+	r_err_str = p_message;
+	r_token.type = VariantParser::TK_ERROR;
+	return ERR_PARSE_ERROR;
+}
+
+} // namespace
+
+Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
+	bool string_name = false;
+
+	while (true) {
+		char32_t cchar;
+		if (p_stream->pushed_back) {
+			cchar = p_stream->pushed_back;
+			p_stream->pushed_back = 0;
+		} else {
+			cchar = p_stream->next_char();
+			if (p_stream->at_end()) {
+				r_token.type = TK_EOF;
+				return OK;
+			}
+		}
+
+		switch (cchar) {
+			case '\n': {
+				r_line++;
+				continue;
+			}
+			case 0: {
+				r_token.type = TK_EOF;
+				return OK;
+			}
+			case '{': {
+				r_token.type = TK_BRACE_OPEN;
+				return OK;
+			}
+			case '}': {
+				r_token.type = TK_BRACE_CLOSE;
+				return OK;
+			}
+			case '[': {
+				r_token.type = TK_BRACKET_OPEN;
+				return OK;
+			}
+			case ']': {
+				r_token.type = TK_BRACKET_CLOSE;
+				return OK;
+			}
+			case '(': {
+				r_token.type = TK_PAREN_OPEN;
+				return OK;
+			}
+			case ')': {
+				r_token.type = TK_PAREN_CLOSE;
+				return OK;
+			}
+			case ':': {
+				r_token.type = TK_COLON;
+				return OK;
+			}
+			case ',': {
+				r_token.type = TK_COMMA;
+				return OK;
+			}
+			case '.': {
+				r_token.type = TK_PERIOD;
+				return OK;
+			}
+			case '=': {
+				r_token.type = TK_EQUAL;
+				return OK;
+			}
+			case ';': {
+				// A comment, to the end of the line.
+				char32_t ch;
+				while (true) {
+					ch = p_stream->next_char();
+					if (p_stream->at_end()) {
+						r_token.type = TK_EOF;
+						return OK;
+					}
+					if (ch == '\n') {
+						r_line++;
+						break;
+					}
+				}
+				continue;
+			}
+			case '#': {
+				TokenText color_str;
+				color_str.append('#');
+				while (true) {
+					const char32_t ch = p_stream->next_char();
+					if (p_stream->at_end()) {
+						r_token.type = TK_EOF;
+						return OK;
+					} else if (is_hex(ch)) {
+						color_str.append(ch);
+					} else {
+						p_stream->pushed_back = ch;
+						break;
+					}
+				}
+				r_token.value = Color::html(color_str.as_string());
+				r_token.type = TK_COLOR;
+				return OK;
+			}
+			case '@':
+			case '&': {
+				cchar = p_stream->next_char();
+				if (cchar != '"') {
+					return parse_error(r_token, r_err_str, "Expected '\"' after '&'");
+				}
+				string_name = true;
+				[[fallthrough]];
+			}
+			case '"': {
+				String str;
+				char32_t prev = 0;
+				while (true) {
+					char32_t ch = p_stream->next_char();
+					if (ch == 0) {
+						return parse_error(r_token, r_err_str, "Unterminated string");
+					} else if (ch == '"') {
+						break;
+					} else if (ch == '\\') {
+						// An escape.
+						const char32_t next = p_stream->next_char();
+						if (next == 0) {
+							return parse_error(r_token, r_err_str, "Unterminated string");
+						}
+						char32_t res = 0;
+						switch (next) {
+							case 'b':
+								res = 8;
+								break;
+							case 't':
+								res = 9;
+								break;
+							case 'n':
+								res = 10;
+								break;
+							case 'f':
+								res = 12;
+								break;
+							case 'r':
+								res = 13;
+								break;
+							case 'U':
+							case 'u': {
+								// Hexadecimal sequence: 4 digits for \u, 6 for \U.
+								const int hex_len = (next == 'U') ? 6 : 4;
+								for (int j = 0; j < hex_len; j++) {
+									const char32_t c = p_stream->next_char();
+									if (c == 0) {
+										return parse_error(r_token, r_err_str, "Unterminated string");
+									}
+									if (!is_hex(c)) {
+										return parse_error(r_token, r_err_str, "Malformed hex constant in string");
+									}
+									char32_t v;
+									if (is_digit(c)) {
+										v = c - '0';
+									} else if (c >= 'a' && c <= 'f') {
+										v = c - 'a' + 10;
+									} else {
+										v = c - 'A' + 10;
+									}
+									res = (res << 4) | v;
+								}
+							} break;
+							default: {
+								res = next;
+							} break;
+						}
+
+						// Surrogate pairs given as two escapes.
+						if ((res & 0xfffffc00) == 0xd800) {
+							if (prev == 0) {
+								prev = res;
+								continue;
+							}
+							return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
+						} else if ((res & 0xfffffc00) == 0xdc00) {
+							if (prev == 0) {
+								return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired trail surrogate");
+							}
+							res = (prev << 10UL) + res - ((0xd800 << 10UL) + 0xdc00 - 0x10000);
+							prev = 0;
+						}
+						if (prev != 0) {
+							return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
+						}
+						str += res;
+					} else {
+						if (prev != 0) {
+							return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
+						}
+						if (ch == '\n') {
+							r_line++;
+						}
+						str += ch;
+					}
+				}
+				if (prev != 0) {
+					return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
+				}
+
+				if (p_stream->reads_utf8()) {
+					// The raw bytes of a file become Unicode text.
+					const CharString bytes = str.ascii(true);
+					str = String();
+					str.parse_utf8(bytes.get_data(), bytes.length());
+				}
+				if (string_name) {
+					r_token.type = TK_STRING_NAME;
+					r_token.value = StringName(str);
+				} else {
+					r_token.type = TK_STRING;
+					r_token.value = str;
+				}
+				return OK;
+			}
+			default: {
+				if (cchar <= 32) {
+					break; // White space and control characters.
+				}
+				TokenText token_text;
+				if (cchar == '-') {
+					token_text.append('-');
+					cchar = p_stream->next_char();
+				}
+				if (is_digit(cchar)) {
+					enum {
+						READING_INT,
+						READING_DEC,
+						READING_EXP,
+						READING_DONE
+					};
+					int reading = READING_INT;
+					char32_t c = cchar;
+					bool exp_sign = false;
+					bool exp_beg = false;
+					bool is_float = false;
+
+					while (true) {
+						switch (reading) {
+							case READING_INT: {
+								if (is_digit(c)) {
+									// Still an integer part.
+								} else if (c == '.') {
+									reading = READING_DEC;
+									is_float = true;
+								} else if (c == 'e' || c == 'E') {
+									reading = READING_EXP;
+									is_float = true;
+								} else {
+									reading = READING_DONE;
+								}
+							} break;
+							case READING_DEC: {
+								if (is_digit(c)) {
+								} else if (c == 'e' || c == 'E') {
+									reading = READING_EXP;
+								} else {
+									reading = READING_DONE;
+								}
+							} break;
+							case READING_EXP: {
+								if (is_digit(c)) {
+									exp_beg = true;
+								} else if ((c == '-' || c == '+') && !exp_sign && !exp_beg) {
+									exp_sign = true;
+								} else {
+									reading = READING_DONE;
+								}
+							} break;
+						}
+						if (reading == READING_DONE) {
+							break;
+						}
+						token_text.append(c);
+						c = p_stream->next_char();
+					}
+
+					p_stream->pushed_back = c;
+					r_token.type = TK_NUMBER;
+					const String text = token_text.as_string();
+					if (is_float) {
+						r_token.value = text.to_float();
+					} else {
+						r_token.value = text.to_int();
+					}
+					return OK;
+				} else if (is_ascii_letter(cchar) || cchar == '_') {
+					bool first = true;
+					while (is_ascii_letter(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
+						token_text.append(cchar);
+						cchar = p_stream->next_char();
+						first = false;
+					}
+					p_stream->pushed_back = cchar;
+					r_token.type = TK_IDENTIFIER;
+					r_token.value = token_text.as_string();
+					return OK;
+				} else {
+					return parse_error(r_token, r_err_str, "Unexpected character");
+				}
+			}
+		}
+	}
+}
+
+Error VariantParser::parse_old_style_construct(Stream *p_stream, Vector<String> &r_construct, int &r_line, String &r_err_str) {
+	Token token;
+	get_token(p_stream, token, r_line, r_err_str);
+	if (token.type != TK_PAREN_OPEN) {
+		r_err_str = "Expected '(' in old-style project.vexlo construct";
+		return ERR_PARSE_ERROR;
+	}
+
+	String accum;
+	while (true) {
+		const char32_t c = p_stream->next_char();
+		if (p_stream->at_end()) {
+			r_err_str = "Unexpected EOF while parsing old-style project.vexlo construct";
+			return ERR_PARSE_ERROR;
+		}
+		if (c == ',') {
+			r_construct.push_back(accum.strip_edges());
+			accum = String();
+		} else if (c == ')') {
+			r_construct.push_back(accum.strip_edges());
+			break;
+		} else if (c == '\n') {
+			r_line++;
+		}
+		// Everything but the separators belongs to the item.
+		if (c != ',' && c != ')') {
+			accum += c;
+		}
+	}
+	return OK;
+}
+
+// Writer support.
+
+static int64_t _no_resource_uid(const String &) {
+	return -1;
+}
+
+static String _no_resource_uid_text(int64_t) {
+	return String();
+}
+
+int64_t (*VariantWriter::resource_uid_func)(const String &p_path) = _no_resource_uid;
+String (*VariantWriter::resource_uid_text_func)(int64_t p_uid) = _no_resource_uid_text;
+
+String VariantWriter::real_text(double p_value, bool p_compat) {
+	if (p_value == 0.0) {
+		return "0"; // Never a negative zero.
+	}
+	if (p_compat && p_value == -INFINITY) {
+		return "inf_neg";
+	}
+	if (double(float(p_value)) == p_value) {
+		return String::num_scientific(float(p_value));
+	}
+	return String::num_scientific(p_value);
+}
+
+String VariantWriter::external_resource_text(const String &p_path) {
+	const int64_t uid = resource_uid_func(p_path);
+	const String escaped = p_path.replace("\\", "\\\\").replace("\"", "\\\"");
+	if (uid == -1) {
+		return "Resource(\"" + escaped + "\")";
+	}
+	return "Resource(\"" + resource_uid_text_func(uid) + "\", \"" + escaped + "\")";
+}
+
+Error VariantWriter::append_to_string(void *p_ud, const String &p_string) {
+	String *str = static_cast<String *>(p_ud);
+	*str += p_string;
+	return OK;
+}

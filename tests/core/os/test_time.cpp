@@ -1,0 +1,307 @@
+#include "core/os/time.h"
+
+#include "test_support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string u8(const String &p_string) {
+	return p_string.utf8().get_data();
+}
+
+struct UnixCase {
+	int64_t unix_time;
+	const char *text;
+	int weekday;
+};
+
+// Both directions over leap years, the epoch, year 0, negative years and the
+// end of year 9999. The sign of a negative year counts towards the year's
+// four-character width, as in every zero-padded number of the formatter.
+const UnixCase unix_cases[] = {
+	{ 0, "1970-01-01T00:00:00", 4 },
+	{ -1, "1969-12-31T23:59:59", 3 },
+	{ 951782400, "2000-02-29T00:00:00", 2 },
+	{ 951868800, "2000-03-01T00:00:00", 3 },
+	{ 4102444800, "2100-01-01T00:00:00", 5 },
+	{ 4107542400, "2100-03-01T00:00:00", 1 },
+	{ 1709164800, "2024-02-29T00:00:00", 4 },
+	{ 1714979289, "2024-05-06T07:08:09", 1 },
+	{ -62167219200, "0000-01-01T00:00:00", 6 },
+	{ -62167219201, "-001-12-31T23:59:59", 5 },
+	{ -62162121600, "0000-02-29T00:00:00", 2 },
+	{ -62319888000, "-005-03-01T00:00:00", 3 },
+	{ -62288352000, "-004-02-29T00:00:00", 4 },
+	{ -65317795200, "-100-03-01T00:00:00", 4 },
+	{ -62198755200, "-001-01-01T00:00:00", 5 },
+	{ -74784902400, "-400-02-29T00:00:00", 2 },
+	{ -12219292800, "1582-10-15T00:00:00", 5 },
+	{ -12219379200, "1582-10-14T00:00:00", 4 },
+	{ 253402300799, "9999-12-31T23:59:59", 5 },
+	{ 253402300800, "10000-01-01T00:00:00", 6 },
+};
+
+TEST(Time, UnixTimeToTextAndBack) {
+	Time time;
+	for (const UnixCase &c : unix_cases) {
+		SCOPED_TRACE(c.text);
+		EXPECT_EQ(u8(time.get_datetime_string_from_unix_time(c.unix_time)), c.text);
+		EXPECT_EQ(Time::datetime_from_unix_time(c.unix_time).weekday, c.weekday);
+		ErrorCapture cap;
+		EXPECT_EQ(time.get_unix_time_from_datetime_string(c.text), c.unix_time);
+		EXPECT_TRUE(cap.empty());
+	}
+}
+
+TEST(Time, ExhaustiveDayWalkMatchesFieldArithmetic) {
+	// Every day from -1000-01-01 to 3000-12-31 must follow the previous one.
+	Time time;
+	Time::DateTime prev = Time::datetime_from_unix_time((Time::days_before_year(-1000) - 719528) * 86400);
+	ASSERT_EQ(prev.year, -1000);
+	ASSERT_EQ(prev.month, 1);
+	ASSERT_EQ(prev.day, 1);
+	for (int64_t day = Time::days_before_year(-1000) + 1; day < Time::days_before_year(3001); day++) {
+		const int64_t t = (day - 719528) * 86400 + 43200;
+		const Time::DateTime dt = Time::datetime_from_unix_time(t);
+		const bool next_day = dt.year == prev.year && dt.month == prev.month && dt.day == prev.day + 1;
+		const bool next_month = dt.year == prev.year && dt.month == prev.month + 1 && dt.day == 1 && prev.day == Time::days_in_month(prev.year, prev.month);
+		const bool next_year = dt.year == prev.year + 1 && dt.month == 1 && dt.day == 1 && prev.month == 12 && prev.day == 31;
+		ASSERT_TRUE(next_day || next_month || next_year) << day;
+		ASSERT_EQ(dt.weekday, (prev.weekday + 1) % 7) << day;
+		ASSERT_EQ(dt.hour, 12);
+		Time::DateTime back = dt;
+		back.hour = 12;
+		ASSERT_EQ(time.get_unix_time_from_datetime(back), t) << day;
+		prev = dt;
+	}
+}
+
+TEST(Time, DateAndTimeStrings) {
+	Time time;
+	EXPECT_EQ(u8(time.get_datetime_string_from_unix_time(0, true)), "1970-01-01 00:00:00");
+	EXPECT_EQ(u8(time.get_date_string_from_unix_time(-1)), "1969-12-31");
+	EXPECT_EQ(u8(time.get_time_string_from_unix_time(-1)), "23:59:59");
+	EXPECT_EQ(u8(time.get_time_string_from_unix_time(45045)), "12:30:45");
+}
+
+TEST(Time, IsoShapes) {
+	Time time;
+	ErrorCapture cap;
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06 07:08:09"), 1714979289);
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("12:30:45"), 45045);
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06"), 1714953600);
+	// Nothing recognisable: the epoch, without a report.
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("garbage"), 0);
+	EXPECT_EQ(time.get_unix_time_from_datetime_string(""), 0);
+	EXPECT_TRUE(cap.empty());
+}
+
+struct BadText {
+	const char *text;
+	int64_t result;
+	const char *error;
+	const char *message;
+};
+
+TEST(Time, MalformedTextIsReported) {
+	const BadText cases[] = {
+		{ "2024-05", -1, "Condition \"array.size() < 3\" is true. Returning: -1", "Invalid ISO 8601 date string." },
+		{ "2024-05-06T10", -1, "Condition \"array.size() < 3\" is true. Returning: -1", "Invalid ISO 8601 time string." },
+		{ "2024-05-06T", -1, "Condition \"array.size() < 3\" is true. Returning: -1", "Invalid ISO 8601 time string." },
+		{ "2023-02-29", 0, "Condition \"day > days_in_this_month\" is true. Returning: 0", "Invalid day value of: 29 which is larger than the maximum for this month, 28." },
+		{ "-0100-02-29", 0, "Condition \"day > days_in_this_month\" is true. Returning: 0", "Invalid day value of: 29 which is larger than the maximum for this month, 28." },
+		{ "2100-02-29", 0, "Condition \"day > days_in_this_month\" is true. Returning: 0", "Invalid day value of: 29 which is larger than the maximum for this month, 28." },
+		{ "2024-04-31", 0, "Condition \"day > days_in_this_month\" is true. Returning: 0", "Invalid day value of: 31 which is larger than the maximum for this month, 30." },
+		{ "2024-13-01", 0, "Condition \"month > 12\" is true. Returning: 0", "Invalid month value of: 13. See the Time.Month enum for valid values." },
+		{ "2024-00-01", 0, "Condition \"month == 0\" is true. Returning: 0", "Invalid month value of: 0, months are 1-indexed and cannot be 0. See the Time.Month enum for valid values." },
+		{ "2024-01-00", 0, "Condition \"day == 0\" is true. Returning: 0", "Invalid day value of: 0, days are 1-indexed and cannot be 0." },
+		{ "2024-01-01T24:00:00", 0, "Condition \"hour > 23\" is true. Returning: 0", "Invalid hour value of: 24." },
+		{ "2024-01-01T23:60:00", 0, "Condition \"minute > 59\" is true. Returning: 0", "Invalid minute value of: 60." },
+		{ "2024-01-01T23:59:60", 0, "Condition \"second > 59\" is true. Returning: 0", "Invalid second value of: 60 (leap seconds are not supported)." },
+		// Month checks come first, before the month table is read.
+		{ "2024-99-99T99:99:99", 0, "Condition \"month > 12\" is true. Returning: 0", "Invalid month value of: 99. See the Time.Month enum for valid values." },
+	};
+	Time time;
+	for (const BadText &c : cases) {
+		SCOPED_TRACE(c.text);
+		ErrorCapture cap;
+		EXPECT_EQ(time.get_unix_time_from_datetime_string(c.text), c.result);
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().function, "get_unix_time_from_datetime_string");
+		EXPECT_EQ(cap.last().file, "core/os/time.cpp");
+		EXPECT_EQ(cap.last().error, c.error);
+		EXPECT_EQ(cap.last().message, c.message);
+	}
+}
+
+TEST(Time, FieldValidationInOrder) {
+	Time time;
+	struct Case {
+		Time::DateTime dt;
+		const char *error;
+	};
+	auto make = [](int64_t y, int mo, int d, int h, int mi, int s) {
+		Time::DateTime dt;
+		dt.year = y;
+		dt.month = mo;
+		dt.day = d;
+		dt.hour = h;
+		dt.minute = mi;
+		dt.second = s;
+		return dt;
+	};
+	const Case cases[] = {
+		{ make(2024, -1, 1, 0, 0, 0), "Condition \"month < 0\" is true. Returning: \"\"" },
+		{ make(2024, 1, 1, -1, 0, 0), "Condition \"hour < 0\" is true. Returning: \"\"" },
+		{ make(2024, 1, 1, 0, -1, 0), "Condition \"minute < 0\" is true. Returning: \"\"" },
+		{ make(2024, 1, 1, 0, 0, -1), "Condition \"second < 0\" is true. Returning: \"\"" },
+		{ make(2024, 1, -1, 0, 0, 0), "Condition \"day < 0\" is true. Returning: \"\"" },
+	};
+	for (const Case &c : cases) {
+		ErrorCapture cap;
+		EXPECT_EQ(u8(time.get_datetime_string_from_datetime(c.dt, false)), "");
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().function, "get_datetime_string_from_datetime");
+		EXPECT_EQ(cap.last().error, c.error);
+	}
+	EXPECT_EQ(u8(time.get_datetime_string_from_datetime(make(-5, 3, 1, 1, 2, 3), true)), "-005-03-01 01:02:03");
+	EXPECT_EQ(time.get_unix_time_from_datetime(make(2000, 2, 29, 0, 0, 0)), 951782400);
+	EXPECT_EQ(time.get_unix_time_from_datetime(Time::DateTime()), 0);
+}
+
+TEST(Time, YearsOutsideUnixTimeAreRefusedNotOverflowed) {
+	Time time;
+	Time::DateTime dt;
+	dt.year = INT64_MAX;
+	ErrorCapture cap;
+	EXPECT_EQ(time.get_unix_time_from_datetime(dt), 0);
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.last().message, "Invalid year value of: 9223372036854775807, the date is outside the range of Unix time.");
+	dt.year = 292277026596; // Year of the largest Unix time: its first day still fits.
+	cap.clear();
+	EXPECT_GT(time.get_unix_time_from_datetime(dt), 0);
+	EXPECT_TRUE(cap.empty());
+	dt.year = -292277026596 * 2;
+	EXPECT_EQ(time.get_unix_time_from_datetime(dt), 0);
+	EXPECT_EQ(cap.count(), 1u);
+	// The extremes of Unix time convert without overflow either way.
+	EXPECT_EQ(Time::datetime_from_unix_time(INT64_MAX).hour, 15);
+	EXPECT_LT(Time::datetime_from_unix_time(INT64_MIN).year, -292000000000);
+}
+
+TEST(Time, ParsedFieldsPassThroughUnvalidated) {
+	Time time;
+	Time::DateTime dt;
+	ErrorCapture cap;
+	ASSERT_TRUE(time.parse_datetime_string("2024-02-31T25:61:62", dt, true));
+	EXPECT_EQ(dt.year, 2024);
+	EXPECT_EQ(dt.month, 2);
+	EXPECT_EQ(dt.day, 31);
+	EXPECT_EQ(dt.hour, 25);
+	EXPECT_EQ(dt.minute, 61);
+	EXPECT_EQ(dt.second, 62);
+	EXPECT_EQ(dt.weekday, 6); // 2024-03-02 was a Saturday.
+	EXPECT_TRUE(cap.empty());
+
+	ASSERT_TRUE(time.parse_datetime_string("-0005-03-01", dt, true));
+	EXPECT_EQ(dt.year, -5);
+	EXPECT_EQ(dt.weekday, 3);
+}
+
+TEST(Time, WeekdayOfAnInvalidMonthIsReportedNotReadPastTheTable) {
+	Time time;
+	Time::DateTime dt;
+	for (const char *text : { "2024-13-01", "2024-00-10", "2024-255-01" }) {
+		SCOPED_TRACE(text);
+		ErrorCapture cap;
+		EXPECT_FALSE(time.parse_datetime_string(text, dt, true));
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().function, "parse_datetime_string");
+		EXPECT_EQ(cap.last().error, "Condition \"month < 1 || month > 12\" is true. Returning: false");
+	}
+	// Without the weekday the month passes through as stored.
+	ErrorCapture cap;
+	EXPECT_TRUE(time.parse_datetime_string("2024-13-01", dt, false));
+	EXPECT_EQ(dt.month, 13);
+	EXPECT_TRUE(cap.empty());
+}
+
+TEST(Time, OffsetStrings) {
+	Time time;
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(0)), "+00:00");
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(330)), "+05:30");
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(-90)), "-01:30");
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(-720)), "-12:00");
+}
+
+TEST(Time, SecondObjectIsNotTheSingleton) {
+	Time first;
+	EXPECT_EQ(Time::get_singleton(), &first);
+	{
+		ErrorCapture cap;
+		Time second;
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().error, "Condition \"singleton\" is true.");
+		EXPECT_EQ(cap.last().message, "Singleton for Time already exists.");
+		EXPECT_EQ(Time::get_singleton(), &first);
+	}
+	EXPECT_EQ(Time::get_singleton(), &first);
+}
+
+} // namespace
+
+#include "core/os/time_checks.h"
+#include "platform/linux/os_linux.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The dictionary forms live above this layer and build on the shared checks;
+// this stands in for one of them.
+int64_t wrapper_unix_time_from_text(const String &p_datetime) {
+	TIME_PARSE_ISO8601_STRING(-1);
+	TIME_VALIDATE_DATETIME(0);
+	TIME_COMPUTE_UNIX_TIME(0);
+	return unix_time;
+}
+
+TEST(TimeChecks, ReportUnderTheCallersName) {
+	ErrorCapture cap;
+	EXPECT_EQ(wrapper_unix_time_from_text("2024-05-06T07:08:09"), 1714979289);
+	EXPECT_EQ(wrapper_unix_time_from_text("2023-02-29"), 0);
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.last().function, "wrapper_unix_time_from_text");
+	EXPECT_EQ(cap.last().error, "Condition \"day > days_in_this_month\" is true. Returning: 0");
+	EXPECT_EQ(wrapper_unix_time_from_text("2024"), 0);
+	EXPECT_EQ(wrapper_unix_time_from_text("12:30"), -1);
+	EXPECT_EQ(cap.last().message, "Invalid ISO 8601 time string.");
+}
+
+TEST(TimeSystem, ClockReadsGoThroughTheOS) {
+	Time time;
+	{
+		ErrorCapture cap;
+		EXPECT_EQ(time.get_ticks_usec(), 0u);
+		EXPECT_EQ(u8(time.get_date_string_from_system()), "");
+		EXPECT_EQ(cap.count(), 2u);
+		EXPECT_EQ(cap.last().error, "Parameter \"OS::get_singleton()\" is null.");
+	}
+	OS_Linux os;
+	const uint64_t before = time.get_ticks_usec();
+	os.delay_usec(2000);
+	EXPECT_GE(time.get_ticks_usec() - before, 2000u);
+	EXPECT_EQ(time.get_ticks_msec(), os.get_ticks_msec());
+
+	// The UTC strings of now agree with the Unix time of now.
+	const double now = time.get_unix_time_from_system();
+	const String text = time.get_datetime_string_from_system(true);
+	const int64_t parsed = time.get_unix_time_from_datetime_string(text);
+	EXPECT_LE(std::abs(double(parsed) - now), 2.0);
+	EXPECT_EQ(time.get_datetime_string_from_system(true, true).length(), 19);
+	EXPECT_EQ(time.get_date_string_from_system(true).length(), 10);
+	EXPECT_EQ(time.get_time_string_from_system(true).length(), 8);
+}
+
+} // namespace

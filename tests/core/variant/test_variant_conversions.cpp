@@ -1,0 +1,195 @@
+#include "variant_test_env.h"
+
+#include "test_support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+class VariantConversions : public testing::Test {
+protected:
+	void SetUp() override { variant_test_setup(); }
+};
+
+TEST_F(VariantConversions, Integers) {
+	EXPECT_EQ(int64_t(Variant(3.7)), 3);
+	EXPECT_EQ(int64_t(Variant(-3.7)), -3);
+	EXPECT_EQ(int64_t(Variant(true)), 1);
+	EXPECT_EQ(double(Variant(true)), 1.0);
+	EXPECT_EQ(float(Variant(true)), 1.0f);
+	EXPECT_EQ(uint32_t(Variant(5000000000.0)), uint32_t(5000000000ull - 4294967296ull));
+	EXPECT_EQ(uint64_t(Variant(1e19)), 10000000000000000000ull);
+	EXPECT_EQ(uint64_t(Variant(-1.0)), UINT64_MAX);
+	EXPECT_EQ(uint8_t(Variant(300)), 44);
+	EXPECT_EQ(int16_t(Variant(300)), 300);
+	EXPECT_EQ(uint32_t(Variant(-1)), 4294967295u);
+	EXPECT_EQ(int64_t(Variant("1.9")), 1);
+	EXPECT_EQ(double(Variant("1.9")), 1.9);
+	EXPECT_EQ(int64_t(Variant("")), 0);
+	EXPECT_EQ(double(Variant("")), 0.0);
+	EXPECT_EQ(char32_t(Variant(65)), U'A');
+}
+
+// NaN and infinities have a defined integer value: 0 and the saturated bounds.
+TEST_F(VariantConversions, NonFiniteFloatsToIntegers) {
+	struct Case {
+		double value;
+		int64_t as_int64;
+		int32_t as_int32;
+		uint64_t as_uint64;
+	};
+	const Case cases[] = {
+		{ NAN, 0, 0, 0 },
+		{ INFINITY, INT64_MAX, INT32_MAX, UINT64_MAX },
+		{ -INFINITY, INT64_MIN, INT32_MIN, uint64_t(INT64_MIN) },
+		{ 1e300, INT64_MAX, INT32_MAX, UINT64_MAX },
+		{ -1e300, INT64_MIN, INT32_MIN, uint64_t(INT64_MIN) },
+		{ 3e9, 3000000000, INT32_MAX, 3000000000u },
+	};
+	for (const Case &c : cases) {
+		const Variant v(c.value);
+		EXPECT_EQ(int64_t(v), c.as_int64) << c.value;
+		EXPECT_EQ(int32_t(v), c.as_int32) << c.value;
+		EXPECT_EQ(uint64_t(v), c.as_uint64) << c.value;
+	}
+	Callable::CallError ce;
+	Variant result;
+	const Variant nan(NAN);
+	const Variant *args[1] = { &nan };
+	Variant::construct(Variant::INT, result, args, 1, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(int64_t(result), 0);
+}
+
+TEST_F(VariantConversions, NilGivesDefaults) {
+	const Variant nil;
+	EXPECT_EQ(int64_t(nil), 0);
+	EXPECT_EQ(double(nil), 0.0);
+	EXPECT_EQ(Vector3(nil), Vector3());
+	EXPECT_EQ(Transform3D(nil), Transform3D());
+	EXPECT_EQ(Quaternion(nil), Quaternion());
+	EXPECT_EQ(StringName(nil), StringName());
+	EXPECT_EQ(ObjectID(nil), ObjectID());
+	EXPECT_EQ(::RID(nil), ::RID());
+	EXPECT_TRUE(Dictionary(nil).is_empty());
+	EXPECT_TRUE(Callable(nil).is_null());
+	EXPECT_TRUE(Signal(nil).is_null());
+	EXPECT_EQ(Color(nil), Color(0, 0, 0, 1));
+}
+
+TEST_F(VariantConversions, Vectors) {
+	EXPECT_EQ(Vector2i(Variant(Vector3i(16777217, 0, 0))), Vector2i(16777216, 0));
+	EXPECT_EQ(Vector4i(Variant(Vector3i(16777217, 0, 0))), Vector4i(16777217, 0, 0, 0));
+	EXPECT_EQ(Vector3(Variant(Vector2(1, 2))), Vector3(1, 2, 0));
+	EXPECT_EQ(Vector2i(Variant(Vector2(1.9f, -1.9f))), Vector2i(1, -1));
+	EXPECT_EQ(Vector4(Variant(Vector3i(1, 2, 3))), Vector4(1, 2, 3, 0));
+	EXPECT_EQ(Vector2(Variant("text")), Vector2());
+	EXPECT_EQ(Rect2i(Variant(Rect2(1.5f, 2.5f, 3.5f, 4.5f))), Rect2i(1, 2, 3, 4));
+}
+
+TEST_F(VariantConversions, Transforms) {
+	const Transform2D t2(Vector2(1, 2), Vector2(3, 4), Vector2(5, 6));
+	const Transform3D t3 = Variant(t2);
+	EXPECT_EQ(t3.basis.rows[0], Vector3(1, 3, 0));
+	EXPECT_EQ(t3.basis.rows[1], Vector3(2, 4, 0));
+	EXPECT_EQ(t3.basis.rows[2], Vector3(0, 0, 1));
+	EXPECT_EQ(t3.origin, Vector3(5, 6, 0));
+	EXPECT_EQ(Transform2D(Variant(t3)), t2);
+	EXPECT_EQ(Basis(Variant(Projection())), Basis()); // Basis takes no Projection.
+	EXPECT_EQ(Transform3D(Variant(Projection())), Transform3D());
+}
+
+TEST_F(VariantConversions, RuleTables) {
+	EXPECT_TRUE(Variant::can_convert(Variant::NIL, Variant::OBJECT));
+	EXPECT_FALSE(Variant::can_convert(Variant::NIL, Variant::STRING));
+	EXPECT_FALSE(Variant::can_convert(Variant::OBJECT, Variant::STRING));
+	EXPECT_TRUE(Variant::can_convert(Variant::STRING, Variant::BOOL));
+	EXPECT_FALSE(Variant::can_convert_strict(Variant::STRING, Variant::BOOL));
+	EXPECT_TRUE(Variant::can_convert_strict(Variant::STRING_NAME, Variant::STRING));
+	EXPECT_FALSE(Variant::can_convert_strict(Variant::INT, Variant::STRING));
+	EXPECT_TRUE(Variant::can_convert(Variant::INT, Variant::STRING));
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		EXPECT_TRUE(Variant::can_convert(Variant::Type(i), Variant::NIL));
+		EXPECT_TRUE(Variant::can_convert_strict(Variant::Type(i), Variant::NIL));
+	}
+	EXPECT_TRUE(Variant::can_convert(Variant::PACKED_BYTE_ARRAY, Variant::ARRAY));
+	EXPECT_TRUE(Variant::can_convert_strict(Variant::PACKED_BYTE_ARRAY, Variant::ARRAY));
+	EXPECT_FALSE(Variant::can_convert(Variant::PLANE, Variant::AABB));
+	EXPECT_FALSE(Variant::can_convert_strict(Variant::PLANE, Variant::AABB));
+	EXPECT_FALSE(Variant::can_convert(Variant::INT, Variant::VARIANT_MAX));
+}
+
+TEST_F(VariantConversions, RidFromObjects) {
+	TestObject *obj = memnew(TestObject);
+	obj->handler = [](const StringName &p_method, const Variant **, int, Callable::CallError &r_error) -> Variant {
+		if (p_method == StringName("get_rid")) {
+			return ::RID::from_uint64(42);
+		}
+		r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
+		return Variant();
+	};
+	const Variant v(obj);
+	EXPECT_EQ(::RID(v).get_id(), 42u);
+	TestObject *plain = memnew(TestObject);
+	EXPECT_EQ(::RID(Variant(plain)), ::RID());
+	// A freed object is never called: the empty RID.
+	memdelete(obj);
+	EXPECT_EQ(::RID(v), ::RID());
+	memdelete(plain);
+}
+
+TEST_F(VariantConversions, Lists) {
+	const Variant mixed = Array({ 1, 2.7, "3", true, Vector2(1, 1) });
+	const PackedInt32Array ints = mixed;
+	ASSERT_EQ(ints.size(), 5);
+	EXPECT_EQ(ints[0], 1);
+	EXPECT_EQ(ints[1], 2);
+	EXPECT_EQ(ints[2], 3);
+	EXPECT_EQ(ints[3], 1);
+	EXPECT_EQ(ints[4], 0);
+
+	const PackedStringArray strings = Variant(Array({ "s", 5, Array({ "x" }) }));
+	EXPECT_EQ(strings[0], String("s"));
+	EXPECT_EQ(strings[1], String("5"));
+	EXPECT_EQ(strings[2], String("[\"x\"]"));
+
+	const PackedVector3Array v3 = Variant(PackedVector2Array({ Vector2(1, 2) }));
+	EXPECT_EQ(v3[0], Vector3(1, 2, 0));
+
+	EXPECT_TRUE(PackedInt32Array(Variant(5)).is_empty());
+	EXPECT_TRUE(Array(Variant("x")).is_empty());
+	EXPECT_TRUE(PackedByteArray(Variant(Dictionary())).is_empty());
+
+	Array shared;
+	const Variant holder = shared;
+	Array through = holder;
+	through.push_back(1);
+	EXPECT_EQ(shared.size(), 1);
+
+	const Vector<Plane> planes = Variant(Array({ Plane(0, 1, 0, 2), 5 }));
+	EXPECT_EQ(planes[0], Plane(0, 1, 0, 2));
+	EXPECT_EQ(planes[1], Plane());
+
+	PackedVector3Array vertices;
+	for (int i = 0; i < 7; i++) {
+		vertices.push_back(Vector3(float(i), 0, 0));
+	}
+	const Vector<Face3> faces = Variant(vertices);
+	ASSERT_EQ(faces.size(), 2);
+	EXPECT_EQ(faces[1].vertex[2], Vector3(5, 0, 0));
+	const PackedVector3Array back = Variant(faces);
+	EXPECT_EQ(back.size(), 6);
+}
+
+TEST_F(VariantConversions, ColorsAndPaths) {
+	EXPECT_EQ(Color(Variant(int64_t(0xFF0000FF))), Color(1, 0, 0, 1));
+	EXPECT_EQ(Color(Variant(Vector2())), Color(0, 0, 0, 1));
+	EXPECT_EQ(Color(Variant("#ff0000")), Color(1, 0, 0, 1));
+	EXPECT_TRUE(NodePath(Variant(5)).is_empty());
+	EXPECT_EQ(String(NodePath(Variant("a/b"))), String("a/b"));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "variant_test_env.h"
+
+#include "core/variant/variant_parser.h"
+#include "test_support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class VariantParserTest : public testing::Test {
+protected:
+	void SetUp() override { variant_test_setup(); }
+};
+
+// A byte stream, as a file is read: each byte one code point, UTF-8 text.
+struct StreamBytes : public VariantParser::Stream {
+	std::string bytes;
+	size_t pos = 0;
+
+protected:
+	uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_num_chars) override {
+		uint32_t n = 0;
+		while (n < p_num_chars && pos < bytes.size()) {
+			p_buffer[n++] = char32_t(uint8_t(bytes[pos++]));
+		}
+		return n;
+	}
+	bool _at_end() const override { return pos >= bytes.size(); }
+
+public:
+	bool reads_utf8() const override { return true; }
+};
+
+struct Lexed {
+	std::vector<VariantParser::Token> tokens;
+	String error;
+	int lines = 0;
+};
+
+Lexed lex(VariantParser::Stream &p_stream) {
+	Lexed out;
+	for (int guard = 0; guard < 100; guard++) {
+		VariantParser::Token token;
+		const Error err = VariantParser::get_token(&p_stream, token, out.lines, out.error);
+		out.tokens.push_back(token);
+		if (err != OK || token.type == VariantParser::TK_EOF) {
+			break;
+		}
+	}
+	return out;
+}
+
+Lexed lex(const String &p_text) {
+	VariantParser::StreamString stream;
+	stream.text = p_text;
+	return lex(stream);
+}
+
+TEST_F(VariantParserTest, Punctuation) {
+	const Lexed braces = lex("{ }");
+	ASSERT_EQ(braces.tokens.size(), 3u);
+	EXPECT_EQ(braces.tokens[0].type, VariantParser::TK_BRACE_OPEN);
+	EXPECT_EQ(braces.tokens[1].type, VariantParser::TK_BRACE_CLOSE);
+	EXPECT_EQ(braces.tokens[2].type, VariantParser::TK_EOF);
+	EXPECT_EQ(lex("").tokens[0].type, VariantParser::TK_EOF);
+	const Lexed all = lex("[](),.=:");
+	const VariantParser::TokenType expected[] = { VariantParser::TK_BRACKET_OPEN, VariantParser::TK_BRACKET_CLOSE, VariantParser::TK_PAREN_OPEN, VariantParser::TK_PAREN_CLOSE, VariantParser::TK_COMMA, VariantParser::TK_PERIOD, VariantParser::TK_EQUAL, VariantParser::TK_COLON, VariantParser::TK_EOF };
+	ASSERT_EQ(all.tokens.size(), 9u);
+	for (int i = 0; i < 9; i++) {
+		EXPECT_EQ(all.tokens[i].type, expected[i]);
+	}
+}
+
+TEST_F(VariantParserTest, Numbers) {
+	const Lexed a = lex("12abc");
+	EXPECT_EQ(a.tokens[0].type, VariantParser::TK_NUMBER);
+	EXPECT_EQ(a.tokens[0].value.get_type(), Variant::INT);
+	EXPECT_EQ(int64_t(a.tokens[0].value), 12);
+	EXPECT_EQ(a.tokens[1].type, VariantParser::TK_IDENTIFIER);
+	EXPECT_EQ(String(a.tokens[1].value), String("abc"));
+
+	EXPECT_EQ(double(lex("1.5e-3").tokens[0].value), 0.0015);
+	const Lexed b = lex("1e+-5");
+	EXPECT_EQ(b.tokens[0].value.get_type(), Variant::FLOAT);
+	EXPECT_EQ(int64_t(b.tokens[1].value), -5);
+	EXPECT_EQ(double(lex("3.").tokens[0].value), 3.0);
+	EXPECT_EQ(lex("3.").tokens[0].value.get_type(), Variant::FLOAT);
+	const Lexed c = lex(".5");
+	EXPECT_EQ(c.tokens[0].type, VariantParser::TK_PERIOD);
+	EXPECT_EQ(int64_t(c.tokens[1].value), 5);
+	EXPECT_EQ(String(lex("-abc").tokens[0].value), String("-abc"));
+	EXPECT_EQ(String(lex("-inf").tokens[0].value), String("-inf"));
+}
+
+TEST_F(VariantParserTest, Errors) {
+	struct Case {
+		const char32_t *text;
+		const char *error;
+	};
+	const Case cases[] = {
+		{ U"- 1", "Unexpected character" },
+		{ U"-", "Unexpected character" },
+		{ U"+1", "Unexpected character" },
+		{ U"\"abc", "Unterminated string" },
+		{ U"&abc", "Expected '\"' after '&'" },
+		{ U"\"\\uD83D\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate" },
+		{ U"\"\\uDE00\"", "Invalid UTF-16 sequence in string, unpaired trail surrogate" },
+		{ U"\"\\u12G4\"", "Malformed hex constant in string" },
+		{ U"\"\\u12", "Unterminated string" },
+	};
+	for (const Case &c : cases) {
+		const Lexed l = lex(String(c.text));
+		EXPECT_EQ(l.tokens.back().type, VariantParser::TK_ERROR) << c.error;
+		EXPECT_EQ(l.error, String(c.error));
+	}
+}
+
+TEST_F(VariantParserTest, Strings) {
+	const Lexed escapes = lex(U"\"a\\tb\\\"\\\\\\n\"");
+	EXPECT_EQ(String(escapes.tokens[0].value), String(U"a\tb\"\\\n"));
+	EXPECT_EQ(escapes.lines, 0);
+	const Lexed raw = lex("\"a\nb\"");
+	EXPECT_EQ(raw.lines, 1);
+	const Lexed pair = lex(U"\"\\uD83D\\uDE00\"");
+	ASSERT_EQ(String(pair.tokens[0].value).length(), 1);
+	EXPECT_EQ(String(pair.tokens[0].value)[0], char32_t(0x1F600));
+	EXPECT_EQ(String(lex(U"\"\\U01F600\"").tokens[0].value)[0], char32_t(0x1F600));
+	const Lexed name = lex("&\"node\" @\"other\"");
+	EXPECT_EQ(name.tokens[0].type, VariantParser::TK_STRING_NAME);
+	EXPECT_EQ(name.tokens[0].value.get_type(), Variant::STRING_NAME);
+	EXPECT_EQ(name.tokens[1].type, VariantParser::TK_STRING_NAME);
+	EXPECT_EQ(StringName(name.tokens[1].value), StringName("other"));
+
+	// A file's bytes are decoded as UTF-8; a String's code points stay.
+	StreamBytes bytes;
+	bytes.bytes = "\"\xC3\xA9\"";
+	const Lexed from_file = lex(bytes);
+	ASSERT_EQ(String(from_file.tokens[0].value).length(), 1);
+	EXPECT_EQ(String(from_file.tokens[0].value)[0], char32_t(0xE9));
+	const char32_t raw_pair[] = { '"', 0xC3, 0xA9, '"', 0 };
+	EXPECT_EQ(String(lex(String(raw_pair)).tokens[0].value).length(), 2);
+}
+
+TEST_F(VariantParserTest, ColorsCommentsAndNul) {
+	VariantParser::StreamString stream;
+	stream.text = "#ff8000;";
+	VariantParser::Token token;
+	int line = 0;
+	String err;
+	EXPECT_EQ(VariantParser::get_token(&stream, token, line, err), OK);
+	EXPECT_EQ(token.type, VariantParser::TK_COLOR);
+	EXPECT_EQ(Color(token.value), Color(1, 0.5019608f, 0, 1));
+	EXPECT_EQ(stream.pushed_back, U';');
+
+	StreamBytes end_after_colour;
+	end_after_colour.bytes = "#ff8000";
+	EXPECT_EQ(lex(end_after_colour).tokens[0].type, VariantParser::TK_EOF);
+
+	const Lexed comment = lex("; comment\n5");
+	EXPECT_EQ(comment.lines, 1);
+	EXPECT_EQ(int64_t(comment.tokens[0].value), 5);
+
+	StreamBytes nul_between;
+	nul_between.bytes = std::string("1 \0 2", 5);
+	const Lexed nul = lex(nul_between);
+	EXPECT_EQ(int64_t(nul.tokens[0].value), 1);
+	EXPECT_EQ(nul.tokens[1].type, VariantParser::TK_EOF);
+	StreamBytes nul_in_string;
+	nul_in_string.bytes = std::string("\"a\0b\"", 5);
+	EXPECT_EQ(lex(nul_in_string).error, String("Unterminated string"));
+}
+
+TEST_F(VariantParserTest, OldStyleConstruct) {
+	VariantParser::StreamString stream;
+	stream.text = "( a , b )";
+	Vector<String> items;
+	int line = 0;
+	String err;
+	EXPECT_EQ(VariantParser::parse_old_style_construct(&stream, items, line, err), OK);
+	ASSERT_EQ(items.size(), 2);
+	EXPECT_EQ(items[0], String("a"));
+	EXPECT_EQ(items[1], String("b"));
+
+	VariantParser::StreamString open;
+	open.text = "(a";
+	items.clear();
+	EXPECT_EQ(VariantParser::parse_old_style_construct(&open, items, line, err), ERR_PARSE_ERROR);
+	EXPECT_EQ(err, String("Unexpected EOF while parsing old-style project.vexlo construct"));
+
+	VariantParser::StreamString no_paren;
+	no_paren.text = "a";
+	EXPECT_EQ(VariantParser::parse_old_style_construct(&no_paren, items, line, err), ERR_PARSE_ERROR);
+	EXPECT_EQ(err, String("Expected '(' in old-style project.vexlo construct"));
+}
+
+TEST_F(VariantParserTest, WriterSupport) {
+	EXPECT_EQ(VariantWriter::real_text(0.0, false), String("0"));
+	EXPECT_EQ(VariantWriter::real_text(-0.0, false), String("0"));
+	EXPECT_EQ(VariantWriter::real_text(0.5, false), String("0.5"));
+	EXPECT_EQ(VariantWriter::real_text(0.1, false), String::num_scientific(0.1));
+	EXPECT_EQ(VariantWriter::real_text(-INFINITY, true), String("inf_neg"));
+	EXPECT_EQ(VariantWriter::real_text(-INFINITY, false), String::num_scientific(-INFINITY));
+	EXPECT_EQ(VariantWriter::external_resource_text("res://a\"b\\c.tres"), String("Resource(\"res://a\\\"b\\\\c.tres\")"));
+	String out = "x";
+	EXPECT_EQ(VariantWriter::append_to_string(&out, "yz"), OK);
+	EXPECT_EQ(out, String("xyz"));
+}
+
+} // namespace
