@@ -1,5 +1,4 @@
 #include "core/templates/paged_allocator.h"
 
-// Default for programs whose core runtime does not provide the switch; the
-// runtime's own definition takes precedence over this weak one.
-__attribute__((weak)) bool report_leaks_at_exit = true;
+// When set, pools still holding records at exit say so.
+bool report_leaks_at_exit = true;

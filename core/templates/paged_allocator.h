@@ -35,6 +35,8 @@ class PagedAllocator {
 #ifdef DEBUG_ENABLED
 	// One bit per record, set while it is handed out.
 	uint64_t **in_use_bits = nullptr;
+	// Page indices ordered by page address, to find a record's page quickly.
+	uint32_t *pages_by_address = nullptr;
 #endif
 
 	// Adds a page; the caller holds the lock. False when out of memory.
@@ -56,6 +58,11 @@ class PagedAllocator {
 			return false;
 		}
 		in_use_bits = new_bits;
+		uint32_t *new_order = static_cast<uint32_t *>(Memory::realloc_static(pages_by_address, sizeof(uint32_t) * (n + 1), false));
+		if (new_order == nullptr) {
+			return false;
+		}
+		pages_by_address = new_order;
 		uint64_t *bits = static_cast<uint64_t *>(Memory::alloc_static_cleared(sizeof(uint64_t) * ((page_size + 63) / 64), false));
 		if (bits == nullptr) {
 			return false;
@@ -76,6 +83,12 @@ class PagedAllocator {
 		available_pool[n] = stack;
 #ifdef DEBUG_ENABLED
 		in_use_bits[n] = bits;
+		uint32_t at = n;
+		while (at > 0 && reinterpret_cast<uintptr_t>(page_pool[pages_by_address[at - 1]]) > reinterpret_cast<uintptr_t>(page)) {
+			pages_by_address[at] = pages_by_address[at - 1];
+			at--;
+		}
+		pages_by_address[at] = n;
 #endif
 		pages_allocated = n + 1;
 		// The stack is empty, so positions 0 .. page_size - 1 are all in the
@@ -91,18 +104,28 @@ class PagedAllocator {
 	// Finds the page and slot of p_mem; false when it is no record of ours.
 	bool _locate(const T *p_mem, uint32_t &r_page, uint32_t &r_index) const {
 		const uintptr_t addr = reinterpret_cast<uintptr_t>(p_mem);
-		for (uint32_t i = 0; i < pages_allocated; i++) {
-			const uintptr_t start = reinterpret_cast<uintptr_t>(page_pool[i]);
-			if (addr >= start && addr < start + sizeof(T) * page_size) {
-				if ((addr - start) % sizeof(T) != 0) {
-					return false;
-				}
-				r_page = i;
-				r_index = uint32_t((addr - start) / sizeof(T));
-				return true;
+		// Last page starting at or below addr.
+		uint32_t lo = 0;
+		uint32_t hi = pages_allocated;
+		while (lo < hi) {
+			const uint32_t mid = lo + (hi - lo) / 2;
+			if (reinterpret_cast<uintptr_t>(page_pool[pages_by_address[mid]]) <= addr) {
+				lo = mid + 1;
+			} else {
+				hi = mid;
 			}
 		}
-		return false;
+		if (lo == 0) {
+			return false;
+		}
+		const uint32_t page = pages_by_address[lo - 1];
+		const uintptr_t start = reinterpret_cast<uintptr_t>(page_pool[page]);
+		if (addr >= start + sizeof(T) * page_size || (addr - start) % sizeof(T) != 0) {
+			return false;
+		}
+		r_page = page;
+		r_index = uint32_t((addr - start) / sizeof(T));
+		return true;
 	}
 
 	_FORCE_INLINE_ void _set_in_use(const T *p_mem, bool p_in_use) {
@@ -240,6 +263,7 @@ public:
 			Memory::free_static(available_pool, false);
 #ifdef DEBUG_ENABLED
 			Memory::free_static(in_use_bits, false);
+			Memory::free_static(pages_by_address, false);
 #endif
 		}
 		page_pool = nullptr;

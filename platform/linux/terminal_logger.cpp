@@ -1,9 +1,61 @@
 #include "platform/linux/terminal_logger.h"
 
+#include "core/os/memory.h"
+
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 TerminalLogger::TerminalLogger() {
 	colors = isatty(STDERR_FILENO) == 1;
+	stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
+}
+
+size_t strip_ansi_escapes(char *p_text, size_t p_length) {
+	size_t out = 0;
+	for (size_t i = 0; i < p_length; i++) {
+		if (p_text[i] == '\x1b' && i + 1 < p_length && p_text[i + 1] == '[') {
+			size_t j = i + 2;
+			// Parameter and intermediate bytes, then one final byte.
+			while (j < p_length && uint8_t(p_text[j]) >= 0x20 && uint8_t(p_text[j]) <= 0x3F) {
+				j++;
+			}
+			if (j < p_length && uint8_t(p_text[j]) >= 0x40 && uint8_t(p_text[j]) <= 0x7E) {
+				i = j;
+				continue;
+			}
+		}
+		p_text[out++] = p_text[i];
+	}
+	return out;
+}
+
+void TerminalLogger::logv(const char *p_format, va_list p_list, bool p_err) {
+	const bool to_terminal = p_err ? colors : stdout_is_terminal;
+	if (to_terminal) {
+		StdLogger::logv(p_format, p_list, p_err);
+		return;
+	}
+	if (!should_log(p_err)) {
+		return;
+	}
+	va_list measure;
+	va_copy(measure, p_list);
+	const int length = vsnprintf(nullptr, 0, p_format, measure);
+	va_end(measure);
+	if (length < 0) {
+		return;
+	}
+	char *text = static_cast<char *>(Memory::alloc_static(size_t(length) + 1));
+	ERR_FAIL_NULL(text);
+	vsnprintf(text, size_t(length) + 1, p_format, p_list);
+	const size_t plain = strip_ansi_escapes(text, size_t(length));
+	FILE *stream = p_err ? stderr : stdout;
+	fwrite(text, 1, plain, stream);
+	if (!p_err && flush_stdout_on_print) {
+		fflush(stdout);
+	}
+	Memory::free_static(text);
 }
 
 void TerminalLogger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorType p_type) {

@@ -7,8 +7,12 @@
 
 class TerminalLogger : public StdLogger {
 	bool colors = false;
+	bool stdout_is_terminal = false;
 
 public:
+	// Rich lines arrive with ANSI escapes already in them; when the stream is
+	// a file or a pipe they are stripped so logs stay plain text.
+	void logv(const char *p_format, va_list p_list, bool p_err) override _PRINTF_FORMAT_ATTRIBUTE_2_0;
 	void log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify = false, ErrorType p_type = ERROR_TYPE_ERROR) override;
 
 	void set_colors_enabled(bool p_enabled) { colors = p_enabled; }
@@ -17,3 +21,7 @@ public:
 	// Colours follow whether standard error is a terminal.
 	TerminalLogger();
 };
+
+// Removes ANSI control sequences (ESC '[' parameters final-byte) from p_text
+// in place and returns the new length.
+size_t strip_ansi_escapes(char *p_text, size_t p_length);

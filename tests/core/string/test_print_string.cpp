@@ -375,7 +375,8 @@ TEST(PrintString, WithAnOsLinesGoThroughItsLoggers) {
 	print_raw_text("raw");
 	const std::string out = testing::internal::GetCapturedStdout();
 	const std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(out, "through the logger\n" + ESC + "[1mrich" + ESC + "[22m" + ESC + "[0m\nraw");
+	// Captured output is not a terminal, so the logger writes rich lines plain.
+	EXPECT_EQ(out, "through the logger\nrich\nraw");
 	EXPECT_EQ(err, "error through the logger\n");
 	EXPECT_EQ(cap.lines.size(), 3u);
 }

@@ -121,6 +121,27 @@ TEST(PagedAllocator, DebugBuildsCatchEveryBadFree) {
 	allocator.free(c);
 	allocator.free(d);
 	EXPECT_EQ(cap.count(), 2u);
+
+	// Across many pages: each record is found on its own page.
+	PagedAllocator<Record> paged(4);
+	std::vector<Record *> records;
+	for (int i = 0; i < 100; i++) {
+		records.push_back(paged.alloc(i, 0));
+	}
+	EXPECT_EQ(paged.get_pages_allocated(), 25u);
+	for (int i = 0; i < 100; i += 2) {
+		paged.free(records[i]);
+	}
+	cap.clear();
+	for (int i = 0; i < 100; i += 10) {
+		paged.free(records[i]); // Already freed.
+	}
+	EXPECT_EQ(cap.count(), 10u);
+	for (int i = 1; i < 100; i += 2) {
+		EXPECT_EQ(records[i]->a, i);
+		paged.free(records[i]);
+	}
+	EXPECT_EQ(cap.count(), 10u);
 }
 #endif
 
