@@ -319,6 +319,11 @@ void ObjectDB::release_instance(Object *p_object) {
 
 Object *ObjectDB::get_instance(ObjectID p_instance_id) {
 	const uint64_t id = uint64_t(p_instance_id);
+	if (id == 0) {
+		// The null id never names an object; asking for it is not an error,
+		// even before the table has its first slot.
+		return nullptr;
+	}
 	const uint32_t slot = uint32_t(id & ObjectID::SLOT_MASK);
 	// Read without the lock: the table only grows.
 	if (unlikely(slot >= slot_max.load(std::memory_order_acquire))) {

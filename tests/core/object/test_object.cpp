@@ -78,7 +78,10 @@ TEST(ObjectKernel, LookupBeyondTheTable) {
 	EXPECT_EQ(ObjectDB::get_instance(ObjectID(uint64_t(ObjectID::SLOT_MASK))), nullptr);
 	EXPECT_EQ(cap.last().function, "get_instance");
 	EXPECT_EQ(cap.last().error, "Condition \"slot >= slot_max\" is true. Returning: nullptr");
+	// The null id finds nothing, silently.
+	cap.clear();
 	EXPECT_EQ(ObjectDB::get_instance(ObjectID()), nullptr);
+	EXPECT_TRUE(cap.empty());
 }
 
 TEST(ObjectKernel, ClassRegistry) {
