@@ -133,7 +133,10 @@ void Color::set_hsv(float p_h, float p_s, float p_v, float p_alpha) {
 
 	p_h *= 6.0f;
 	p_h = Math::fmod(p_h, 6.0f);
-	const int i = int(Math::floor(p_h));
+	// A NaN sector (NaN or infinite hue) has no integer value: send it to the
+	// last case with the other out-of-range sectors.
+	const float sector = Math::floor(p_h);
+	const int i = Math::is_nan(sector) ? -1 : int(sector);
 
 	const float f = p_h - float(i);
 	const float p = p_v * (1.0f - p_s);

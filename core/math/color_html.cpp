@@ -4,6 +4,7 @@
 // name lookup.
 
 #include "core/error/error_macros.h"
+#include "core/string/char_utils.h"
 #include "core/string/ustring.h"
 #include "core/templates/hash_map.h"
 
@@ -20,17 +21,7 @@ constexpr int NAMED_COLOR_COUNT = int(std_size(named_colors));
 static_assert(NAMED_COLOR_COUNT == 146);
 
 int _parse_hex_digit(const String &p_text, int p_index) {
-	const char32_t c = p_text[p_index];
-	if (c >= '0' && c <= '9') {
-		return int(c - '0');
-	}
-	if (c >= 'a' && c <= 'f') {
-		return int(c - 'a') + 10;
-	}
-	if (c >= 'A' && c <= 'F') {
-		return int(c - 'A') + 10;
-	}
-	return -1;
+	return hex_digit_value(p_text[p_index]);
 }
 
 int _parse_hex_pair(const String &p_text, int p_index) {

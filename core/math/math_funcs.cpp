@@ -2,6 +2,9 @@
 
 #include "core/error/error_macros.h"
 #include "core/math/random_pcg.h"
+#include "core/templates/hashfuncs.h"
+
+#include <array>
 
 namespace Math {
 
@@ -90,38 +93,14 @@ int display_step_decimals(double p_step) {
 }
 
 uint32_t larger_prime(uint32_t p_val) {
-	static const uint32_t primes[] = {
-		5,
-		13,
-		23,
-		47,
-		97,
-		193,
-		389,
-		769,
-		1543,
-		3079,
-		6151,
-		12289,
-		24593,
-		49157,
-		98317,
-		196613,
-		393241,
-		786433,
-		1572869,
-		3145739,
-		6291469,
-		12582917,
-		25165843,
-		50331653,
-		100663319,
-		201326611,
-		402653189,
-		805306457,
-		1610612741,
-		0,
-	};
+	// The hash tables' capacity primes, closed by the 0 that ends the walk.
+	static constexpr std::array<uint32_t, HASH_TABLE_SIZE_MAX + 1> primes = [] {
+		std::array<uint32_t, HASH_TABLE_SIZE_MAX + 1> table{};
+		for (uint32_t i = 0; i < HASH_TABLE_SIZE_MAX; i++) {
+			table[i] = hash_table_size_primes[i];
+		}
+		return table;
+	}();
 
 	int idx = 0;
 	while (true) {

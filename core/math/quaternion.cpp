@@ -114,69 +114,40 @@ void _align_phases(Quaternion &r_from, Quaternion &r_pre, Quaternion &r_to, Quat
 	}
 }
 
+// The cubic through the four keys, run on their logarithms in the space of
+// from and again in the space of to; the two results are then slerped.
+// p_cubic interpolates one component.
+template <typename F>
+Quaternion _spherical_cubic(Quaternion p_from, Quaternion p_pre, Quaternion p_to, Quaternion p_post, real_t p_weight, const F &p_cubic) {
+	_align_phases(p_from, p_pre, p_to, p_post);
+
+	auto cubic_ln = [&](const Quaternion &p_ln_from, const Quaternion &p_ln_to, const Quaternion &p_ln_pre, const Quaternion &p_ln_post) {
+		Quaternion ln = Quaternion(0, 0, 0, 0);
+		ln.x = p_cubic(p_ln_from.x, p_ln_to.x, p_ln_pre.x, p_ln_post.x);
+		ln.y = p_cubic(p_ln_from.y, p_ln_to.y, p_ln_pre.y, p_ln_post.y);
+		ln.z = p_cubic(p_ln_from.z, p_ln_to.z, p_ln_pre.z, p_ln_post.z);
+		return ln;
+	};
+	const Quaternion zero = Quaternion(0, 0, 0, 0);
+
+	const Quaternion q1 = p_from * cubic_ln(zero, (p_from.inverse() * p_to).log(), (p_from.inverse() * p_pre).log(), (p_from.inverse() * p_post).log()).exp();
+	const Quaternion q2 = p_to * cubic_ln((p_to.inverse() * p_from).log(), zero, (p_to.inverse() * p_pre).log(), (p_to.inverse() * p_post).log()).exp();
+	return q1.slerp(q2, p_weight);
+}
+
 } // namespace
 
 Quaternion Quaternion::spherical_cubic_interpolate(const Quaternion &p_b, const Quaternion &p_pre_a, const Quaternion &p_post_b, real_t p_weight) const {
-	Quaternion from_q = *this;
-	Quaternion pre_q = p_pre_a;
-	Quaternion to_q = p_b;
-	Quaternion post_q = p_post_b;
-	_align_phases(from_q, pre_q, to_q, post_q);
-
-	// Interpolate in from's space.
-	Quaternion ln_from = Quaternion(0, 0, 0, 0);
-	Quaternion ln_to = (from_q.inverse() * to_q).log();
-	Quaternion ln_pre = (from_q.inverse() * pre_q).log();
-	Quaternion ln_post = (from_q.inverse() * post_q).log();
-	Quaternion ln = Quaternion(0, 0, 0, 0);
-	ln.x = Math::cubic_interpolate(ln_from.x, ln_to.x, ln_pre.x, ln_post.x, p_weight);
-	ln.y = Math::cubic_interpolate(ln_from.y, ln_to.y, ln_pre.y, ln_post.y, p_weight);
-	ln.z = Math::cubic_interpolate(ln_from.z, ln_to.z, ln_pre.z, ln_post.z, p_weight);
-	const Quaternion q1 = from_q * ln.exp();
-
-	// And in to's space.
-	ln_from = (to_q.inverse() * from_q).log();
-	ln_to = Quaternion(0, 0, 0, 0);
-	ln_pre = (to_q.inverse() * pre_q).log();
-	ln_post = (to_q.inverse() * post_q).log();
-	ln = Quaternion(0, 0, 0, 0);
-	ln.x = Math::cubic_interpolate(ln_from.x, ln_to.x, ln_pre.x, ln_post.x, p_weight);
-	ln.y = Math::cubic_interpolate(ln_from.y, ln_to.y, ln_pre.y, ln_post.y, p_weight);
-	ln.z = Math::cubic_interpolate(ln_from.z, ln_to.z, ln_pre.z, ln_post.z, p_weight);
-	const Quaternion q2 = to_q * ln.exp();
-
-	return q1.slerp(q2, p_weight);
+	return _spherical_cubic(*this, p_pre_a, p_b, p_post_b, p_weight, [&](real_t p_from, real_t p_to, real_t p_pre, real_t p_post) {
+		return Math::cubic_interpolate(p_from, p_to, p_pre, p_post, p_weight);
+	});
 }
 
 Quaternion Quaternion::spherical_cubic_interpolate_in_time(const Quaternion &p_b, const Quaternion &p_pre_a, const Quaternion &p_post_b, real_t p_weight,
 		real_t p_b_t, real_t p_pre_a_t, real_t p_post_b_t) const {
-	Quaternion from_q = *this;
-	Quaternion pre_q = p_pre_a;
-	Quaternion to_q = p_b;
-	Quaternion post_q = p_post_b;
-	_align_phases(from_q, pre_q, to_q, post_q);
-
-	Quaternion ln_from = Quaternion(0, 0, 0, 0);
-	Quaternion ln_to = (from_q.inverse() * to_q).log();
-	Quaternion ln_pre = (from_q.inverse() * pre_q).log();
-	Quaternion ln_post = (from_q.inverse() * post_q).log();
-	Quaternion ln = Quaternion(0, 0, 0, 0);
-	ln.x = Math::cubic_interpolate_in_time(ln_from.x, ln_to.x, ln_pre.x, ln_post.x, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	ln.y = Math::cubic_interpolate_in_time(ln_from.y, ln_to.y, ln_pre.y, ln_post.y, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	ln.z = Math::cubic_interpolate_in_time(ln_from.z, ln_to.z, ln_pre.z, ln_post.z, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	const Quaternion q1 = from_q * ln.exp();
-
-	ln_from = (to_q.inverse() * from_q).log();
-	ln_to = Quaternion(0, 0, 0, 0);
-	ln_pre = (to_q.inverse() * pre_q).log();
-	ln_post = (to_q.inverse() * post_q).log();
-	ln = Quaternion(0, 0, 0, 0);
-	ln.x = Math::cubic_interpolate_in_time(ln_from.x, ln_to.x, ln_pre.x, ln_post.x, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	ln.y = Math::cubic_interpolate_in_time(ln_from.y, ln_to.y, ln_pre.y, ln_post.y, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	ln.z = Math::cubic_interpolate_in_time(ln_from.z, ln_to.z, ln_pre.z, ln_post.z, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
-	const Quaternion q2 = to_q * ln.exp();
-
-	return q1.slerp(q2, p_weight);
+	return _spherical_cubic(*this, p_pre_a, p_b, p_post_b, p_weight, [&](real_t p_from, real_t p_to, real_t p_pre, real_t p_post) {
+		return Math::cubic_interpolate_in_time(p_from, p_to, p_pre, p_post, p_weight, p_b_t, p_pre_a_t, p_post_b_t);
+	});
 }
 
 Vector3 Quaternion::get_axis() const {

@@ -2,29 +2,41 @@
 
 #include "core/error/error_macros.h"
 #include "core/math/math_funcs.h"
+#include "core/os/os.h"
 
 #include <chrono>
 #include <cstdio>
 
 namespace {
 
-// Whole seconds since 1970 (fractions dropped).
-uint64_t _unix_time_seconds() {
-	const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-	return uint64_t(seconds);
-}
-
-// Microseconds of a monotonic clock.
-uint64_t _ticks_usec() {
-	return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+// Whole seconds (fractions dropped). A time before 1970, NaN or one beyond the
+// 64-bit range has no meaningful unsigned value; it is pinned instead of
+// converted with undefined behaviour.
+uint64_t _whole_seconds(double p_seconds) {
+	if (!(p_seconds > 0.0)) {
+		return 0;
+	}
+	if (p_seconds >= 18446744073709551616.0) {
+		return UINT64_MAX;
+	}
+	return uint64_t(p_seconds);
 }
 
 } // namespace
 
 void RandomPCG::randomize() {
-	// The wall clock is read before the tick counter.
-	const uint64_t t = _unix_time_seconds();
-	const uint64_t u = _ticks_usec();
+	// The wall clock is read before the tick counter. Without an OS (early
+	// start-up, tools) the standard clocks stand in.
+	const OS *os = OS::get_singleton();
+	uint64_t t;
+	uint64_t u;
+	if (os) {
+		t = _whole_seconds(os->get_unix_time());
+		u = os->get_ticks_usec();
+	} else {
+		t = _whole_seconds(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+		u = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+	}
 	seed((t + u) * state + DEFAULT_STREAM);
 }
 

@@ -11,17 +11,7 @@ bool Logger::should_log(bool p_err) {
 }
 
 const char *Logger::error_type_text(ErrorType p_type) {
-	switch (p_type) {
-		case ERROR_TYPE_ERROR:
-			return "ERROR";
-		case ERROR_TYPE_WARNING:
-			return "WARNING";
-		case ERROR_TYPE_SCRIPT:
-			return "SCRIPT ERROR";
-		case ERROR_TYPE_SHADER:
-			return "SHADER ERROR";
-	}
-	return "UNKNOWN ERROR";
+	return error_type_word(p_type);
 }
 
 void Logger::log_error(const char *p_function, const char *p_file, int p_line, const char *p_code, const char *p_rationale, bool p_editor_notify, ErrorType p_type) {

@@ -73,6 +73,9 @@ void Memory::free_static(void *p_ptr, bool p_pad_align) {
 }
 
 void *Memory::alloc_static_aligned(size_t p_bytes, size_t p_alignment) {
+	// The rounding masks with the alignment's two's complement, which only
+	// aligns for a power of two; the offset word limits it to 32 bits.
+	ERR_FAIL_COND_V_MSG(p_alignment == 0 || (p_alignment & (p_alignment - 1)) != 0 || p_alignment > (size_t(1) << 31), nullptr, "The alignment must be a power of two.");
 	void *heap = heap_malloc(p_bytes, p_alignment + sizeof(uint32_t) - 1);
 	if (heap == nullptr) {
 		return nullptr;
@@ -93,7 +96,8 @@ void *Memory::realloc_static_aligned(void *p_memory, size_t p_bytes, size_t p_pr
 	if (ret == nullptr) {
 		return nullptr;
 	}
-	memcpy(ret, p_memory, p_prev_bytes);
+	// Never past the end of the new block, whatever the caller passed.
+	memcpy(ret, p_memory, MIN(p_prev_bytes, p_bytes));
 	free_static_aligned(p_memory);
 	return ret;
 }

@@ -220,8 +220,13 @@ uint64_t OS::get_frame_delay(bool p_can_draw) const {
 
 void OS::add_frame_delay(bool p_can_draw, bool p_wake_for_events) {
 	const FrameLimits limits = current_frame_limits();
-	if (limits.frame_delay_msec > 0) {
-		delay_usec(limits.frame_delay_msec * 1000);
+	// In steps a 32-bit sleep can hold: a delay above 71 minutes must not wrap
+	// into a short one.
+	uint64_t fixed_delay = uint64_t(limits.frame_delay_msec) * 1000;
+	while (fixed_delay > 0) {
+		const uint32_t step = uint32_t(MIN(fixed_delay, uint64_t(UINT32_MAX)));
+		delay_usec(step);
+		fixed_delay -= step;
 	}
 
 	const uint64_t dynamic_delay = _dynamic_frame_delay(p_can_draw, limits);

@@ -6,8 +6,6 @@
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
 
-#include <cmath>
-
 Time *Time::singleton = nullptr;
 
 static const uint8_t MONTH_DAYS_TABLE[2][12] = {
@@ -59,7 +57,16 @@ static int weekday_of_day_number(int64_t p_day_number) {
 }
 
 int Time::weekday_of(int64_t p_year, int p_month, int p_day) {
-	return weekday_of_day_number(days_before_year(p_year) + days_before_month(p_year, p_month) + p_day - 1 - UNIX_EPOCH_DAY_COUNT);
+	// A month outside 1 to 12 counts on into the neighbouring years, just as a
+	// day past the end of its month counts on into the next month; the month
+	// table is only ever read with a month of 1 to 12.
+	int64_t year = p_year + (int64_t(p_month) - 1) / 12;
+	int64_t month_index = (int64_t(p_month) - 1) % 12;
+	if (month_index < 0) {
+		month_index += 12;
+		year--;
+	}
+	return weekday_of_day_number(days_before_year(year) + days_before_month(year, int(month_index) + 1) + p_day - 1 - UNIX_EPOCH_DAY_COUNT);
 }
 
 Time::DateTime Time::datetime_from_unix_time(int64_t p_unix_time) {
@@ -74,8 +81,13 @@ Time::DateTime Time::datetime_from_unix_time(int64_t p_unix_time) {
 	dt.minute = int((secs / 60) % 60);
 	dt.second = int(secs % 60);
 
-	// Negative times belong to the day before the epoch, so round down.
-	const int64_t day_number = int64_t(std::floor(double(p_unix_time) / double(SECONDS_PER_DAY)));
+	// Negative times belong to the day before the epoch, so round down. Exact
+	// integer division keeps the date in step with the time of day above at
+	// every magnitude (a division in doubles drifts by a day near 2^53 seconds).
+	int64_t day_number = p_unix_time / SECONDS_PER_DAY;
+	if (p_unix_time % SECONDS_PER_DAY < 0) {
+		day_number--;
+	}
 	const int64_t day_count = day_number + UNIX_EPOCH_DAY_COUNT;
 
 	// Estimate the year in constant time, then settle it among its neighbours.
@@ -110,11 +122,15 @@ bool Time::unix_time_from_fields(int64_t p_year, int p_month, int p_day, int p_h
 		return false;
 	}
 	const int64_t day_count = days_before_year(p_year) + days_before_month(p_year, p_month) + p_day - 1 - UNIX_EPOCH_DAY_COUNT;
-	int64_t seconds = 0;
-	if (__builtin_mul_overflow(day_count, SECONDS_PER_DAY, &seconds)) {
+	// Wide arithmetic: the first day of the earliest Unix-time year starts
+	// before the range although its later seconds are inside it.
+	__extension__ typedef __int128 wide_int;
+	const wide_int total = wide_int(day_count) * SECONDS_PER_DAY + int64_t(p_hour) * 3600 + p_minute * 60 + p_second;
+	if (total > INT64_MAX || total < INT64_MIN) {
 		return false;
 	}
-	return !__builtin_add_overflow(seconds, int64_t(p_hour) * 3600 + p_minute * 60 + p_second, &r_unix_time);
+	r_unix_time = int64_t(total);
+	return true;
 }
 
 Time::IsoShape Time::get_iso_shape(const String &p_datetime, char32_t &r_separator) {

@@ -61,7 +61,8 @@ public:
 	static DateTime datetime_from_unix_time(int64_t p_unix_time);
 	// The Unix time of already validated fields; false when it does not fit 64 bits.
 	static bool unix_time_from_fields(int64_t p_year, int p_month, int p_day, int p_hour, int p_minute, int p_second, int64_t &r_unix_time);
-	// Weekday of a date whose month is 1 to 12.
+	// Weekday of a date; months and days out of range count on from the
+	// nearest valid date (2024-13-01 is 2025-01-01, 2024-02-31 is 2024-03-02).
 	static int weekday_of(int64_t p_year, int p_month, int p_day);
 	static IsoShape get_iso_shape(const String &p_datetime, char32_t &r_separator);
 
@@ -80,8 +81,7 @@ public:
 	int64_t get_unix_time_from_datetime(const DateTime &p_datetime) const;
 	String get_datetime_string_from_datetime(const DateTime &p_datetime, bool p_use_space) const;
 	// Parses ISO 8601 text without validating the values; with p_weekday the
-	// weekday is computed too. False (reported) for text of the wrong shape,
-	// and for a weekday asked of a month outside 1 to 12.
+	// weekday is computed too. False (reported) for text of the wrong shape.
 	bool parse_datetime_string(const String &p_datetime, DateTime &r_datetime, bool p_weekday) const;
 
 	// --- Dictionary forms ---
@@ -89,7 +89,7 @@ public:
 	Dictionary get_date_dict_from_unix_time(int64_t p_unix_time) const;
 	Dictionary get_time_dict_from_unix_time(int64_t p_unix_time) const;
 	// Parsed values pass through unvalidated; with p_weekday the weekday is
-	// computed too, which a month outside 1 to 12 makes a reported failure.
+	// computed too, counting on from the nearest valid date.
 	Dictionary get_datetime_dict_from_datetime_string(const String &p_datetime, bool p_weekday) const;
 	String get_datetime_string_from_datetime_dict(const Dictionary &p_datetime, bool p_use_space) const;
 	int64_t get_unix_time_from_datetime_dict(const Dictionary &p_datetime) const;

@@ -79,11 +79,10 @@
 		}                                                                                                   \
 	}
 
-// The weekday of parsed fields, which are not validated: the weekday needs
-// the month table, so a month outside it is reported rather than read past
-// the table.
-#define TIME_PARSED_WEEKDAY(m_ret)                                                                                                                             \
-	ERR_FAIL_COND_V_MSG(month < 1 || month > 12, m_ret, String("Invalid month value of: ") + String::num_int64(month) + ". See the Time.Month enum for valid values."); \
+// The weekday of parsed fields, which are not validated: out-of-range months
+// and days count on from the nearest valid date. m_ret is unused: computing a
+// weekday cannot fail.
+#define TIME_PARSED_WEEKDAY(m_ret) \
 	const int weekday = Time::weekday_of(year, month, day);
 
 // Declares the fields with their defaults (1970-01-01 00:00:00) and reads the

@@ -3,6 +3,7 @@
 #include "core/error/error_macros.h"
 #include "core/os/global_lock.h"
 #include "core/os/os.h"
+#include "core/string/char_utils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -213,19 +214,6 @@ enum class ColorSlot {
 	BG,
 	BOTH,
 };
-
-static int hex_digit_value(char32_t p_c) {
-	if (p_c >= '0' && p_c <= '9') {
-		return int(p_c - '0');
-	}
-	if (p_c >= 'a' && p_c <= 'f') {
-		return int(p_c - 'a') + 10;
-	}
-	if (p_c >= 'A' && p_c <= 'F') {
-		return int(p_c - 'A') + 10;
-	}
-	return -1;
-}
 
 bool (*rich_text_color_parser)(const String &p_text, float r_rgb[3]) = nullptr;
 

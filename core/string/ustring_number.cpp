@@ -357,19 +357,6 @@ int64_t String::to_int(const char32_t *p_str, int p_len, bool p_clamp) {
 	return _apply_sign(integer, sign == -1);
 }
 
-static _FORCE_INLINE_ int _hex_value(char32_t c) {
-	if (c >= '0' && c <= '9') {
-		return int(c - '0');
-	}
-	if (c >= 'a' && c <= 'f') {
-		return int(c - 'a') + 10;
-	}
-	if (c >= 'A' && c <= 'F') {
-		return int(c - 'A') + 10;
-	}
-	return -1;
-}
-
 int64_t String::hex_to_int() const {
 	const int len = length();
 	if (len == 0) {
@@ -387,7 +374,7 @@ int64_t String::hex_to_int() const {
 	uint64_t hex = 0;
 	for (; *s != 0; s++) {
 		const char32_t c = *s;
-		const int n = _hex_value(c);
+		const int n = hex_digit_value(c);
 		if (n < 0) {
 			char code[16];
 			snprintf(code, sizeof(code), "%04X", unsigned(c));

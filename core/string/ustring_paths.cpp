@@ -336,7 +336,9 @@ Error String::parse_url(String &r_scheme, String &r_host, int &r_port, String &r
 			return ERR_INVALID_PARAMETER;
 		}
 		// Range-check before narrowing, so a huge number cannot wrap into range.
-		const int64_t port = base.to_int();
+		// The clamping parse reports nothing: parse_url only answers with its
+		// result code.
+		const int64_t port = String::to_int(base.get_data(), base.length(), true);
 		r_port = int(CLAMP(port, int64_t(INT32_MIN), int64_t(INT32_MAX)));
 		if (port < 1 || port > 65535) {
 			return ERR_INVALID_PARAMETER;

@@ -37,13 +37,7 @@ private:
 	uint32_t capacity = INITIAL_CAPACITY - 1; // Slot count - 1: the index mask.
 	uint32_t _size = 0;
 
-	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) {
-		uint32_t hash = Hasher::hash(p_key);
-		if (unlikely(hash == EMPTY_HASH)) {
-			hash = EMPTY_HASH + 1;
-		}
-		return hash;
-	}
+	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) { return hash_table_key_hash<Hasher>(p_key); }
 
 	// Pairs that fit for a mask: three quarters of the slots.
 	_FORCE_INLINE_ static uint32_t _get_resize_count(uint32_t p_capacity) {
@@ -155,9 +149,14 @@ private:
 			_allocate(capacity + 1);
 		}
 		if (unlikely(_size > _get_resize_count(capacity))) {
+			// The key or value may live in our own array, which growth moves:
+			// copy them out first.
+			MapKeyValue pair(p_key, p_value);
 			_resize_and_rehash(capacity * 2);
+			memnew_placement(&elements[_size], MapKeyValue(pair));
+		} else {
+			memnew_placement(&elements[_size], MapKeyValue(p_key, p_value));
 		}
-		memnew_placement(&elements[_size], MapKeyValue(p_key, p_value));
 		_insert_metadata(p_hash, _size);
 		_size++;
 		return int32_t(_size - 1);

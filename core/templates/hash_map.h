@@ -76,18 +76,7 @@ private:
 
 	[[no_unique_address]] Allocator element_alloc;
 
-	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) {
-		uint32_t hash = Hasher::hash(p_key);
-		if (unlikely(hash == EMPTY_HASH)) {
-			hash = EMPTY_HASH + 1;
-		}
-		return hash;
-	}
-
-	_FORCE_INLINE_ static uint32_t _get_probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		const uint32_t original_pos = fastmod(p_hash, p_capacity_inv, p_capacity);
-		return fastmod(p_pos - original_pos + p_capacity, p_capacity_inv, p_capacity);
-	}
+	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) { return hash_table_key_hash<Hasher>(p_key); }
 
 	bool _lookup_pos_with_hash(const TKey &p_key, uint32_t &r_pos, uint32_t p_hash) const {
 		if (elements == nullptr || num_elements == 0) {
@@ -101,7 +90,7 @@ private:
 			if (hashes[pos] == EMPTY_HASH) {
 				return false;
 			}
-			if (distance > _get_probe_length(pos, hashes[pos], capacity, capacity_inv)) {
+			if (distance > hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv)) {
 				return false;
 			}
 			if (hashes[pos] == p_hash && Comparator::compare(elements[pos]->data.key, p_key)) {
@@ -125,7 +114,7 @@ private:
 		uint32_t distance = 0;
 		uint32_t pos = fastmod(hash, capacity_inv, capacity);
 		while (hashes[pos] != EMPTY_HASH) {
-			const uint32_t existing_probe_len = _get_probe_length(pos, hashes[pos], capacity, capacity_inv);
+			const uint32_t existing_probe_len = hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv);
 			if (existing_probe_len < distance) {
 				SWAP(hash, hashes[pos]);
 				SWAP(value, elements[pos]);
@@ -279,7 +268,7 @@ public:
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		uint32_t next_pos = fastmod(pos + 1, capacity_inv, capacity);
-		while (hashes[next_pos] != EMPTY_HASH && _get_probe_length(next_pos, hashes[next_pos], capacity, capacity_inv) != 0) {
+		while (hashes[next_pos] != EMPTY_HASH && hash_table_probe_length(next_pos, hashes[next_pos], capacity, capacity_inv) != 0) {
 			SWAP(hashes[next_pos], hashes[pos]);
 			SWAP(elements[next_pos], elements[pos]);
 			pos = next_pos;

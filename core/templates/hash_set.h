@@ -31,18 +31,7 @@ private:
 	uint32_t _capacity_idx = MIN_CAPACITY_INDEX;
 	uint32_t num_elements = 0;
 
-	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) {
-		uint32_t hash = Hasher::hash(p_key);
-		if (unlikely(hash == EMPTY_HASH)) {
-			hash = EMPTY_HASH + 1;
-		}
-		return hash;
-	}
-
-	_FORCE_INLINE_ static uint32_t _get_probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
-		const uint32_t original_pos = fastmod(p_hash, p_capacity_inv, p_capacity);
-		return fastmod(p_pos - original_pos + p_capacity, p_capacity_inv, p_capacity);
-	}
+	_FORCE_INLINE_ static uint32_t _hash(const TKey &p_key) { return hash_table_key_hash<Hasher>(p_key); }
 
 	template <typename P>
 	static P *_alloc(uint32_t p_count, bool p_zeroed = false) {
@@ -75,7 +64,7 @@ private:
 				r_pos = hash_to_key[pos];
 				return true;
 			}
-			if (distance > _get_probe_length(pos, hashes[pos], capacity, capacity_inv)) {
+			if (distance > hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv)) {
 				return false;
 			}
 			pos = pos + 1 == capacity ? 0 : pos + 1;
@@ -104,7 +93,7 @@ private:
 		uint32_t distance = 0;
 		uint32_t pos = fastmod(hash, capacity_inv, capacity);
 		while (hashes[pos] != EMPTY_HASH) {
-			const uint32_t existing_probe_len = _get_probe_length(pos, hashes[pos], capacity, capacity_inv);
+			const uint32_t existing_probe_len = hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv);
 			if (existing_probe_len < distance) {
 				key_to_hash[index] = pos;
 				SWAP(hash, hashes[pos]);
@@ -233,7 +222,7 @@ public:
 		const uint32_t key_pos = hash_to_key[pos];
 
 		uint32_t next_pos = fastmod(pos + 1, capacity_inv, capacity);
-		while (hashes[next_pos] != EMPTY_HASH && _get_probe_length(next_pos, hashes[next_pos], capacity, capacity_inv) != 0) {
+		while (hashes[next_pos] != EMPTY_HASH && hash_table_probe_length(next_pos, hashes[next_pos], capacity, capacity_inv) != 0) {
 			const uint32_t kpos = hash_to_key[pos];
 			const uint32_t kpos_next = hash_to_key[next_pos];
 			SWAP(key_to_hash[kpos], key_to_hash[kpos_next]);

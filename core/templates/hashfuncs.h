@@ -80,6 +80,10 @@ _FORCE_INLINE_ constexpr uint32_t hash_fmix32(uint32_t p_h) {
 
 // Complete MurmurHash3_x86_32.
 _FORCE_INLINE_ uint32_t hash_murmur3_buffer(const void *p_key, int p_length, uint32_t p_seed = HASH_MURMUR3_SEED) {
+	// A negative length would read a tail past the buffer: hash it as empty.
+	if (unlikely(p_length < 0)) {
+		p_length = 0;
+	}
 	const uint8_t *data = static_cast<const uint8_t *>(p_key);
 	const int nblocks = p_length / 4;
 	uint32_t h1 = p_seed;
@@ -312,4 +316,22 @@ inline constexpr uint64_t hash_table_size_primes_inv[HASH_TABLE_SIZE_MAX] = {
 _FORCE_INLINE_ uint32_t fastmod(uint32_t p_n, uint64_t p_c, uint32_t p_d) {
 	const uint64_t lowbits = p_c * p_n;
 	return uint32_t((static_cast<__uint128_t>(lowbits) * p_d) >> 64);
+}
+
+// The hash an open-addressing table stores for a key. Those tables mark an
+// empty slot with hash 0, so a key that hashes to 0 is stored as 1.
+template <typename H, typename T>
+_FORCE_INLINE_ uint32_t hash_table_key_hash(const T &p_key) {
+	const uint32_t hash = H::hash(p_key);
+	if (unlikely(hash == 0)) {
+		return 1;
+	}
+	return hash;
+}
+
+// How far slot p_pos lies past the home slot of p_hash in a table of
+// p_capacity (a prime, with reciprocal p_capacity_inv) slots, wrapping around.
+_FORCE_INLINE_ uint32_t hash_table_probe_length(uint32_t p_pos, uint32_t p_hash, uint32_t p_capacity, uint64_t p_capacity_inv) {
+	const uint32_t original_pos = fastmod(p_hash, p_capacity_inv, p_capacity);
+	return fastmod(p_pos - original_pos + p_capacity, p_capacity_inv, p_capacity);
 }

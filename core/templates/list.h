@@ -301,6 +301,7 @@ public:
 	}
 
 	void move_to_back(Element *p_I) {
+		ERR_FAIL_NULL(p_I);
 		ERR_FAIL_COND(p_I->data != _data);
 		if (!p_I->next_ptr) {
 			return;
@@ -323,6 +324,7 @@ public:
 	}
 
 	void move_to_front(Element *p_I) {
+		ERR_FAIL_NULL(p_I);
 		ERR_FAIL_COND(p_I->data != _data);
 		if (!p_I->prev_ptr) {
 			return;

@@ -178,7 +178,10 @@ public:
 			if (unlikely(!(slot_validator & UNINITIALIZED_BIT))) {
 				ERR_FAIL_V_MSG(nullptr, "Initializing already initialized RID");
 			}
-			if (unlikely((slot_validator & ~UNINITIALIZED_BIT) != validator)) {
+			// A free slot's marker reads as validator 0x7FFFFFFF once bit 31 is
+			// cleared; a forged or stale RID with that validator must not bring
+			// a slot to life that was never handed out.
+			if (unlikely(slot_validator == FREE_VALIDATOR || (slot_validator & ~UNINITIALIZED_BIT) != validator)) {
 				ERR_FAIL_V_MSG(nullptr, "Attempting to initialize the wrong RID");
 			}
 			return reinterpret_cast<T *>(c.data);
@@ -230,7 +233,9 @@ public:
 			return false;
 		}
 		const uint32_t validator = uint32_t(id >> 32);
-		const bool owned = (_load_validator(_slot(idx)) & ~UNINITIALIZED_BIT) == validator;
+		const uint32_t slot_validator = _load_validator(_slot(idx));
+		// Free slots belong to nobody, whatever their marker reads as.
+		const bool owned = slot_validator != FREE_VALIDATOR && (slot_validator & ~UNINITIALIZED_BIT) == validator;
 		_unlock();
 		return owned;
 	}

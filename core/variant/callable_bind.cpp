@@ -2,6 +2,32 @@
 
 #include <alloca.h>
 
+// What both adapters leave to the wrapped Callable.
+
+uint32_t CallableCustomWrapper::hash() const {
+	return callable.hash();
+}
+
+String CallableCustomWrapper::get_as_text() const {
+	return callable.operator String();
+}
+
+bool CallableCustomWrapper::is_valid() const {
+	return callable.is_valid();
+}
+
+StringName CallableCustomWrapper::get_method() const {
+	return callable.get_method();
+}
+
+ObjectID CallableCustomWrapper::get_object() const {
+	return callable.get_object_id();
+}
+
+const Callable *CallableCustomWrapper::get_base_comparator() const {
+	return callable.get_base_comparator();
+}
+
 // Bind.
 
 bool CallableCustomBind::_equal_func(const CallableCustom *p_a, const CallableCustom *p_b) {
@@ -22,36 +48,12 @@ bool CallableCustomBind::_less_func(const CallableCustom *p_a, const CallableCus
 	return a->binds.size() < b->binds.size();
 }
 
-uint32_t CallableCustomBind::hash() const {
-	return callable.hash();
-}
-
-String CallableCustomBind::get_as_text() const {
-	return callable.operator String();
-}
-
 CallableCustom::CompareEqualFunc CallableCustomBind::get_compare_equal_func() const {
 	return _equal_func;
 }
 
 CallableCustom::CompareLessFunc CallableCustomBind::get_compare_less_func() const {
 	return _less_func;
-}
-
-bool CallableCustomBind::is_valid() const {
-	return callable.is_valid();
-}
-
-StringName CallableCustomBind::get_method() const {
-	return callable.get_method();
-}
-
-ObjectID CallableCustomBind::get_object() const {
-	return callable.get_object_id();
-}
-
-const Callable *CallableCustomBind::get_base_comparator() const {
-	return callable.get_base_comparator();
 }
 
 int CallableCustomBind::get_argument_count(bool &r_is_valid) const {
@@ -97,32 +99,35 @@ int CallableCustomBind::get_unbound_arguments_count() const {
 	return MAX(0, callable.get_unbound_arguments_count() - int(binds.size()));
 }
 
-void CallableCustomBind::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
-	const int bound = int(binds.size());
+// Hands p_use the caller's arguments followed by the bound values; the list
+// lives on this frame's stack until p_use returns.
+template <typename F>
+static auto _with_binds(const Vector<Variant> &p_binds, const Variant **p_arguments, int p_argcount, const F &p_use) {
+	const int bound = int(p_binds.size());
 	const Variant **args = static_cast<const Variant **>(alloca(sizeof(Variant *) * (p_argcount + bound + 1)));
 	for (int i = 0; i < p_argcount; i++) {
 		args[i] = p_arguments[i];
 	}
 	for (int i = 0; i < bound; i++) {
-		args[i + p_argcount] = &binds[i];
+		args[i + p_argcount] = &p_binds[i];
 	}
-	callable.callp(args, p_argcount + bound, r_return_value, r_call_error);
+	return p_use(args, p_argcount + bound);
+}
+
+void CallableCustomBind::call(const Variant **p_arguments, int p_argcount, Variant &r_return_value, Callable::CallError &r_call_error) const {
+	_with_binds(binds, p_arguments, p_argcount, [&](const Variant **p_args, int p_count) {
+		callable.callp(p_args, p_count, r_return_value, r_call_error);
+	});
 }
 
 Error CallableCustomBind::rpc(int p_peer_id, const Variant **p_arguments, int p_argcount, Callable::CallError &r_call_error) const {
-	const int bound = int(binds.size());
-	const Variant **args = static_cast<const Variant **>(alloca(sizeof(Variant *) * (p_argcount + bound + 1)));
-	for (int i = 0; i < p_argcount; i++) {
-		args[i] = p_arguments[i];
-	}
-	for (int i = 0; i < bound; i++) {
-		args[i + p_argcount] = &binds[i];
-	}
-	return callable.rpcp(p_peer_id, args, p_argcount + bound, r_call_error);
+	return _with_binds(binds, p_arguments, p_argcount, [&](const Variant **p_args, int p_count) {
+		return callable.rpcp(p_peer_id, p_args, p_count, r_call_error);
+	});
 }
 
 CallableCustomBind::CallableCustomBind(const Callable &p_callable, const Vector<Variant> &p_binds) :
-		callable(p_callable), binds(p_binds) {
+		CallableCustomWrapper(p_callable), binds(p_binds) {
 }
 
 // Unbind.
@@ -144,36 +149,12 @@ bool CallableCustomUnbind::_less_func(const CallableCustom *p_a, const CallableC
 	return a->argcount < b->argcount;
 }
 
-uint32_t CallableCustomUnbind::hash() const {
-	return callable.hash();
-}
-
-String CallableCustomUnbind::get_as_text() const {
-	return callable.operator String();
-}
-
 CallableCustom::CompareEqualFunc CallableCustomUnbind::get_compare_equal_func() const {
 	return _equal_func;
 }
 
 CallableCustom::CompareLessFunc CallableCustomUnbind::get_compare_less_func() const {
 	return _less_func;
-}
-
-bool CallableCustomUnbind::is_valid() const {
-	return callable.is_valid();
-}
-
-StringName CallableCustomUnbind::get_method() const {
-	return callable.get_method();
-}
-
-ObjectID CallableCustomUnbind::get_object() const {
-	return callable.get_object_id();
-}
-
-const Callable *CallableCustomUnbind::get_base_comparator() const {
-	return callable.get_base_comparator();
 }
 
 int CallableCustomUnbind::get_argument_count(bool &r_is_valid) const {
@@ -215,5 +196,5 @@ Error CallableCustomUnbind::rpc(int p_peer_id, const Variant **p_arguments, int 
 }
 
 CallableCustomUnbind::CallableCustomUnbind(const Callable &p_callable, int p_argcount) :
-		callable(p_callable), argcount(p_argcount) {
+		CallableCustomWrapper(p_callable), argcount(p_argcount) {
 }

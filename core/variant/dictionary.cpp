@@ -303,8 +303,18 @@ Variant &Dictionary::operator[](const Variant &p_key) {
 
 const Variant &Dictionary::operator[](const Variant &p_key) const {
 	static const Variant empty;
-	const Variant *value = getptr(p_key);
-	ERR_FAIL_COND_V_MSG(!value, empty, vformat("Bug: Dictionary::operator[] used when there was no value for the given key \"%s\". Please report.", p_key));
+	Variant key = p_key;
+	if (unlikely(!_p->typed_key.validate(key, "use `operator[]`"))) {
+		// A refused key is answered with the block's fallback slot, as the
+		// writable form does; the entries are not touched.
+		if (unlikely(!_p->typed_fallback)) {
+			_p->typed_fallback = memnew(Variant);
+		}
+		_p->init_to_value_type(*_p->typed_fallback);
+		return *_p->typed_fallback;
+	}
+	const Variant *value = _p->variant_map.getptr(key);
+	ERR_FAIL_COND_V_MSG(!value, empty, vformat("Bug: Dictionary::operator[] used when there was no value for the given key \"%s\". Please report.", key));
 	return *value;
 }
 

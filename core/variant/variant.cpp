@@ -118,24 +118,7 @@ Variant::Type Variant::get_type_by_name(const String &p_type_name) {
 }
 
 bool Variant::is_type_shared(Variant::Type p_type) {
-	switch (p_type) {
-		case OBJECT:
-		case DICTIONARY:
-		case ARRAY:
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			return true;
-		default:
-			return false;
-	}
+	return p_type == OBJECT || p_type == DICTIONARY || p_type == ARRAY || VariantInternal::is_packed_array_type(p_type);
 }
 
 bool Variant::is_ref_counted() const {
@@ -274,10 +257,6 @@ static Variant::PackedArrayRefBase *_new_packed_holder(Variant::Type p_type) {
 		default:
 			return nullptr;
 	}
-}
-
-static _FORCE_INLINE_ bool _is_packed(Variant::Type p_type) {
-	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type < Variant::VARIANT_MAX;
 }
 
 // Release.
@@ -594,53 +573,29 @@ Variant::Variant(int64_t p_int64) {
 	_data._int = p_int64;
 }
 
-Variant::Variant(int32_t p_int32) {
-	_zero_payload();
-	type = INT;
-	_data._int = p_int32;
-}
+Variant::Variant(int32_t p_int32) :
+		Variant(int64_t(p_int32)) {}
 
-Variant::Variant(int16_t p_int16) {
-	_zero_payload();
-	type = INT;
-	_data._int = p_int16;
-}
+Variant::Variant(int16_t p_int16) :
+		Variant(int64_t(p_int16)) {}
 
-Variant::Variant(int8_t p_int8) {
-	_zero_payload();
-	type = INT;
-	_data._int = p_int8;
-}
+Variant::Variant(int8_t p_int8) :
+		Variant(int64_t(p_int8)) {}
 
-Variant::Variant(uint64_t p_uint64) {
-	_zero_payload();
-	type = INT;
-	_data._int = int64_t(p_uint64);
-}
+Variant::Variant(uint64_t p_uint64) :
+		Variant(int64_t(p_uint64)) {}
 
-Variant::Variant(uint32_t p_uint32) {
-	_zero_payload();
-	type = INT;
-	_data._int = int64_t(p_uint32);
-}
+Variant::Variant(uint32_t p_uint32) :
+		Variant(int64_t(p_uint32)) {}
 
-Variant::Variant(uint16_t p_uint16) {
-	_zero_payload();
-	type = INT;
-	_data._int = int64_t(p_uint16);
-}
+Variant::Variant(uint16_t p_uint16) :
+		Variant(int64_t(p_uint16)) {}
 
-Variant::Variant(uint8_t p_uint8) {
-	_zero_payload();
-	type = INT;
-	_data._int = int64_t(p_uint8);
-}
+Variant::Variant(uint8_t p_uint8) :
+		Variant(int64_t(p_uint8)) {}
 
-Variant::Variant(float p_float) {
-	_zero_payload();
-	type = FLOAT;
-	_data._float = p_float;
-}
+Variant::Variant(float p_float) :
+		Variant(double(p_float)) {}
 
 Variant::Variant(double p_double) {
 	_zero_payload();
@@ -648,11 +603,8 @@ Variant::Variant(double p_double) {
 	_data._float = p_double;
 }
 
-Variant::Variant(const ObjectID &p_id) {
-	_zero_payload();
-	type = INT;
-	_data._int = int64_t(uint64_t(p_id));
-}
+Variant::Variant(const ObjectID &p_id) :
+		Variant(int64_t(uint64_t(p_id))) {}
 
 Variant::Variant(const String &p_string) {
 	_zero_payload();
@@ -1172,7 +1124,7 @@ void VariantInternal::initialize(Variant *v, Variant::Type p_type) {
 			memnew_placement(v->_data._mem, Array);
 			break;
 		default:
-			if (_is_packed(p_type)) {
+			if (VariantInternal::is_packed_array_type(p_type)) {
 				v->_data.packed_array = _new_packed_holder(p_type);
 			}
 			break;

@@ -225,12 +225,6 @@ private:
 		reinterpret_cast<uint64_t *>(_data._mem)[1] = 0;
 	}
 
-	static void _register_variant_operators();
-	static void _unregister_variant_operators();
-	static void _register_variant_constructors();
-	static void _unregister_variant_destructors();
-	static void _register_variant_destructors();
-
 public:
 	_FORCE_INLINE_ Type get_type() const { return type; }
 	static String get_type_name(Variant::Type p_type);
@@ -444,9 +438,14 @@ public:
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount, const Callable::CallError &ce);
 	void _variant_call_error(const String &p_method, Callable::CallError &error);
 
-	// Start-up and shutdown of the per-type tables.
+	// Start-up and shutdown of the per-type tables, and their single steps.
 	static void register_types();
 	static void unregister_types();
+	static void register_operators();
+	static void unregister_operators();
+	static void register_constructors();
+	static void register_destructors();
+	static void unregister_destructors();
 };
 
 // Keys of the dictionary map and the array searches: strict types, except

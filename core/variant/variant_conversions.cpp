@@ -84,20 +84,9 @@ bool Variant::can_convert_strict(Variant::Type p_type_from, Variant::Type p_type
 		case RID:
 			return p_type_from == OBJECT;
 		case ARRAY:
-			return p_type_from >= PACKED_BYTE_ARRAY && p_type_from < VARIANT_MAX;
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			return p_type_from == ARRAY;
+			return VariantInternal::is_packed_array_type(p_type_from);
 		default:
-			return false;
+			return VariantInternal::is_packed_array_type(p_type_to) && p_type_from == ARRAY;
 	}
 }
 

@@ -19,7 +19,7 @@ void add_destructor(Variant::Type p_type) {
 
 } // namespace
 
-void Variant::_register_variant_destructors() {
+void Variant::register_destructors() {
 	add_destructor<String>(STRING);
 	add_destructor<StringName>(STRING_NAME);
 	add_destructor<NodePath>(NODE_PATH);
@@ -39,7 +39,7 @@ void Variant::_register_variant_destructors() {
 	add_destructor<PackedVector4Array>(PACKED_VECTOR4_ARRAY);
 }
 
-void Variant::_unregister_variant_destructors() {
+void Variant::unregister_destructors() {
 	// The table stays as it is.
 }
 

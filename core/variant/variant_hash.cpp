@@ -12,44 +12,45 @@
 static int _float_components(const Variant &p_variant, float *r_out) {
 	int n = 0;
 	auto put = [&](float p_value) { r_out[n++] = p_value; };
+	auto put2 = [&](const Vector2 &p_v) {
+		put(p_v.x);
+		put(p_v.y);
+	};
+	auto put3 = [&](const Vector3 &p_v) {
+		put(p_v.x);
+		put(p_v.y);
+		put(p_v.z);
+	};
+	auto put4 = [&](const Vector4 &p_v) {
+		put(p_v.x);
+		put(p_v.y);
+		put(p_v.z);
+		put(p_v.w);
+	};
 	switch (p_variant.get_type()) {
 		case Variant::VECTOR2: {
-			const Vector2 &v = *VariantInternal::inline_ptr<Vector2>(&p_variant);
-			put(v.x);
-			put(v.y);
+			put2(*VariantInternal::inline_ptr<Vector2>(&p_variant));
 		} break;
 		case Variant::RECT2: {
 			const Rect2 &r = *VariantInternal::inline_ptr<Rect2>(&p_variant);
-			put(r.position.x);
-			put(r.position.y);
-			put(r.size.x);
-			put(r.size.y);
+			put2(r.position);
+			put2(r.size);
 		} break;
 		case Variant::VECTOR3: {
-			const Vector3 &v = *VariantInternal::inline_ptr<Vector3>(&p_variant);
-			put(v.x);
-			put(v.y);
-			put(v.z);
+			put3(*VariantInternal::inline_ptr<Vector3>(&p_variant));
 		} break;
 		case Variant::TRANSFORM2D: {
 			const Transform2D &t = *VariantInternal::get_transform2d(&p_variant);
 			for (int i = 0; i < 3; i++) {
-				put(t.columns[i].x);
-				put(t.columns[i].y);
+				put2(t.columns[i]);
 			}
 		} break;
 		case Variant::VECTOR4: {
-			const Vector4 &v = *VariantInternal::inline_ptr<Vector4>(&p_variant);
-			put(v.x);
-			put(v.y);
-			put(v.z);
-			put(v.w);
+			put4(*VariantInternal::inline_ptr<Vector4>(&p_variant));
 		} break;
 		case Variant::PLANE: {
 			const Plane &p = *VariantInternal::inline_ptr<Plane>(&p_variant);
-			put(p.normal.x);
-			put(p.normal.y);
-			put(p.normal.z);
+			put3(p.normal);
 			put(p.d);
 		} break;
 		case Variant::QUATERNION: {
@@ -61,39 +62,26 @@ static int _float_components(const Variant &p_variant, float *r_out) {
 		} break;
 		case Variant::AABB: {
 			const ::AABB &b = *VariantInternal::get_aabb(&p_variant);
-			put(b.position.x);
-			put(b.position.y);
-			put(b.position.z);
-			put(b.size.x);
-			put(b.size.y);
-			put(b.size.z);
+			put3(b.position);
+			put3(b.size);
 		} break;
 		case Variant::BASIS: {
 			const Basis &b = *VariantInternal::get_basis(&p_variant);
 			for (int i = 0; i < 3; i++) {
-				put(b.rows[i].x);
-				put(b.rows[i].y);
-				put(b.rows[i].z);
+				put3(b.rows[i]);
 			}
 		} break;
 		case Variant::TRANSFORM3D: {
 			const Transform3D &t = *VariantInternal::get_transform3d(&p_variant);
 			for (int i = 0; i < 3; i++) {
-				put(t.basis.rows[i].x);
-				put(t.basis.rows[i].y);
-				put(t.basis.rows[i].z);
+				put3(t.basis.rows[i]);
 			}
-			put(t.origin.x);
-			put(t.origin.y);
-			put(t.origin.z);
+			put3(t.origin);
 		} break;
 		case Variant::PROJECTION: {
 			const Projection &p = *VariantInternal::get_projection(&p_variant);
 			for (int i = 0; i < 4; i++) {
-				put(p.columns[i].x);
-				put(p.columns[i].y);
-				put(p.columns[i].z);
-				put(p.columns[i].w);
+				put4(p.columns[i]);
 			}
 		} break;
 		case Variant::COLOR: {
@@ -152,8 +140,18 @@ static _FORCE_INLINE_ uint32_t _hash_floats(const float *p_values, int64_t p_cou
 	return h;
 }
 
-static _FORCE_INLINE_ bool _same_float(float p_a, float p_b) {
+template <typename F>
+static _FORCE_INLINE_ bool _same_float(F p_a, F p_b) {
 	return p_a == p_b || (std::isnan(p_a) && std::isnan(p_b));
+}
+
+// Packed arrays of plain integers hash their bytes.
+template <typename T>
+static uint32_t _hash_packed_bytes(const Vector<T> &p_array) {
+	if (p_array.is_empty()) {
+		return hash_murmur3_one_64(0);
+	}
+	return hash_murmur3_buffer(p_array.ptr(), int(p_array.size() * sizeof(T)));
 }
 
 template <typename T>
@@ -183,7 +181,7 @@ static bool _packed_same(const Vector<T> &p_a, const Vector<T> &p_b) {
 	const T *b = p_b.ptr();
 	for (int64_t i = 0; i < p_a.size(); i++) {
 		if constexpr (std::is_floating_point_v<T>) {
-			if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) {
+			if (!_same_float(a[i], b[i])) {
 				return false;
 			}
 		} else {
@@ -264,27 +262,12 @@ uint32_t Variant::recursive_hash(int p_recursion_count) const {
 			return VariantInternal::get_dictionary(this)->recursive_hash(p_recursion_count);
 		case ARRAY:
 			return VariantInternal::get_array(this)->recursive_hash(p_recursion_count);
-		case PACKED_BYTE_ARRAY: {
-			const PackedByteArray &a = *VariantInternal::get_packed<uint8_t>(this);
-			if (a.is_empty()) {
-				return hash_murmur3_one_64(0);
-			}
-			return hash_murmur3_buffer(a.ptr(), int(a.size()));
-		}
-		case PACKED_INT32_ARRAY: {
-			const PackedInt32Array &a = *VariantInternal::get_packed<int32_t>(this);
-			if (a.is_empty()) {
-				return hash_murmur3_one_64(0);
-			}
-			return hash_murmur3_buffer(a.ptr(), int(a.size() * sizeof(int32_t)));
-		}
-		case PACKED_INT64_ARRAY: {
-			const PackedInt64Array &a = *VariantInternal::get_packed<int64_t>(this);
-			if (a.is_empty()) {
-				return hash_murmur3_one_64(0);
-			}
-			return hash_murmur3_buffer(a.ptr(), int(a.size() * sizeof(int64_t)));
-		}
+		case PACKED_BYTE_ARRAY:
+			return _hash_packed_bytes(*VariantInternal::get_packed<uint8_t>(this));
+		case PACKED_INT32_ARRAY:
+			return _hash_packed_bytes(*VariantInternal::get_packed<int32_t>(this));
+		case PACKED_INT64_ARRAY:
+			return _hash_packed_bytes(*VariantInternal::get_packed<int64_t>(this));
 		case PACKED_FLOAT32_ARRAY: {
 			const PackedFloat32Array &a = *VariantInternal::get_packed<float>(this);
 			if (a.is_empty()) {
@@ -416,18 +399,10 @@ bool Variant::identity_compare(const Variant &p_variant) const {
 			return VariantInternal::get_dictionary(this)->id() == VariantInternal::get_dictionary(&p_variant)->id();
 		case ARRAY:
 			return VariantInternal::get_array(this)->id() == VariantInternal::get_array(&p_variant)->id();
-		case PACKED_BYTE_ARRAY:
-		case PACKED_INT32_ARRAY:
-		case PACKED_INT64_ARRAY:
-		case PACKED_FLOAT32_ARRAY:
-		case PACKED_FLOAT64_ARRAY:
-		case PACKED_STRING_ARRAY:
-		case PACKED_VECTOR2_ARRAY:
-		case PACKED_VECTOR3_ARRAY:
-		case PACKED_COLOR_ARRAY:
-		case PACKED_VECTOR4_ARRAY:
-			return _data.packed_array == p_variant._data.packed_array;
 		default:
+			if (VariantInternal::is_packed_array_type(type)) {
+				return _data.packed_array == p_variant._data.packed_array;
+			}
 			return hash_compare(p_variant);
 	}
 }

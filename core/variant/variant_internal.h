@@ -62,6 +62,11 @@ struct VariantInternal {
 	_FORCE_INLINE_ static Object **get_object(Variant *v) { return &get_obj_data(v)->obj; }
 	_FORCE_INLINE_ static const Object *get_object(const Variant *v) { return get_obj_data(v)->obj; }
 
+	// The packed array types close the type list and all share one holder layout.
+	_FORCE_INLINE_ static bool is_packed_array_type(Variant::Type p_type) {
+		return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
+	}
+
 	// Releases what the Variant holds and gives it a fresh default payload
 	// of p_type (pooled block, new packed holder, empty handle...).
 	static void initialize(Variant *v, Variant::Type p_type);

@@ -14,7 +14,7 @@ void variant_register_operator(Variant::Operator p_op, Variant::Type p_left, Var
 	ptr_operator_evaluator_table[p_op][p_left][p_right] = p_ptr;
 }
 
-void Variant::_register_variant_operators() {
+void Variant::register_operators() {
 	memset(operator_return_type_table, 0, sizeof(operator_return_type_table));
 	memset(operator_evaluator_table, 0, sizeof(operator_evaluator_table));
 	memset(validated_operator_evaluator_table, 0, sizeof(validated_operator_evaluator_table));
@@ -27,7 +27,7 @@ void Variant::_register_variant_operators() {
 	register_string_format_operators();
 }
 
-void Variant::_unregister_variant_operators() {
+void Variant::unregister_operators() {
 	// The tables stay as they are.
 }
 

@@ -220,7 +220,23 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				[[fallthrough]];
 			}
 			case '"': {
+				// A file delivers raw UTF-8 bytes, which are decoded run by
+				// run; code points written as escapes are already Unicode and
+				// join the text unchanged (re-encoding them as single bytes
+				// would corrupt every escape above U+007F).
+				const bool decode_utf8 = p_stream->reads_utf8();
 				String str;
+				String raw_bytes;
+				auto flush_raw_bytes = [&]() {
+					if (raw_bytes.is_empty()) {
+						return;
+					}
+					const CharString bytes = raw_bytes.ascii(true);
+					String decoded;
+					decoded.parse_utf8(bytes.get_data(), bytes.length());
+					str += decoded;
+					raw_bytes = String();
+				};
 				char32_t prev = 0;
 				while (true) {
 					char32_t ch = p_stream->next_char();
@@ -296,6 +312,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 						if (prev != 0) {
 							return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
 						}
+						flush_raw_bytes();
 						str += res;
 					} else {
 						if (prev != 0) {
@@ -304,19 +321,17 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 						if (ch == '\n') {
 							r_line++;
 						}
-						str += ch;
+						if (decode_utf8) {
+							raw_bytes += ch;
+						} else {
+							str += ch;
+						}
 					}
 				}
 				if (prev != 0) {
 					return parse_error(r_token, r_err_str, "Invalid UTF-16 sequence in string, unpaired lead surrogate");
 				}
-
-				if (p_stream->reads_utf8()) {
-					// The raw bytes of a file become Unicode text.
-					const CharString bytes = str.ascii(true);
-					str = String();
-					str.parse_utf8(bytes.get_data(), bytes.length());
-				}
+				flush_raw_bytes();
 				if (string_name) {
 					r_token.type = TK_STRING_NAME;
 					r_token.value = StringName(str);

@@ -88,10 +88,12 @@ Error OS_Linux::execute(const String &p_path, const List<String> &p_arguments, S
 	Vector<char *> argv = make_argv(p_path, p_arguments, storage);
 
 	int fds[2] = { -1, -1 };
+	if (r_pipe) {
+		ERR_FAIL_COND_V_MSG(pipe(fds) != 0, ERR_CANT_OPEN, String("Could not create a pipe for: ") + p_path + ".");
+	}
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	if (r_pipe) {
-		ERR_FAIL_COND_V_MSG(pipe(fds) != 0, ERR_CANT_OPEN, String("Could not create a pipe for: ") + p_path + ".");
 		posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
 		if (p_read_stderr) {
 			posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);

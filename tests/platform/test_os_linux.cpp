@@ -142,6 +142,33 @@ TEST(OSLinux, LoggersReceiveMessagesInOrder) {
 	ASSERT_EQ(third.size(), 1u);
 }
 
+// Counts its own destruction, to see who deletes the loggers.
+class CountedLogger : public Logger {
+public:
+	int *destroyed;
+	explicit CountedLogger(int *p_destroyed) :
+			destroyed(p_destroyed) {}
+	void logv(const char *, va_list, bool) override {}
+	~CountedLogger() override { (*destroyed)++; }
+};
+
+TEST(OSLinux, LoggersAreDeletedWithTheirComposite) {
+	int destroyed = 0;
+	{
+		OS_Linux os;
+		os.add_logger(memnew(CountedLogger(&destroyed)));
+		os.add_logger(memnew(CountedLogger(&destroyed)));
+		// A new composite deletes the old one together with every logger in it.
+		Vector<Logger *> fresh;
+		fresh.push_back(memnew(CountedLogger(&destroyed)));
+		os.set_logger(memnew(CompositeLogger(fresh)));
+		EXPECT_EQ(destroyed, 2);
+		EXPECT_EQ(os.get_logger()->get_logger_count(), 1);
+	}
+	// The OS deletes the composite it holds at its end.
+	EXPECT_EQ(destroyed, 3);
+}
+
 TEST(OSLinux, AlertWritesTitleAndTextToStandardError) {
 	OS_Linux os;
 	os.set_stderr_enabled(false);
@@ -568,6 +595,18 @@ TEST(FramePacing, NoDynamicDelaySleepsOnlyTheFixedDelay) {
 	os.add_frame_delay(true, false);
 	ASSERT_EQ(os.sleeps.size(), 1u);
 	EXPECT_EQ(os.sleeps[0], 3000u);
+}
+
+TEST(FramePacing, LongFixedDelayIsSleptInFullNotWrapped) {
+	FakeClockOS os;
+	LimitsScope limits(5000000, 0); // 5000 s: beyond one 32-bit sleep.
+	os.add_frame_delay(true, false);
+	uint64_t total = 0;
+	for (uint32_t s : os.sleeps) {
+		total += s;
+	}
+	EXPECT_EQ(total, 5000000000u);
+	EXPECT_EQ(os.get_frame_delay(true), 5000000000u);
 }
 
 TEST(FramePacing, CapHoldsASteadyCadenceAndForgivesStalls) {

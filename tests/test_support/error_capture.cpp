@@ -26,3 +26,14 @@ bool ErrorCapture::contains(const std::string &p_text) const {
 	}
 	return false;
 }
+
+extern bool report_leaks_at_exit;
+
+LeakReportsOn::LeakReportsOn() :
+		previous(report_leaks_at_exit) {
+	report_leaks_at_exit = true;
+}
+
+LeakReportsOn::~LeakReportsOn() {
+	report_leaks_at_exit = previous;
+}

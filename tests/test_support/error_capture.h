@@ -36,3 +36,12 @@ public:
 	bool contains(const std::string &p_text) const;
 	void clear() { errors.clear(); }
 };
+
+// Turns the exit-time leak reports of the pools on for one test.
+class LeakReportsOn {
+	bool previous;
+
+public:
+	LeakReportsOn();
+	~LeakReportsOn();
+};

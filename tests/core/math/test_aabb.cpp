@@ -123,6 +123,10 @@ TEST(AABB, Segment) {
 	EXPECT_EQ(normal, Vector3());
 	EXPECT_FALSE(unit.intersects_segment(Vector3(2, 2, 2), Vector3(3, 3, 3)));
 	EXPECT_FALSE(unit.intersects_segment(Vector3(-1, 2, 0.5f), Vector3(2, 2, 0.5f)));
+	// Entering through a corner ties all three axes: the earlier axis (x) wins.
+	ASSERT_TRUE(unit.intersects_segment(Vector3(-1, -1, -1), Vector3(2, 2, 2), &point, &normal));
+	EXPECT_EQ(normal, Vector3(-1, 0, 0));
+	EXPECT_TRUE(near3(point, Vector3(0, 0, 0)));
 }
 
 TEST(AABB, Ray) {
@@ -147,6 +151,11 @@ TEST(AABB, Ray) {
 	EXPECT_FALSE(unit.intersects_ray(Vector3(2, 0.5f, -1), Vector3(0, 0, 1), inside));
 	EXPECT_TRUE(unit.intersects_ray(Vector3(-1, -1, -1), Vector3(1, 1, 1), inside, &point));
 	EXPECT_TRUE(near3(point, Vector3(0, 0, 0)));
+	// The same corner hit by a ray: on ties the later axis (z) wins, and the
+	// hit component is put exactly on the face.
+	ASSERT_TRUE(unit.intersects_ray(Vector3(-1, -1, -1), Vector3(1, 1, 1), inside, &point, &normal));
+	EXPECT_EQ(normal, Vector3(0, 0, -1));
+	EXPECT_EQ(point.z, 0.0f);
 }
 
 TEST(AABB, ComparisonsAndText) {

@@ -75,6 +75,36 @@ TEST(BasisRotation, GimbalLockCarriesRotationInFirstAngle) {
 	EXPECT_EQ(nan_basis.get_euler(EULER_ORDER_XYZ).y, float(Math_PI / 2));
 }
 
+TEST(BasisRotation, GimbalLockPutsTheZeroOnTheFixedAngle) {
+	// At the lock the middle angle is exactly +-pi/2; which of the two outer
+	// angles is set to 0 (and which carries the combined rotation) is fixed
+	// per order.
+	struct Case {
+		EulerOrder order;
+		int middle;
+		int zero;
+	} cases[] = {
+		{ EULER_ORDER_XYZ, 1, 2 },
+		{ EULER_ORDER_XZY, 2, 1 },
+		{ EULER_ORDER_YXZ, 0, 2 },
+		{ EULER_ORDER_YZX, 2, 1 },
+		{ EULER_ORDER_ZXY, 0, 2 },
+		{ EULER_ORDER_ZYX, 1, 0 },
+	};
+	const float half_pi = float(Math_PI / 2);
+	for (const Case &c : cases) {
+		for (const float middle : { half_pi, -half_pi }) {
+			Vector3 angles(0.3f, 0.2f, 0.1f);
+			angles[c.middle] = middle;
+			const Basis m = Basis::from_euler(angles, c.order);
+			const Vector3 e = m.get_euler(c.order);
+			EXPECT_EQ(e[c.zero], 0.0f) << int(c.order) << " " << middle;
+			EXPECT_EQ(e[c.middle], middle) << int(c.order) << " " << middle;
+			EXPECT_TRUE(nearb(Basis::from_euler(e, c.order), m, 1e-5f)) << int(c.order) << " " << middle;
+		}
+	}
+}
+
 TEST(BasisRotation, GimbalLockInEveryOrderRebuildsTheRotation) {
 	const float half_pi = float(Math_PI / 2);
 	for (const EulerOrder order : all_orders) {

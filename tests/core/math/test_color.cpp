@@ -58,6 +58,14 @@ TEST(Color, Hsv) {
 	EXPECT_TRUE(nearc(Color::from_hsv(1.0f, 1, 1), Color(1, 0, 0)));
 	EXPECT_TRUE(nearc(Color::from_hsv(-0.1f, 1, 1), Color(1, 0, 0.6f), 1e-6f));
 	EXPECT_EQ(Color::from_hsv(0.3f, 0, 0.25f, 0.5f), Color(0.25f, 0.25f, 0.25f, 0.5f));
+	// A NaN or infinite hue has no sector: it takes the last case, (v, p, q).
+	for (float h : { NAN, INFINITY, -INFINITY }) {
+		const Color c = Color::from_hsv(h, 1, 1, 0.5f);
+		EXPECT_EQ(c.r, 1.0f) << h;
+		EXPECT_EQ(c.g, 0.0f) << h;
+		EXPECT_TRUE(std::isnan(c.b)) << h;
+		EXPECT_EQ(c.a, 0.5f) << h;
+	}
 
 	Color p(1, 0, 0, 0.5f);
 	p.set_v(0.5f);

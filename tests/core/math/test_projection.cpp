@@ -135,6 +135,20 @@ TEST(Projection, Inverse) {
 		EXPECT_EQ(rank.inverse(), rank);
 		EXPECT_EQ(cap.last().error, "Condition \"0.0 == r3[3]\" is true.");
 	}
+	// A zero diagonal element of an otherwise diagonal matrix leaves no pivot
+	// for its column: each column has its own report, the matrix is kept.
+	const char *pivot_checks[4] = { "Condition \"0.0 == r0[0]\" is true.", "Condition \"0.0 == r1[1]\" is true.",
+		"Condition \"0.0 == r2[2]\" is true.", "Condition \"0.0 == r3[3]\" is true." };
+	for (int c = 0; c < 4; c++) {
+		Projection singular;
+		singular.set_diagonal_scale(Vector3(2, 3, 4));
+		singular.columns[c][c] = 0;
+		ErrorCapture cap;
+		EXPECT_TRUE(singular.inverse().is_same(singular)) << c;
+		ASSERT_EQ(cap.count(), 1u) << c;
+		EXPECT_EQ(cap.last().function, "invert");
+		EXPECT_EQ(cap.last().error, pivot_checks[c]) << c;
+	}
 	Projection pivot(Vector4(0, 0, 0, 2), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(3, 0, 0, 1));
 	const Projection inv = pivot.inverse();
 	const Projection prod = pivot * inv;
@@ -211,6 +225,41 @@ TEST(Projection, StereoAndHmd) {
 	const Projection r = Projection::create_for_hmd(2, 1, 0.064f, 0.14f, 0.04f, 1.5f, 0.1f, 100);
 	EXPECT_NEAR(l.m(8), -r.m(8), 1e-6f);
 	EXPECT_NE(l, Projection());
+}
+
+TEST(Projection, StereoEyesLookFromEitherSide) {
+	// fov 90, aspect 1, near 1: xmax = ymax = 1; the frustum shift is
+	// eye_distance / 2 * near / convergence = 0.01.
+	const Projection left = Projection::create_perspective_hmd(90, 1, 1, 10, false, 1, 0.1f, 5);
+	const Projection right = Projection::create_perspective_hmd(90, 1, 1, 10, false, 2, 0.1f, 5);
+	// Eye 1 (left): frustum from -0.99 to 1.01, model moved by +0.05.
+	EXPECT_NEAR(left.m(0), 1.0f, 1e-6f);
+	EXPECT_NEAR(left.m(8), 0.01f, 1e-6f);
+	EXPECT_NEAR(left.m(12), 0.05f, 1e-6f);
+	// Eye 2 (right): the mirror image.
+	EXPECT_NEAR(right.m(8), -0.01f, 1e-6f);
+	EXPECT_NEAR(right.m(12), -0.05f, 1e-6f);
+	// Only the x translation is added: w and the other columns are untouched.
+	EXPECT_EQ(left.m(13), 0.0f);
+	EXPECT_EQ(left.m(15), 0.0f);
+	EXPECT_EQ(left.m(11), -1.0f);
+}
+
+TEST(Projection, HmdEyeFrusta) {
+	// inner = 0.8, outer = 0.95, vert = 0.875 at the lens; oversampling 1.5
+	// adds 0.4375 to inner and outer and scales vert to 1.3125.
+	const Projection l = Projection::create_for_hmd(1, 1, 0.064f, 0.14f, 0.04f, 1.5f, 0.1f, 100);
+	const Projection r = Projection::create_for_hmd(2, 1, 0.064f, 0.14f, 0.04f, 1.5f, 0.1f, 100);
+	EXPECT_NEAR(l.m(0), 2.0f / 2.625f, 1e-5f);
+	EXPECT_NEAR(l.m(5), 2.0f / 2.625f, 1e-5f);
+	// The left eye's frustum reaches further out to the left.
+	EXPECT_NEAR(l.m(8), (1.2375f - 1.3875f) / 2.625f, 1e-5f);
+	EXPECT_NEAR(r.m(8), (1.3875f - 1.2375f) / 2.625f, 1e-5f);
+	EXPECT_EQ(l.m(9), 0.0f);
+	EXPECT_NEAR(l.get_z_near(), 0.1f, 1e-5f);
+	// A taller display aspect narrows the vertical extent.
+	const Projection wide = Projection::create_for_hmd(1, 2, 0.064f, 0.14f, 0.04f, 1.5f, 0.1f, 100);
+	EXPECT_NEAR(wide.m(5), 2.0f * l.m(5), 1e-5f);
 }
 
 TEST(Projection, TransformConversions) {

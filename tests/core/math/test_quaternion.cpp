@@ -121,6 +121,32 @@ TEST(Quaternion, SphericalCubic) {
 	EXPECT_TRUE(zero_time.is_finite());
 }
 
+TEST(Quaternion, SphericalCubicIgnoresTheSignOfTheKeys) {
+	// q and -q are the same orientation: the phase alignment puts every key
+	// on the shortest path from the start, so negating one changes nothing.
+	const Quaternion pre(Vector3(0, 1, 0), -0.5f), from(Vector3(0, 1, 0), 0.1f), to(Vector3(0, 1, 0), 0.9f), post(Vector3(0, 1, 0), 1.4f);
+	for (float w : { 0.0f, 0.25f, 0.6f, 1.0f }) {
+		const Quaternion ref = from.spherical_cubic_interpolate(to, pre, post, w);
+		EXPECT_TRUE(nearq(from.spherical_cubic_interpolate(-to, pre, post, w), ref, 1e-5f)) << w;
+		EXPECT_TRUE(nearq(from.spherical_cubic_interpolate(to, -pre, post, w), ref, 1e-5f)) << w;
+		EXPECT_TRUE(nearq(from.spherical_cubic_interpolate(to, pre, -post, w), ref, 1e-5f)) << w;
+		EXPECT_TRUE(nearq((-from).spherical_cubic_interpolate(to, pre, post, w), ref, 1e-5f)) << w;
+		const Quaternion ref_t = from.spherical_cubic_interpolate_in_time(to, pre, post, w, 1, -1, 2);
+		EXPECT_TRUE(nearq(from.spherical_cubic_interpolate_in_time(-to, -pre, -post, w, 1, -1, 2), ref_t, 1e-5f)) << w;
+	}
+}
+
+TEST(Quaternion, SphericalCubicInTimeWithZeroToTimeIsTheMidpoint) {
+	// to_time = 0 makes t = 0 and both the a2 and the final blend take 0.5:
+	// with pre_time -1 and post_time 1 both spaces land on the halfway
+	// rotation, whatever the weight.
+	const Quaternion pre(Vector3(0, 1, 0), -0.5f), from(Vector3(0, 1, 0), 0.1f), to(Vector3(0, 1, 0), 0.9f), post(Vector3(0, 1, 0), 1.4f);
+	const Quaternion half(Vector3(0, 1, 0), 0.5f);
+	for (float w : { 0.0f, 0.3f, 1.0f }) {
+		EXPECT_TRUE(nearq(from.spherical_cubic_interpolate_in_time(to, pre, post, w, 0, -1, 1), half, 1e-5f)) << w;
+	}
+}
+
 TEST(Quaternion, TextForm) {
 	EXPECT_EQ(to_std(String(Quaternion())), "(0, 0, 0, 1)");
 	EXPECT_EQ(to_std(String(Quaternion(0.5f, 0, 0, 1.25f))), "(0.5, 0, 0, 1.25)");

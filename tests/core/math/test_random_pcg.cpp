@@ -1,4 +1,5 @@
 #include "core/math/random_pcg.h"
+#include "core/os/os.h"
 
 #include "test_support/error_capture.h"
 
@@ -90,6 +91,71 @@ TEST(RandomPCG, Randomize) {
 	EXPECT_NE(rng.get_state(), state);
 	RandomPCG copy(rng.get_seed());
 	EXPECT_EQ(copy.get_state(), rng.get_state());
+}
+
+namespace {
+
+// An OS whose clocks read fixed values, so that a clock-derived seed is known.
+class FixedClockOS : public OS {
+public:
+	double unix_time = 0.0;
+	uint64_t ticks = 0;
+
+	void initialize() override {}
+	void initialize_joypads() override {}
+	void set_main_loop(MainLoop *) override {}
+	void delete_main_loop() override {}
+	void finalize() override {}
+	void finalize_core() override {}
+	bool check_internal_feature_support(const String &) override { return false; }
+	Vector<String> get_video_adapter_driver_info() const override { return Vector<String>(); }
+	String read_string_from_stdin(int64_t) override { return String(); }
+	Vector<uint8_t> read_buffer_from_stdin(int64_t) override { return Vector<uint8_t>(); }
+	Error get_entropy(uint8_t *, int) override { return FAILED; }
+	Error execute(const String &, const List<String> &, String *, int *, bool, Mutex *, bool) override { return FAILED; }
+	Error create_process(const String &, const List<String> &, int64_t *, bool) override { return FAILED; }
+	Error kill(const int64_t &) override { return FAILED; }
+	bool is_process_running(const int64_t &) const override { return false; }
+	int get_process_exit_code(const int64_t &) const override { return -1; }
+	bool has_environment(const String &) const override { return false; }
+	String get_environment(const String &) const override { return String(); }
+	void set_environment(const String &, const String &) const override {}
+	void unset_environment(const String &) const override {}
+	String get_name() const override { return "FixedClock"; }
+	String get_distribution_name() const override { return String(); }
+	String get_version() const override { return String(); }
+	MainLoop *get_main_loop() const override { return nullptr; }
+	DateTimeRecord get_datetime(bool) const override { return DateTimeRecord(); }
+	TimeZoneRecord get_time_zone_info() const override { return TimeZoneRecord(); }
+	void delay_usec(uint32_t) const override {}
+	double get_unix_time() const override { return unix_time; }
+	uint64_t get_ticks_usec() const override { return ticks; }
+};
+
+} // namespace
+
+TEST(RandomPCG, RandomizeSeedsFromTheOsClocks) {
+	FixedClockOS os;
+	struct Case {
+		double unix_time;
+		uint64_t ticks;
+		uint64_t whole_seconds;
+	} cases[] = {
+		{ 1700000000.75, 123456789, 1700000000 }, // Fractions of a second are dropped.
+		{ 0.0, 42, 0 },
+		{ -5.5, 7, 0 }, // Before 1970: no unsigned value, pinned to 0.
+		{ NAN, 9, 0 },
+	};
+	for (const Case &c : cases) {
+		os.unix_time = c.unix_time;
+		os.ticks = c.ticks;
+		RandomPCG rng(77);
+		const uint64_t state = rng.get_state();
+		rng.randomize();
+		const uint64_t expected = (c.whole_seconds + c.ticks) * state + RandomPCG::DEFAULT_STREAM;
+		EXPECT_EQ(rng.get_seed(), expected) << c.unix_time;
+		EXPECT_EQ(rng.get_state(), RandomPCG(expected).get_state()) << c.unix_time;
+	}
 }
 
 TEST(RandomPCG, FloatDrawsConsumeFixedOutputs) {

@@ -78,6 +78,13 @@ TEST(Rect2, SegmentIntersection) {
 	EXPECT_FALSE(r.intersects_segment(Vector2(2, 2), Vector2(3, 3), &pos, &normal));
 	EXPECT_EQ(pos, Vector2(9, 9));
 	EXPECT_TRUE(r.intersects_segment(Vector2(0.5f, -1), Vector2(0.5f, 2)));
+	// Entering through the corner ties both axes: the earlier axis (x) wins.
+	ASSERT_TRUE(r.intersects_segment(Vector2(-1, -1), Vector2(1, 1), &pos, &normal));
+	EXPECT_EQ(normal, Vector2(-1, 0));
+	EXPECT_EQ(pos, Vector2(0, 0));
+	ASSERT_TRUE(r.intersects_segment(Vector2(2, 2), Vector2(0, 0), &pos, &normal));
+	EXPECT_EQ(normal, Vector2(1, 0));
+	EXPECT_EQ(pos, Vector2(1, 1));
 }
 
 TEST(Rect2, TransformedIntersection) {

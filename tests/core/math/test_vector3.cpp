@@ -98,6 +98,23 @@ TEST(Vector3, DegenerateAndComponentOps) {
 	EXPECT_TRUE(Vector3(0, 0, 1.0004f).is_normalized());
 }
 
+TEST(Vector3, SignedZerosAndCoincidingTimes) {
+	// sign of -0 and NaN, and posmod landing on zero, give +0.
+	const Vector3 s = Vector3(-0.0f, NAN, -3).sign();
+	EXPECT_EQ(s, Vector3(0, 0, -1));
+	EXPECT_FALSE(std::signbit(s.x));
+	EXPECT_FALSE(std::signbit(s.y));
+	const Vector3 p = Vector3(-2, 4, -0.0f).posmod(1);
+	EXPECT_EQ(p, Vector3(0, 0, 0));
+	EXPECT_FALSE(std::signbit(p.x) || std::signbit(p.y) || std::signbit(p.z));
+	EXPECT_TRUE(std::isnan(Vector3(1, 1, 1).posmod(0).x));
+	// A step of 0 leaves the component as it is; halves go up.
+	EXPECT_EQ(Vector3(1.3f, -2.5f, 7).snapped(Vector3(0, 1, 2)), Vector3(1.3f, -2, 8));
+	// All times 0: the fallback factors give the midpoint of pre_a and post_b.
+	const Vector3 mid = Vector3(1, 2, 3).cubic_interpolate_in_time(Vector3(5, 6, 7), Vector3(3, 4, 5), Vector3(7, 8, 9), 0.7f, 0, 0, 0);
+	EXPECT_EQ(mid, Vector3(5, 6, 7));
+}
+
 TEST(Vector3i, IntegerOps) {
 	EXPECT_EQ(Vector3i(Vector3(-2.5f, 2.5f, 0.9f)), Vector3i(-2, 2, 0));
 	EXPECT_EQ(Vector3i(1, 2, 2).length_squared(), 9);

@@ -43,6 +43,18 @@ TEST(Vector4, ComponentOps) {
 	EXPECT_FALSE(Vector4(NAN, 0, 0, 0).is_equal_approx(Vector4(NAN, 0, 0, 0)));
 }
 
+TEST(Vector4, SignedZerosAndStepZero) {
+	const Vector4 s = Vector4(-0.0f, NAN, -3, 0.5f).sign();
+	EXPECT_EQ(s, Vector4(0, 0, -1, 1));
+	EXPECT_FALSE(std::signbit(s.x));
+	EXPECT_FALSE(std::signbit(s.y));
+	const Vector4 p = Vector4(-2, 4, -0.0f, 1).posmodv(Vector4(1, 2, 3, 1));
+	EXPECT_EQ(p, Vector4(0, 0, 0, 0));
+	EXPECT_FALSE(std::signbit(p.x) || std::signbit(p.y) || std::signbit(p.z) || std::signbit(p.w));
+	EXPECT_EQ(Vector4(1.3f, -2.5f, 7, -6).snapped(Vector4(0, 1, 2, 4)), Vector4(1.3f, -2, 8, -4));
+	EXPECT_EQ(Vector4i(7, -6, 5, 3).snapped(Vector4i(4, 4, 0, 2)), Vector4i(8, -4, 5, 4));
+}
+
 TEST(Vector4i, ConversionsAndOps) {
 	EXPECT_EQ(Vector4i(Vector4(-2.5f, 2.5f, -0.5f, 7.9f)), Vector4i(-2, 2, 0, 7));
 	EXPECT_EQ(Vector4i(Vector4(-2.5f, 2.5f, -0.5f, 7.9f)), Vector4i(-2, 2, 0, 7));

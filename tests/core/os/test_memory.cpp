@@ -175,4 +175,31 @@ TEST(Memory, TreeNilNodeIsBlackAndSelfLinked) {
 	EXPECT_EQ(TreeNilNode.parent, &TreeNilNode);
 }
 
+TEST(Memory, AlignmentThatIsNoPowerOfTwoIsRefused) {
+	for (size_t alignment : { size_t(0), size_t(3), size_t(24), size_t(1) << 32 }) {
+		SCOPED_TRACE(alignment);
+		ErrorCapture cap;
+		EXPECT_EQ(Memory::alloc_static_aligned(16, alignment), nullptr);
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().function, "alloc_static_aligned");
+		EXPECT_EQ(cap.last().message, "The alignment must be a power of two.");
+	}
+}
+
+TEST(Memory, AlignedShrinkCopiesNoMoreThanTheNewBlock) {
+	// A previous size larger than the new one must not write past the new block.
+	uint8_t *p = static_cast<uint8_t *>(Memory::alloc_static_aligned(256, 32));
+	ASSERT_NE(p, nullptr);
+	for (int i = 0; i < 256; i++) {
+		p[i] = uint8_t(i);
+	}
+	uint8_t *q = static_cast<uint8_t *>(Memory::realloc_static_aligned(p, 8, 256, 32));
+	ASSERT_NE(q, nullptr);
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 32, 0u);
+	for (int i = 0; i < 8; i++) {
+		EXPECT_EQ(q[i], uint8_t(i));
+	}
+	Memory::free_static_aligned(q);
+}
+
 } // namespace

@@ -175,4 +175,28 @@ TEST(ReentrantBinaryMutex, StressWithNestingAndScopedHolders) {
 	EXPECT_EQ(counter, 12000);
 }
 
+TEST(ReentrantBinaryMutex, NestingIsCountedPerInstance) {
+	// Holding one instance must not make a first lock of another a mere
+	// nesting step: the second lock really excludes other threads.
+	ReentrantBinaryMutex a;
+	ReentrantBinaryMutex b;
+	a.lock();
+	b.lock();
+	EXPECT_TRUE(b.is_held_by_caller());
+	std::atomic<bool> other_entered = false;
+	std::thread other([&] {
+		b.lock();
+		other_entered = true;
+		b.unlock();
+	});
+	a.unlock();
+	std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	EXPECT_FALSE(other_entered);
+	b.unlock();
+	other.join();
+	EXPECT_TRUE(other_entered);
+	EXPECT_FALSE(a.is_held_by_caller());
+	EXPECT_FALSE(b.is_held_by_caller());
+}
+
 } // namespace

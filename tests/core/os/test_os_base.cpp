@@ -86,4 +86,55 @@ TEST(OSBase, FitRectRefusesAnEmptyImage) {
 	}
 }
 
+// A platform whose own feature check says yes to everything, and which records
+// the processes it is asked to start instead of starting them.
+class EagerPlatform : public OS_Linux {
+public:
+	mutable String started_path;
+	mutable List<String> started_args;
+	mutable bool started_with_console = true;
+
+	bool check_internal_feature_support(const String &) override { return true; }
+	String get_executable_path() const override { return "/opt/game/orvane"; }
+	Error create_process(const String &p_path, const List<String> &p_arguments, int64_t *r_child_id, bool p_open_console) override {
+		started_path = p_path;
+		started_args = p_arguments;
+		started_with_console = p_open_console;
+		if (r_child_id) {
+			*r_child_id = 4242;
+		}
+		return OK;
+	}
+};
+
+TEST(OSBase, FeatureTagsDecideInAFixedOrder) {
+	EagerPlatform os;
+	// Fixed answers come before the platform's own tags.
+	EXPECT_FALSE(os.has_feature("nothreads"));
+	EXPECT_FALSE(os.has_feature("movie"));
+	os.set_writing_movie(true);
+	EXPECT_TRUE(os.has_feature("movie"));
+	// Everything else falls through to the platform, which may claim it.
+	EXPECT_TRUE(os.has_feature("editor"));
+	EXPECT_TRUE(os.has_feature("Linux"));
+}
+
+TEST(OSBase, CreateInstanceStartsTheRunningExecutableWithoutAConsole) {
+	EagerPlatform os;
+	List<String> args;
+	args.push_back("--restarted");
+	int64_t child = 0;
+	EXPECT_EQ(os.create_instance(args, &child), OK);
+	EXPECT_EQ(os.started_path, String("/opt/game/orvane"));
+	ASSERT_EQ(os.started_args.size(), 1);
+	EXPECT_EQ(os.started_args.front()->get(), String("--restarted"));
+	EXPECT_FALSE(os.started_with_console);
+	EXPECT_EQ(child, 4242);
+
+	os.started_with_console = true;
+	EXPECT_EQ(os.open_with_program("/usr/bin/viewer", args), OK);
+	EXPECT_EQ(os.started_path, String("/usr/bin/viewer"));
+	EXPECT_FALSE(os.started_with_console);
+}
+
 } // namespace

@@ -9,19 +9,24 @@
 
 namespace {
 
-TEST(Semaphore, FreshSemaphoreIsTaken) {
-	Semaphore s;
-	EXPECT_FALSE(s.try_wait());
+// A wait on p_sem must stay blocked until one post arrives.
+void expect_wait_blocks_until_post(Semaphore &p_sem) {
 	std::atomic<bool> passed = false;
 	std::thread waiter([&] {
-		s.wait();
+		p_sem.wait();
 		passed = true;
 	});
 	std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	EXPECT_FALSE(passed);
-	s.post();
+	p_sem.post();
 	waiter.join();
 	EXPECT_TRUE(passed);
+}
+
+TEST(Semaphore, FreshSemaphoreIsTaken) {
+	Semaphore s;
+	EXPECT_FALSE(s.try_wait());
+	expect_wait_blocks_until_post(s);
 }
 
 TEST(Semaphore, PostCountReleasesThatManyWaits) {
@@ -31,16 +36,7 @@ TEST(Semaphore, PostCountReleasesThatManyWaits) {
 	s.wait();
 	s.wait();
 	EXPECT_FALSE(s.try_wait());
-	std::atomic<bool> passed = false;
-	std::thread waiter([&] {
-		s.wait();
-		passed = true;
-	});
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(passed);
-	s.post();
-	waiter.join();
-	EXPECT_TRUE(passed);
+	expect_wait_blocks_until_post(s);
 }
 
 TEST(Semaphore, PostWithCountWakesAsManyBlockedWaiters) {

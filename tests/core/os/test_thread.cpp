@@ -32,6 +32,22 @@ void probe_thread(void *p_userdata) {
 	p->finished = true;
 }
 
+// Fatal checks stop the process before a capture can be read; this prints each
+// report's check text, function and message as it is made, for death tests.
+void print_report(void *, const char *p_function, const char *, int, const char *p_error, const char *p_message, bool, ErrorType) {
+	fprintf(stderr, "report in %s: %s | %s\n", p_function, p_error, p_message);
+}
+
+struct ReportPrinter {
+	ErrorCapture capture; // Makes handlers run.
+	ErrorHandlerList handler;
+	ReportPrinter() {
+		handler.errfunc = print_report;
+		add_error_handler(&handler);
+	}
+	~ReportPrinter() { remove_error_handler(&handler); }
+};
+
 void blocking_thread(void *p_userdata) {
 	Probe *p = static_cast<Probe *>(p_userdata);
 	p->go.wait();
@@ -196,16 +212,22 @@ TEST(ThreadDeathTest, SecondMainThreadStopsTheProcess) {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	EXPECT_DEATH(
 			{
+				ReportPrinter printer;
 				Thread::make_main_thread();
 				std::thread other([] { Thread::make_main_thread(); });
 				other.join();
 			},
-			"A second thread attempted to become the main thread");
+			"report in make_main_thread: FATAL: Condition \"!is_main_thread_assigned\\.set_if_clear\\(\\)\" is true\\. \\| A second thread attempted to become the main thread\\.");
 }
 
 TEST(ThreadDeathTest, ReleaseFromNonMainThreadStopsTheProcess) {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
-	EXPECT_DEATH(Thread::release_main_thread(), "Trying to release main thread from a thread that isn't main");
+	EXPECT_DEATH(
+			{
+				ReportPrinter printer;
+				Thread::release_main_thread();
+			},
+			"report in release_main_thread: FATAL: Condition \"caller_id != MAIN_ID\" is true\\. \\| Trying to release main thread from a thread that isn't main\\.");
 }
 
 TEST(Thread, SetNameWithoutPlatformHookIsUnavailable) {

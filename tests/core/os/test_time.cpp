@@ -91,6 +91,12 @@ TEST(Time, IsoShapes) {
 	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06 07:08:09"), 1714979289);
 	EXPECT_EQ(time.get_unix_time_from_datetime_string("12:30:45"), 45045);
 	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06"), 1714953600);
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06T07:08:09"), 1714979289);
+	// A leading minus is the sign of the year, not a separator.
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("-0005-03-01"), -62319888000);
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("-0005-03-01T00:00:01"), -62319887999);
+	// Only the first three numbers of each part count.
+	EXPECT_EQ(time.get_unix_time_from_datetime_string("2024-05-06-99T07:08:09:99"), 1714979289);
 	// Nothing recognisable: the epoch, without a report.
 	EXPECT_EQ(time.get_unix_time_from_datetime_string("garbage"), 0);
 	EXPECT_EQ(time.get_unix_time_from_datetime_string(""), 0);
@@ -190,6 +196,32 @@ TEST(Time, YearsOutsideUnixTimeAreRefusedNotOverflowed) {
 	EXPECT_LT(Time::datetime_from_unix_time(INT64_MIN).year, -292000000000);
 }
 
+TEST(Time, HugeUnixTimesKeepDateAndTimeOfDayInStep) {
+	// Near 2^53 seconds a division in doubles rounds up to the next day while
+	// the time of day still reads 23:59:59; the date must follow the clock.
+	Time time;
+	const int64_t cases[] = { 9007466592815999, -9007466592816001, int64_t(1) << 53, -(int64_t(1) << 53) - 1, 999999999999999999, INT64_MAX, INT64_MIN, INT64_MIN + 1 };
+	for (const int64_t t : cases) {
+		SCOPED_TRACE(t);
+		const Time::DateTime dt = Time::datetime_from_unix_time(t);
+		int64_t secs = t % 86400;
+		if (secs < 0) {
+			secs += 86400;
+		}
+		EXPECT_EQ(dt.hour * 3600 + dt.minute * 60 + dt.second, secs);
+		ErrorCapture cap;
+		EXPECT_EQ(time.get_unix_time_from_datetime(dt), t);
+		EXPECT_TRUE(cap.empty());
+	}
+	// The last second of a day and the first of the next.
+	const Time::DateTime last = Time::datetime_from_unix_time(9007466592815999);
+	const Time::DateTime next = Time::datetime_from_unix_time(9007466592816000);
+	EXPECT_EQ(last.hour, 23);
+	EXPECT_EQ(next.hour, 0);
+	EXPECT_EQ((last.weekday + 1) % 7, next.weekday);
+	EXPECT_TRUE(next.day == last.day + 1 || next.day == 1);
+}
+
 TEST(Time, ParsedFieldsPassThroughUnvalidated) {
 	Time time;
 	Time::DateTime dt;
@@ -209,22 +241,43 @@ TEST(Time, ParsedFieldsPassThroughUnvalidated) {
 	EXPECT_EQ(dt.weekday, 3);
 }
 
-TEST(Time, WeekdayOfAnInvalidMonthIsReportedNotReadPastTheTable) {
+TEST(Time, WeekdayOfAnOutOfRangeMonthCountsOnIntoTheNextYears) {
+	// Parsing does not validate, so the weekday of a month outside 1 to 12 is
+	// that of the date it counts on to, and the month table is never read
+	// outside its rows.
+	struct Case {
+		const char *text;
+		int month;
+		int weekday;
+	};
+	const Case cases[] = {
+		{ "2024-13-01", 13, 3 }, // As 2025-01-01, a Wednesday.
+		{ "2024-00-10", 0, 0 }, // As 2023-12-10, a Sunday.
+		{ "2024-255-01", 255, 3 }, // As 2045-03-01.
+		// The stored month is cut to 8 bits; the weekday counts from month 256,
+		// as 2045-04-01, a Saturday.
+		{ "2024-256-01", 0, 6 },
+	};
 	Time time;
-	Time::DateTime dt;
-	for (const char *text : { "2024-13-01", "2024-00-10", "2024-255-01" }) {
-		SCOPED_TRACE(text);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.text);
+		Time::DateTime dt;
 		ErrorCapture cap;
-		EXPECT_FALSE(time.parse_datetime_string(text, dt, true));
-		ASSERT_EQ(cap.count(), 1u);
-		EXPECT_EQ(cap.last().function, "parse_datetime_string");
-		EXPECT_EQ(cap.last().error, "Condition \"month < 1 || month > 12\" is true. Returning: false");
+		ASSERT_TRUE(time.parse_datetime_string(c.text, dt, true));
+		EXPECT_EQ(dt.month, c.month);
+		EXPECT_EQ(dt.weekday, c.weekday);
+		EXPECT_TRUE(cap.empty());
 	}
+	// Months below 1, which text cannot spell, count back into earlier years.
+	EXPECT_EQ(Time::weekday_of(2024, -1, 1), 3); // 2023-11-01.
+	EXPECT_EQ(Time::weekday_of(2024, -11, 1), 0); // 2023-01-01.
+	EXPECT_EQ(Time::weekday_of(2024, -12, 1), 4); // 2022-12-01.
+	EXPECT_EQ(Time::weekday_of(2024, 24, 1), 1); // 2025-12-01.
 	// Without the weekday the month passes through as stored.
-	ErrorCapture cap;
+	Time::DateTime dt;
 	EXPECT_TRUE(time.parse_datetime_string("2024-13-01", dt, false));
 	EXPECT_EQ(dt.month, 13);
-	EXPECT_TRUE(cap.empty());
+	EXPECT_EQ(dt.weekday, -1);
 }
 
 TEST(Time, OffsetStrings) {
@@ -233,6 +286,10 @@ TEST(Time, OffsetStrings) {
 	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(330)), "+05:30");
 	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(-90)), "-01:30");
 	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(-720)), "-12:00");
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(-59)), "-00:59");
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(6000)), "+100:00");
+	// The most negative offset has no positive counterpart in 64 bits.
+	EXPECT_EQ(u8(time.get_offset_string_from_offset_minutes(INT64_MIN)), "-153722867280912930:08");
 }
 
 TEST(Time, SecondObjectIsNotTheSingleton) {

@@ -257,9 +257,6 @@ TEST(TimeDict, MalformedTextIsReported) {
 		{ "2024-05-06T10", true, "Condition \"array.size() < 3\" is true. Returning: Dictionary()", "Invalid ISO 8601 time string." },
 		{ "2024-05-06 10:30", false, "Condition \"array.size() < 3\" is true. Returning: Dictionary()", "Invalid ISO 8601 time string." },
 		{ "2024T10:00:00", true, "Condition \"array.size() < 3\" is true. Returning: Dictionary()", "Invalid ISO 8601 date string." },
-		// The weekday of a month outside the table is refused, not read past it.
-		{ "2024-13-01", true, "Condition \"month < 1 || month > 12\" is true. Returning: Dictionary()", "Invalid month value of: 13. See the Time.Month enum for valid values." },
-		{ "2024-00-01", true, "Condition \"month < 1 || month > 12\" is true. Returning: Dictionary()", "Invalid month value of: 0. See the Time.Month enum for valid values." },
 	};
 	Time time;
 	for (const BadText &c : cases) {
@@ -272,11 +269,24 @@ TEST(TimeDict, MalformedTextIsReported) {
 		EXPECT_EQ(cap.last().error, c.error);
 		EXPECT_EQ(cap.last().message, c.message);
 	}
-	// Without the weekday an out-of-range month passes through.
+	// An out-of-range month passes through; its weekday counts on into the
+	// next year (2024-13-01 as 2025-01-01, a Wednesday; 2024-00-01 as
+	// 2023-12-01, a Friday).
 	ErrorCapture cap;
-	const Dictionary dict = time.get_datetime_dict_from_datetime_string("2024-13-01", false);
+	Dictionary dict = time.get_datetime_dict_from_datetime_string("2024-13-01", false);
+	EXPECT_EQ(keys_of(dict), std::vector<std::string>({ "year", "month", "day", "hour", "minute", "second" }));
 	EXPECT_EQ(int_at(dict, "month"), 13);
+	dict = time.get_datetime_dict_from_datetime_string("2024-13-01", true);
+	EXPECT_EQ(keys_of(dict), DATETIME_KEYS);
+	EXPECT_EQ(int_at(dict, "month"), 13);
+	EXPECT_EQ(int_at(dict, "weekday"), 3);
+	dict = time.get_datetime_dict_from_datetime_string("2024-00-01", true);
+	EXPECT_EQ(int_at(dict, "month"), 0);
+	EXPECT_EQ(int_at(dict, "weekday"), 5);
 	EXPECT_TRUE(cap.empty());
+	// ...and is refused once converted.
+	EXPECT_EQ(time.get_unix_time_from_datetime_dict(dict), 0);
+	EXPECT_EQ(cap.last().error, "Condition \"month == 0\" is true. Returning: 0");
 }
 
 // A machine whose clock and zone are fixed, to see the records copied as they are.

@@ -194,6 +194,7 @@ TEST_F(StringNameTest, SecondSetupIsReported) {
 }
 
 TEST_F(StringNameTest, StaticNameReleasedToZeroIsABug) {
+	LeakReportsOn leak_reports;
 	ErrorCapture cap;
 	StringName s("static_release_name", true);
 	StringName copy = s;

@@ -54,6 +54,10 @@ TEST(StringFormat, Integers) {
 	EXPECT_EQ(ok("%ux", { -1 }), "ffffffff");
 	EXPECT_EQ(ok("%ud", { -1 }), "18446744073709551615");
 	EXPECT_EQ(ok("%ux %d", { -1, -1 }), "ffffffff -1");
+	// Only hexadecimal narrows small negatives to 32 bits.
+	EXPECT_EQ(ok("%uo", { -1 }), "1777777777777777777777");
+	EXPECT_EQ(ok("%ux", { (long long)-2147483649LL }), "ffffffff7fffffff");
+	EXPECT_EQ(ok("%+ud", { 5 }), "+5");
 	EXPECT_EQ(ok("%d", { (long long)INT64_MIN }), "-9223372036854775808");
 	EXPECT_EQ(fails("%d", { true }), "a number is required");
 	EXPECT_EQ(ok("%.3d", { 5 }), "5");
@@ -80,6 +84,9 @@ TEST(StringFormat, Floats) {
 	EXPECT_EQ(ok("%+.1f", { 1.5 }), "+1.5");
 	EXPECT_EQ(ok("%f", { INFINITY }), "inf");
 	EXPECT_EQ(ok("%08f", { INFINITY }), "     inf");
+	// The zero flag still puts the sign in front of a non-finite value.
+	EXPECT_EQ(ok("%08f", { -INFINITY }), "-    inf");
+	EXPECT_EQ(ok("%8f", { -INFINITY }), "    -inf");
 	EXPECT_EQ(ok("%f", { -0.0 }), "-0.000000");
 	EXPECT_EQ(ok("%f", { -NAN }), "-nan");
 	EXPECT_EQ(ok("%.40f", { 0.5 }), "0.5000000000000000000000000000000000000000");
@@ -115,6 +122,10 @@ TEST(StringFormat, Vectors) {
 	EXPECT_EQ(ok("%+.0v", { FormatArg::make_vector(2, false, 1, -0.0f) }), "(1, 0)");
 	EXPECT_EQ(ok("%05.1v", { FormatArg::make_vector(2, false, 1, -2) }), "(001.0, -02.0)");
 	EXPECT_EQ(ok("%.0v", { FormatArg::make_vector(4, true, 1, 2, 3, 4) }), "(1, 2, 3, 4)");
+	// Width and padding apply to each component on its own.
+	EXPECT_EQ(ok("%012v", { FormatArg::make_vector(2, false, -1, 2) }), "(-0001.000000, 00002.000000)");
+	EXPECT_EQ(ok("%10.2v", { FormatArg::make_vector(2, false, -1, 2) }), "(     -1.00,       2.00)");
+	EXPECT_EQ(ok("%-6.1v|", { FormatArg::make_vector(2, false, -1, 2) }), "(-1.0  , 2.0   )|");
 	EXPECT_EQ(fails("%v", { 5 }), "%v requires a vector type (Vector2/3/4/2i/3i/4i)");
 }
 
@@ -129,6 +140,10 @@ TEST(StringFormat, StarsPositionsAndPercent) {
 	EXPECT_EQ(ok(""), "");
 	EXPECT_EQ(fails("%*d", { "x", 1 }), "* wants number or vector");
 	EXPECT_EQ(ok("%*d", { FormatArg::make_vector(2, false, 9, 9), 1 }), "1");
+	// A position makes '*' and the conversion read the same argument, so the
+	// first one is never consumed.
+	EXPECT_EQ(fails("%2$*d", { 5, 3 }), "not all arguments converted during string formatting");
+	EXPECT_EQ(ok("%2$*d|%1$d", { 5, 3 }), "  3|5");
 }
 
 TEST(StringFormat, Failures) {

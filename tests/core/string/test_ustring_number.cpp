@@ -351,6 +351,15 @@ TEST(StringNumber, ToFloat) {
 	EXPECT_DOUBLE_EQ(String("+3").to_float(), 3.0);
 	EXPECT_DOUBLE_EQ(String("1e-3").to_float(), 0.001);
 	EXPECT_DOUBLE_EQ(String("0.0000000000000000001").to_float(), 0.0);
+	// Only tab, line feed and space are skipped in front.
+	EXPECT_DOUBLE_EQ(String("\n 2").to_float(), 2.0);
+	EXPECT_DOUBLE_EQ(String("\r1").to_float(), 0.0);
+	EXPECT_DOUBLE_EQ(String("\v1").to_float(), 0.0);
+	EXPECT_DOUBLE_EQ(String(".5e1").to_float(), 5.0);
+	EXPECT_DOUBLE_EQ(String("2.5E-1x").to_float(), 0.25);
+	// Digits past the 18th only scale the value.
+	EXPECT_DOUBLE_EQ(String("123456789012345678901234").to_float(), 123456789012345678000000.0);
+	EXPECT_DOUBLE_EQ(String("1234567890123456789.9").to_float(), 1234567890123456780.0);
 	const double neg_zero = String("-").to_float();
 	EXPECT_EQ(neg_zero, 0.0);
 	EXPECT_TRUE(std::signbit(neg_zero));
@@ -371,6 +380,10 @@ TEST(StringNumber, ToFloat) {
 	EXPECT_EQ(cap.last().function, "built_in_strtod");
 	EXPECT_EQ(cap.last().error, "Exponent too high");
 	EXPECT_EQ(cap.last().type, ERROR_TYPE_WARNING);
+	cap.clear();
+	EXPECT_EQ(String("1e-600").to_float(), 0.0);
+	ASSERT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.last().error, "Exponent too high");
 	// Huge exponent digit runs saturate instead of overflowing.
 	EXPECT_EQ(String("1e-99999999999999999999").to_float(), 0.0);
 }
@@ -415,4 +428,7 @@ TEST(StringNumber, Padding) {
 	EXPECT_EQ(u8(String(".5").pad_zeros(3)), ".5");
 	EXPECT_EQ(u8(String("1234").pad_zeros(3)), "1234");
 	EXPECT_EQ(u8(String("").pad_zeros(3)), "");
+	// Without digits the integer part is empty and ends where the text does.
+	EXPECT_EQ(u8(String("ab").pad_zeros(2)), "ab00");
+	EXPECT_EQ(u8(String("-.5").pad_zeros(2)), "-00.5");
 }

@@ -2,6 +2,8 @@
 
 #include "string_test_support.h"
 
+#include "test_support/error_capture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,13 @@ TEST(StringPaths, GetBaseDir) {
 		{ "file", "" },
 		{ "//server/share/dir/file", "//server/share/dir" },
 		{ "//server", "/" },
+		// Without a separator after the share name the prefix is only the root.
+		{ "//server/share", "//server" },
+		// The share prefix alone is returned whole, separator included.
+		{ "//server/share/", "//server/share/" },
+		{ "\\\\server\\share\\", "\\\\server\\share\\" },
+		// A scheme prefix is kept wherever "://" stands.
+		{ "a/b://c/d", "a/b://c" },
 		{ "\\\\server\\share\\dir\\file", "\\\\server\\share\\dir" },
 		{ "a\\b\\c", "a\\b" },
 		{ "res://", "res://" },
@@ -242,4 +251,16 @@ TEST(StringPaths, ParseUrlRejectsPortsThatWrapIntoRange) {
 	EXPECT_NE(port, 80);
 	EXPECT_EQ(String("http://h:-80").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(String("http://h:99999999999999999999").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+}
+
+TEST(StringPaths, ParseUrlPrintsNothingForAnOverlongPort) {
+	// The only answer is the result code, even when the port overflows 64 bits.
+	ErrorCapture cap;
+	String scheme, host, path, fragment;
+	int port = 0;
+	EXPECT_EQ(String("http://h:99999999999999999999").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(String("http://h:-99999999999999999999").parse_url(scheme, host, port, path, fragment), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(String("http://h:+443").parse_url(scheme, host, port, path, fragment), OK);
+	EXPECT_EQ(port, 443);
+	EXPECT_TRUE(cap.empty());
 }

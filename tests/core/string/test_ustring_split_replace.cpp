@@ -148,6 +148,11 @@ TEST(StringCase, IdentifierStyles) {
 		{ "ABCDefg", "Abc Defg", "abcDefg", "AbcDefg", "abc_defg", "abc-defg" },
 		{ "", "", "", "", "", "" },
 		{ "   ", "", "", "", "___", "---" },
+		// A leading separator is kept by the joined styles only as an empty word.
+		{ "_Foo", "Foo", "foo", "Foo", "_foo", "-foo" },
+		{ "2bcD", "2 Bc D", "2BcD", "2BcD", "2_bc_d", "2-bc-d" },
+		{ "a-B", "A B", "aB", "AB", "a_b", "a-b" },
+		{ "HTTPRequest", "Http Request", "httpRequest", "HttpRequest", "http_request", "http-request" },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.text);

@@ -214,6 +214,27 @@ TEST(AHashMap, NonTrivialValuesRelocate) {
 	}
 }
 
+TEST(AHashMap, InsertingOwnValueWhileGrowing) {
+	// The value passed in lives in the element array that the growth moves.
+	AHashMap<int, RelocString> map;
+	for (int i = 0; i < 12; i++) {
+		map.insert(i, RelocString(std::to_string(i)));
+	}
+	ASSERT_EQ(map.get_capacity(), 16u);
+	map.insert(100, map[5]);
+	EXPECT_EQ(map.get_capacity(), 32u);
+	EXPECT_EQ(map[100].str(), "5");
+	for (int i = 12; i < 23; i++) {
+		map.insert(i, RelocString(std::to_string(i)));
+	}
+	ASSERT_EQ(map.size(), 24u);
+	ASSERT_EQ(map.get_capacity(), 32u);
+	map.insert_new_key(200, map.get(7));
+	EXPECT_EQ(map.get_capacity(), 64u);
+	EXPECT_EQ(map[200].str(), "7");
+	EXPECT_EQ(map[5].str(), "5");
+}
+
 TEST(AHashMap, RandomizedAgainstStd) {
 	for (uint32_t seed = 1; seed <= 6; seed++) {
 		std::mt19937 rng(seed);

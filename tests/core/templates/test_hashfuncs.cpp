@@ -41,6 +41,8 @@ TEST(HashFuncs, Murmur3BufferMatchesPublishedVectors) {
 		EXPECT_EQ(hash_murmur3_buffer(c.data, c.len, c.seed), c.expected) << c.data;
 	}
 	EXPECT_EQ(hash_murmur3_buffer("", 0), hash_fmix32(HASH_MURMUR3_SEED));
+	// A negative length hashes as empty instead of reading past the buffer.
+	EXPECT_EQ(hash_murmur3_buffer("a", -3), hash_murmur3_buffer("", 0));
 }
 
 TEST(HashFuncs, FixedValues) {

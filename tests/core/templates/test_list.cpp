@@ -102,6 +102,27 @@ TEST(List, MoveToFrontAndBack) {
 	EXPECT_EQ(values_of(list), (std::vector<int>{ 1, 3, 2 }));
 }
 
+TEST(List, MoveOfNullOrForeignElementIsRefused) {
+	ErrorCapture cap;
+	List<int> list{ 1, 2 };
+	List<int> other{ 9 };
+	list.move_to_front(nullptr);
+	EXPECT_EQ(cap.last().function, "move_to_front");
+	EXPECT_EQ(cap.last().error, "Parameter \"p_I\" is null.");
+	list.move_to_back(nullptr);
+	EXPECT_EQ(cap.last().function, "move_to_back");
+	EXPECT_EQ(cap.last().error, "Parameter \"p_I\" is null.");
+	list.move_to_front(other.front());
+	EXPECT_EQ(cap.last().function, "move_to_front");
+	EXPECT_EQ(cap.last().error, "Condition \"p_I->data != _data\" is true.");
+	list.move_to_back(other.front());
+	EXPECT_EQ(cap.last().function, "move_to_back");
+	EXPECT_EQ(cap.last().error, "Condition \"p_I->data != _data\" is true.");
+	EXPECT_EQ(cap.count(), 4u);
+	EXPECT_EQ(values_of(list), (std::vector<int>{ 1, 2 }));
+	EXPECT_EQ(values_of(other), (std::vector<int>{ 9 }));
+}
+
 TEST(List, SortIsStable) {
 	List<Tagged> list{ { 2, 'a' }, { 1, 'x' }, { 2, 'b' } };
 	list.sort_custom<TaggedLess>();

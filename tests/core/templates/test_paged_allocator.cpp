@@ -146,6 +146,7 @@ TEST(PagedAllocator, DebugBuildsCatchEveryBadFree) {
 #endif
 
 TEST(PagedAllocator, LeakReportKeepsPages) {
+	LeakReportsOn leak_reports;
 	ErrorCapture cap;
 	PagedAllocator<Record> *allocator = new (abandoned_allocator) PagedAllocator<Record>();
 	Record *r = allocator->alloc(5, 6);

@@ -176,6 +176,27 @@ TEST(RIDOwner, InitializeTwiceAndWrongRid) {
 	EXPECT_NE(owner.get_or_null(a), nullptr);
 }
 
+TEST(RIDOwner, FreeSlotCannotBeBroughtToLife) {
+	// The free marker with bit 31 cleared reads as validator 0x7FFFFFFF, a
+	// value the counter can hand out: such a RID must not claim a free slot.
+	ErrorCapture cap;
+	RID_Owner<int> owner;
+	RID live = owner.make_rid(7);
+	const RID forged = RID::from_uint64((uint64_t(0x7FFFFFFF) << 32) | (live.get_local_index() + 1));
+	EXPECT_FALSE(owner.owns(forged));
+	owner.initialize_rid(forged, 5);
+	ASSERT_EQ(cap.count(), 2u);
+	EXPECT_EQ(cap.errors[0].function, "get_or_null");
+	EXPECT_EQ(cap.errors[0].message, "Attempting to initialize the wrong RID");
+	EXPECT_EQ(cap.errors[1].error, "Parameter \"mem\" is null.");
+	EXPECT_EQ(owner.get_or_null(forged), nullptr);
+	EXPECT_EQ(owner.get_rid_count(), 1u);
+	LocalVector<RID> list;
+	owner.get_owned_list(&list);
+	EXPECT_EQ(list.size(), 1u);
+	owner.free(live);
+}
+
 TEST(RIDOwner, ThreadSafeElementLimit) {
 	ErrorCapture cap;
 	RID_Owner<Big208, true> owner(1000); // 1000 / 315 + 1 = 4 chunks = 1260 slots.

@@ -115,3 +115,94 @@ TEST_F(ContainerValidate, ArrayAssignBetweenObjectTypes) {
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in script class: a reference-counted object carrying the script
+// ancestry bit.
+class FakeScript : public RefCounted {
+	VXCLASS(FakeScript, RefCounted);
+
+public:
+	FakeScript() { _define_ancestry(CLASS_SCRIPT); }
+};
+
+class ContainerScripts : public testing::Test {
+protected:
+	void SetUp() override {
+		variant_test_setup();
+		ClassDB::register_class<TestObject>();
+		ClassDB::register_class<FakeScript>();
+	}
+};
+
+TEST_F(ContainerScripts, ScriptStepMessages) {
+	const Ref<FakeScript> required(memnew(FakeScript));
+	const Ref<FakeScript> other(memnew(FakeScript));
+	ContainerTypeValidate v;
+	v.type = Variant::OBJECT;
+	v.class_name = StringName("TestObject");
+	v.script = Variant(required.ptr());
+	v.location = "TypedArray";
+
+	TestObject *plain = memnew(TestObject);
+	TestObject *scripted = memnew(TestObject);
+	scripted->set_script(Variant(required.ptr()));
+	TestObject *foreign = memnew(TestObject);
+	foreign->set_script(Variant(other.ptr()));
+
+	ErrorCapture cap;
+	Variant value(scripted);
+	EXPECT_TRUE(v.validate(value, "push_back"));
+	EXPECT_EQ(cap.count(), 0u);
+	value = Variant(plain);
+	EXPECT_FALSE(v.validate(value, "push_back"));
+	EXPECT_EQ(cap.last().function, "_internal_validate_object");
+	EXPECT_EQ(cap.last().error, "Method/function failed. Returning: false");
+	EXPECT_EQ(cap.last().message, "Attempted to push_back an object into a TypedArray, that does not inherit from 'FakeScript'.");
+	value = Variant(foreign);
+	EXPECT_FALSE(v.validate(value, "push_back"));
+	EXPECT_EQ(cap.last().message, "Attempted to push_back an object into a TypedArray, that does not inherit from 'FakeScript'.");
+
+	// accepts_all_of with scripts.
+	ContainerTypeValidate no_script = v;
+	no_script.script = Variant();
+	ContainerTypeValidate other_script = v;
+	other_script.script = Variant(other.ptr());
+	EXPECT_TRUE(no_script.accepts_all_of(v));
+	EXPECT_FALSE(v.accepts_all_of(no_script));
+	EXPECT_FALSE(v.accepts_all_of(other_script));
+	EXPECT_TRUE(v.accepts_all_of(v));
+	EXPECT_FALSE(v == other_script);
+	EXPECT_TRUE(v == ContainerTypeValidate(v));
+
+	// Typing an Array: a script needs a class name.
+	Array needs_class;
+	needs_class.set_typed(Variant::OBJECT, StringName(), Variant(required.ptr()));
+	EXPECT_EQ(cap.last().error, "Condition \"script.is_valid() && p_class_name == StringName()\" is true.");
+	EXPECT_EQ(cap.last().message, "Script class can only be set together with base class name");
+	EXPECT_FALSE(needs_class.is_typed());
+	Array typed;
+	typed.set_typed(Variant::OBJECT, StringName("TestObject"), Variant(required.ptr()));
+	EXPECT_EQ(typed.get_typed_script().get_validated_object(), required.ptr());
+	Dictionary dict;
+	dict.set_typed(Variant::INT, StringName(), Variant(), Variant::OBJECT, StringName(), Variant(required.ptr()));
+	EXPECT_EQ(cap.last().error, "Condition \"value_script.is_valid() && p_value_class_name == StringName()\" is true.");
+	EXPECT_EQ(cap.last().message, "Script class can only be set together with base class name.");
+	ContainerTypeInfo key_info;
+	key_info.builtin_type = Variant::INT;
+	ContainerTypeInfo value_info;
+	value_info.builtin_type = Variant::OBJECT;
+	value_info.class_name = StringName("TestObject");
+	value_info.script = Variant(required.ptr());
+	Dictionary records;
+	records.set_typed(key_info, value_info);
+	EXPECT_EQ(records.get_typed_value_class_name(), StringName("TestObject"));
+	EXPECT_EQ(records.get_typed_value_script().get_validated_object(), required.ptr());
+
+	memdelete(plain);
+	memdelete(scripted);
+	memdelete(foreign);
+}
+
+} // namespace

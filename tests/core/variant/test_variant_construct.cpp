@@ -1,5 +1,6 @@
 #include "variant_test_env.h"
 
+#include "core/variant/variant_construct.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,94 @@ TEST(VariantConstructList, Descriptions) {
 	ASSERT_EQ(nil_list.size(), 2);
 	EXPECT_EQ(nil_list.back()->get().arguments[0].name, String("from"));
 	EXPECT_EQ(nil_list.back()->get().arguments[0].type, Variant::NIL);
+}
+
+} // namespace
+
+namespace {
+
+class VariantDestructors : public testing::Test {
+protected:
+	void SetUp() override { variant_test_setup(); }
+};
+
+TEST_F(VariantDestructors, ExactlyTheSharedTypesHaveOne) {
+	const Variant::Type with[] = { Variant::STRING, Variant::STRING_NAME, Variant::NODE_PATH, Variant::CALLABLE, Variant::SIGNAL,
+		Variant::DICTIONARY, Variant::ARRAY, Variant::PACKED_BYTE_ARRAY, Variant::PACKED_INT32_ARRAY, Variant::PACKED_INT64_ARRAY,
+		Variant::PACKED_FLOAT32_ARRAY, Variant::PACKED_FLOAT64_ARRAY, Variant::PACKED_STRING_ARRAY, Variant::PACKED_VECTOR2_ARRAY,
+		Variant::PACKED_VECTOR3_ARRAY, Variant::PACKED_COLOR_ARRAY, Variant::PACKED_VECTOR4_ARRAY };
+	int count = 0;
+	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
+		bool expected = false;
+		for (Variant::Type w : with) {
+			expected = expected || w == t;
+		}
+		EXPECT_EQ(Variant::has_destructor(Variant::Type(t)), expected) << t;
+		EXPECT_EQ(Variant::get_ptr_destructor(Variant::Type(t)) != nullptr, expected) << t;
+		count += expected ? 1 : 0;
+	}
+	EXPECT_EQ(count, 17);
+	ErrorCapture cap;
+	EXPECT_FALSE(Variant::has_destructor(Variant::VARIANT_MAX));
+	EXPECT_EQ(cap.last().function, "has_destructor");
+	EXPECT_EQ(cap.last().error, "Index p_type = 39 is out of bounds (Variant::VARIANT_MAX = 39).");
+	EXPECT_EQ(Variant::get_ptr_destructor(Variant::Type(-1)), nullptr);
+	EXPECT_EQ(cap.last().function, "get_ptr_destructor");
+}
+
+TEST_F(VariantDestructors, BareValuesDropOneReference) {
+	Array kept({ 1 });
+	alignas(Array) unsigned char storage[sizeof(Array)];
+	Array *bare = new (storage) Array(kept);
+	bare->push_back(2);
+	Variant::get_ptr_destructor(Variant::ARRAY)(storage);
+	EXPECT_EQ(kept.size(), 2);
+
+	// Empty (null-buffer) values are destroyed without effect.
+	alignas(PackedStringArray) unsigned char empty_storage[sizeof(PackedStringArray)];
+	new (empty_storage) PackedStringArray();
+	Variant::get_ptr_destructor(Variant::PACKED_STRING_ARRAY)(empty_storage);
+	alignas(String) unsigned char text_storage[sizeof(String)];
+	new (text_storage) String();
+	Variant::get_ptr_destructor(Variant::STRING)(text_storage);
+
+	// Right after registration the tables are filled.
+	EXPECT_EQ(Variant::get_operator_return_type(Variant::OP_ADD, Variant::INT, Variant::INT), Variant::INT);
+	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
+		EXPECT_GE(Variant::get_constructor_count(Variant::Type(t)), 1) << t;
+	}
+}
+
+} // namespace
+
+namespace {
+
+// A one-argument constructor of Vector2, only for the registration check.
+struct OneArgumentVector2 {
+	static void construct(Variant &r_base, const Variant **, Callable::CallError &r_error) {
+		r_base = Vector2();
+		r_error.error = Callable::CallError::CALL_OK;
+	}
+	static void validated_construct(Variant *r_base, const Variant **) { *r_base = Vector2(); }
+	static void ptr_construct(void *r_base, const void **) { *static_cast<Vector2 *>(r_base) = Vector2(); }
+	static int get_argument_count() { return 1; }
+	static Variant::Type get_argument_type(int) { return Variant::VECTOR2; }
+	static Variant::Type get_base_type() { return Variant::VECTOR2; }
+};
+
+TEST(VariantConstructRegistration, NameCountMismatchRegistersNothing) {
+	variant_test_setup();
+	const int before = Variant::get_constructor_count(Variant::VECTOR2);
+	ErrorCapture cap;
+	Vector<String> names;
+	names.push_back("a");
+	names.push_back("b");
+	add_constructor<OneArgumentVector2>(names);
+	EXPECT_EQ(cap.count(), 1u);
+	EXPECT_EQ(cap.last().function, "add_constructor");
+	EXPECT_EQ(cap.last().error, "Condition \"arg_names.size() != T::get_argument_count()\" is true.");
+	EXPECT_EQ(cap.last().message, "Argument names size mismatch for 'Vector2'.");
+	EXPECT_EQ(Variant::get_constructor_count(Variant::VECTOR2), before);
 }
 
 } // namespace

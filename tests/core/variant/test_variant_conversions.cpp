@@ -193,3 +193,84 @@ TEST_F(VariantConversions, ColorsAndPaths) {
 }
 
 } // namespace
+
+namespace {
+
+class VariantListConversions : public testing::Test {
+protected:
+	void SetUp() override { variant_test_setup(); }
+};
+
+TEST_F(VariantListConversions, ElementViewsAndTargets) {
+	// Packed elements are seen as Variants of their own kind.
+	const Array from_bytes = Variant(PackedByteArray({ 255, 0 }));
+	ASSERT_EQ(from_bytes.size(), 2);
+	EXPECT_EQ(from_bytes[0].get_type(), Variant::INT);
+	EXPECT_EQ(int64_t(from_bytes[0]), 255);
+	EXPECT_FALSE(from_bytes.is_typed());
+	const Array from_floats = Variant(PackedFloat32Array({ 0.5f }));
+	EXPECT_EQ(from_floats[0].get_type(), Variant::FLOAT);
+	const PackedStringArray texts = Variant(PackedFloat32Array({ 0.1f, 2.0f }));
+	EXPECT_EQ(texts[0], String("0.10000000149012"));
+	EXPECT_EQ(texts[1], String("2.0"));
+	const PackedByteArray bytes = Variant(PackedInt64Array({ 300, -1 }));
+	EXPECT_EQ(bytes[0], 44);
+	EXPECT_EQ(bytes[1], 255);
+	const PackedFloat64Array doubles = Variant(Array({ "2.5", true, Vector2() }));
+	EXPECT_EQ(doubles[0], 2.5);
+	EXPECT_EQ(doubles[1], 1.0);
+	EXPECT_EQ(doubles[2], 0.0);
+	const PackedVector4Array v4 = Variant(PackedVector3Array({ Vector3(1, 2, 3) }));
+	EXPECT_EQ(v4[0], Vector4(1, 2, 3, 0));
+
+	// A held list is shared, not copied.
+	const PackedInt32Array ints({ 1, 2 });
+	const Variant holder = ints;
+	const PackedInt32Array back = holder;
+	EXPECT_EQ(back.ptr(), ints.ptr());
+}
+
+TEST_F(VariantListConversions, ColorsFromTextList) {
+	ErrorCapture cap;
+	const PackedColorArray colors = Variant(PackedStringArray({ "#00ff00", "red", "no-such-colour" }));
+	ASSERT_EQ(colors.size(), 3);
+	EXPECT_EQ(colors[0], Color(0, 1, 0, 1));
+	EXPECT_EQ(colors[1], Color(1, 0, 0, 1));
+	EXPECT_EQ(colors[2], Color(0, 0, 0, 1));
+	EXPECT_EQ(cap.count(), 1u);
+}
+
+TEST_F(VariantListConversions, NamesRidsAndFaces) {
+	const Vector<StringName> names = Variant(PackedStringArray({ "a", "" }));
+	ASSERT_EQ(names.size(), 2);
+	EXPECT_EQ(names[0], StringName("a"));
+	EXPECT_EQ(names[1], StringName());
+	Vector<StringName> list;
+	list.push_back(StringName("x"));
+	list.push_back(StringName());
+	const Variant packed(list);
+	EXPECT_EQ(packed.get_type(), Variant::PACKED_STRING_ARRAY);
+	EXPECT_EQ(String(packed), String("[\"x\", \"\"]"));
+
+	const Vector<::RID> rids = Variant(Array({ ::RID::from_uint64(9), 4 }));
+	ASSERT_EQ(rids.size(), 2);
+	EXPECT_EQ(rids[0].get_id(), 9u);
+	EXPECT_EQ(rids[1], ::RID());
+	const Vector<Variant> copies = Variant(PackedInt32Array({ 7 }));
+	ASSERT_EQ(copies.size(), 1);
+	EXPECT_EQ(copies[0].get_type(), Variant::INT);
+
+	const Vector<Face3> flat = Variant(PackedVector2Array({ Vector2(1, 2), Vector2(3, 4), Vector2(5, 6) }));
+	ASSERT_EQ(flat.size(), 1);
+	EXPECT_EQ(flat[0].vertex[1], Vector3(3, 4, 0));
+	EXPECT_TRUE(Vector<Face3>(Variant(PackedVector3Array({ Vector3(), Vector3() }))).is_empty());
+	EXPECT_TRUE(Vector<Face3>(Variant(5)).is_empty());
+	Vector<Face3> two;
+	two.resize(2);
+	two.write[1].vertex[0] = Vector3(7, 0, 0);
+	const PackedVector3Array vertices = Variant(two);
+	ASSERT_EQ(vertices.size(), 6);
+	EXPECT_EQ(vertices[3], Vector3(7, 0, 0));
+}
+
+} // namespace

@@ -172,6 +172,141 @@ TEST_F(VariantParserTest, ColorsCommentsAndNul) {
 	EXPECT_EQ(lex(nul_in_string).error, String("Unterminated string"));
 }
 
+// Escapes in a file are Unicode code points already: they survive the UTF-8
+// decoding of the raw bytes around them.
+TEST_F(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
+	ErrorCapture cap;
+	StreamBytes bytes;
+	bytes.bytes = "\"\xC3\xA9-\\u4e2d-\\u00e9-\\uD83D\\uDE00\\n\xE2\x82\xAC\"";
+	const Lexed l = lex(bytes);
+	ASSERT_EQ(l.tokens[0].type, VariantParser::TK_STRING) << l.error.utf8().get_data();
+	const char32_t expected[] = { 0xE9, '-', 0x4E2D, '-', 0xE9, '-', 0x1F600, '\n', 0x20AC, 0 };
+	EXPECT_EQ(String(l.tokens[0].value), String(expected));
+	EXPECT_EQ(cap.count(), 0u);
+}
+
+TEST_F(VariantParserTest, MoreTokenEdges) {
+	// A 0 ends an identifier or a number and is dropped; between tokens it is
+	// the end.
+	StreamBytes nul_after_word;
+	nul_after_word.bytes = std::string("abc\0def", 7);
+	const Lexed words = lex(nul_after_word);
+	ASSERT_EQ(words.tokens.size(), 3u);
+	EXPECT_EQ(String(words.tokens[0].value), String("abc"));
+	EXPECT_EQ(String(words.tokens[1].value), String("def"));
+	EXPECT_EQ(words.tokens[2].type, VariantParser::TK_EOF);
+
+	struct Case {
+		const char *text;
+		const char *error;
+	};
+	const Case errors[] = {
+		{ "-.5", "Unexpected character" },
+		{ "!", "Unexpected character" },
+		{ "&", "Expected '\"' after '&'" },
+		{ "@x", "Expected '\"' after '&'" },
+		{ "\"a\\", "Unterminated string" },
+		{ "\"\\uD83Dx\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate" },
+		{ "\"\\uD83D\\uD83D\"", "Invalid UTF-16 sequence in string, unpaired lead surrogate" },
+		{ "\"\\U01F6\"", "Malformed hex constant in string" },
+	};
+	for (const Case &c : errors) {
+		VariantParser::StreamString stream;
+		stream.text = c.text;
+		VariantParser::Token token;
+		token.value = 42;
+		int line = 0;
+		String err;
+		EXPECT_EQ(VariantParser::get_token(&stream, token, line, err), ERR_PARSE_ERROR) << c.text;
+		EXPECT_EQ(token.type, VariantParser::TK_ERROR);
+		EXPECT_EQ(err, String(c.error)) << c.text;
+		EXPECT_EQ(stream.pushed_back, char32_t(0));
+	}
+
+	// Punctuation leaves the value field as it was.
+	VariantParser::StreamString stream;
+	stream.text = "\n\n;x\n  =";
+	VariantParser::Token token;
+	token.value = "kept";
+	int line = 0;
+	String err;
+	EXPECT_EQ(VariantParser::get_token(&stream, token, line, err), OK);
+	EXPECT_EQ(token.type, VariantParser::TK_EQUAL);
+	EXPECT_EQ(String(token.value), String("kept"));
+	EXPECT_EQ(line, 3);
+
+	// Long identifiers and numbers leave the inline buffer.
+	String long_word;
+	String long_number;
+	for (int i = 0; i < 150; i++) {
+		long_word += char32_t('a' + i % 26);
+		long_number += char32_t('1');
+	}
+	EXPECT_EQ(String(lex(long_word + " ").tokens[0].value), long_word);
+	const Lexed big = lex(long_number + ".5");
+	EXPECT_EQ(big.tokens[0].value.get_type(), Variant::FLOAT);
+	EXPECT_EQ(lex("-12").tokens[0].value, Variant(-12));
+	EXPECT_EQ(lex("2E3").tokens[0].value, Variant(2000.0));
+	EXPECT_EQ(lex("1.2.3").tokens[1].type, VariantParser::TK_PERIOD);
+	EXPECT_EQ(lex("_x9 y").tokens[0].value, Variant("_x9"));
+
+	// Colours: an odd digit count still gives a colour (with its report);
+	// a lone hash sign at the end is the end.
+	ErrorCapture cap;
+	const Lexed odd = lex("#12 ");
+	EXPECT_EQ(odd.tokens[0].type, VariantParser::TK_COLOR);
+	EXPECT_EQ(cap.count(), 1u);
+	EXPECT_EQ(lex("#").tokens[0].type, VariantParser::TK_EOF);
+	EXPECT_EQ(lex("; only a comment").tokens[0].type, VariantParser::TK_EOF);
+}
+
+// Unbuffered streams ask for one code point at a time and test the source's
+// own end.
+struct CountingStream : public VariantParser::StreamString {
+	int reads = 0;
+	uint32_t last_request = 0;
+
+protected:
+	uint32_t _read_buffer(char32_t *p_buffer, uint32_t p_num_chars) override {
+		reads++;
+		last_request = p_num_chars;
+		return StreamString::_read_buffer(p_buffer, p_num_chars);
+	}
+
+public:
+	uint32_t read_raw(char32_t *p_buffer, uint32_t p_num_chars) { return StreamString::_read_buffer(p_buffer, p_num_chars); }
+};
+
+TEST_F(VariantParserTest, StreamStringReads) {
+	CountingStream buffered;
+	buffered.text = "[1, 2]";
+	EXPECT_EQ(lex(buffered).tokens.size(), 6u);
+	EXPECT_EQ(buffered.last_request, 2048u);
+
+	CountingStream single;
+	single.set_buffered(false);
+	single.text = "[1]";
+	const Lexed l = lex(single);
+	ASSERT_EQ(l.tokens.size(), 4u);
+	EXPECT_EQ(l.tokens[3].type, VariantParser::TK_EOF);
+	EXPECT_EQ(single.last_request, 1u);
+	EXPECT_GE(single.reads, 3);
+
+	ErrorCapture cap;
+	char32_t buf[4] = { 'x', 'x', 'x', 'x' };
+	CountingStream raw;
+	raw.text = "ab";
+	EXPECT_EQ(raw.read_raw(buf, 0), 0u);
+	EXPECT_EQ(cap.last().function, "_read_buffer");
+	EXPECT_EQ(cap.last().error, "Condition \"!p_num_chars\" is true. Returning: 0");
+	EXPECT_EQ(raw.read_raw(nullptr, 2), 0u);
+	EXPECT_EQ(cap.last().error, "Parameter \"p_buffer\" is null.");
+	EXPECT_EQ(raw.read_raw(buf, 4), 2u);
+	EXPECT_EQ(buf[0], U'a');
+	EXPECT_EQ(buf[2], char32_t(0)); // Terminated after the short read.
+	EXPECT_EQ(raw.read_raw(buf, 4), 0u);
+}
+
 TEST_F(VariantParserTest, OldStyleConstruct) {
 	VariantParser::StreamString stream;
 	stream.text = "( a , b )";
@@ -203,6 +338,17 @@ TEST_F(VariantParserTest, WriterSupport) {
 	EXPECT_EQ(VariantWriter::real_text(-INFINITY, true), String("inf_neg"));
 	EXPECT_EQ(VariantWriter::real_text(-INFINITY, false), String::num_scientific(-INFINITY));
 	EXPECT_EQ(VariantWriter::external_resource_text("res://a\"b\\c.tres"), String("Resource(\"res://a\\\"b\\\\c.tres\")"));
+	// With a registered id: the id text (unescaped) first, then the path.
+	int64_t (*old_uid)(const String &) = VariantWriter::resource_uid_func;
+	String (*old_text)(int64_t) = VariantWriter::resource_uid_text_func;
+	VariantWriter::resource_uid_func = [](const String &p_path) -> int64_t { return p_path.begins_with("res://known") ? 77 : -1; };
+	VariantWriter::resource_uid_text_func = [](int64_t p_id) -> String { return "uid://\\" + itos(p_id); };
+	EXPECT_EQ(VariantWriter::external_resource_text("res://known\".tres"), String("Resource(\"uid://\\77\", \"res://known\\\".tres\")"));
+	EXPECT_EQ(VariantWriter::external_resource_text("res://other.tres"), String("Resource(\"res://other.tres\")"));
+	VariantWriter::resource_uid_func = old_uid;
+	VariantWriter::resource_uid_text_func = old_text;
+	EXPECT_EQ(VariantWriter::real_text(1.0, false), String("1"));
+	EXPECT_EQ(VariantWriter::real_text(-0.0, true), String("0"));
 	String out = "x";
 	EXPECT_EQ(VariantWriter::append_to_string(&out, "yz"), OK);
 	EXPECT_EQ(out, String("xyz"));

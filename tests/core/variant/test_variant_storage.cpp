@@ -38,6 +38,17 @@ TEST_F(VariantStorage, TypeNamesRoundTrip) {
 	EXPECT_EQ(Variant::get_type_name(Variant::NIL), String("Nil"));
 }
 
+TEST_F(VariantStorage, ExactTypeNames) {
+	const char *names[Variant::VARIANT_MAX] = { "Nil", "bool", "int", "float", "String", "Vector2", "Vector2i", "Rect2", "Rect2i",
+		"Vector3", "Vector3i", "Transform2D", "Vector4", "Vector4i", "Plane", "Quaternion", "AABB", "Basis", "Transform3D",
+		"Projection", "Color", "StringName", "NodePath", "RID", "Object", "Callable", "Signal", "Dictionary", "Array",
+		"PackedByteArray", "PackedInt32Array", "PackedInt64Array", "PackedFloat32Array", "PackedFloat64Array",
+		"PackedStringArray", "PackedVector2Array", "PackedVector3Array", "PackedColorArray", "PackedVector4Array" };
+	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
+		EXPECT_EQ(Variant::get_type_name(Variant::Type(i)), String(names[i])) << i;
+	}
+}
+
 TEST_F(VariantStorage, ScalarConstructors) {
 	struct Case {
 		Variant value;
