@@ -34,6 +34,10 @@ public:
 	bool check_internal_feature_support(const String &p_feature) override;
 	Vector<String> get_video_adapter_driver_info() const override { return Vector<String>(); }
 
+	// Legacy encodings through iconv; the encoding name is any name iconv knows.
+	String multibyte_to_string(const String &p_encoding, const Vector<uint8_t> &p_array) const override;
+	Vector<uint8_t> string_to_multibyte(const String &p_encoding, const String &p_string) const override;
+
 	String read_string_from_stdin(int64_t p_buffer_size) override;
 	Vector<uint8_t> read_buffer_from_stdin(int64_t p_buffer_size) override;
 	StdHandleType get_stdin_type() const override;

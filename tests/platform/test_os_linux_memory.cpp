@@ -70,8 +70,10 @@ TEST(OSLinuxMemory, StackIsTheCallingThreads) {
 	pthread_attr_destroy(&attr);
 	ASSERT_EQ(pthread_join(thread, nullptr), 0);
 	const int64_t stack = figure(query.info, "stack");
+	// The thread's own stack, not the process limit (typically 8 MiB);
+	// sanitizers may enlarge thread stacks somewhat.
 	EXPECT_GE(stack, int64_t(requested));
-	EXPECT_LT(stack, int64_t(requested) + 64 * 1024);
+	EXPECT_LT(stack, int64_t(requested) * 4);
 }
 
 } // namespace
