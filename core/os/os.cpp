@@ -305,4 +305,5 @@ String OS::get_platform_string(int p_kind) const {
 			return "Show in File Manager";
 	}
 	ERR_FAIL_V_MSG("", String("Couldn't find a string for platform string: ") + String::num_int64(p_kind) + ".");
+	return String(); // Not reached; some builds cannot see that the line above returns.
 }

@@ -151,9 +151,13 @@ private:
 		MutexLock<BinaryMutex> lock(mutex);
 		if (flush_read_ptr != 0) {
 			// Another thread is flushing: wait until it has run everything
-			// pushed so far.
-			lock.release();
-			sync();
+			// pushed so far. The marker goes in under the same lock that saw
+			// the flush in progress, so that flush is bound to reach it;
+			// unlocking first could let the flush end in between and leave the
+			// marker for a flush that may never come.
+			typedef Command<CommandQueueMT, void (CommandQueueMT::*)(), true> CMD;
+			_append<CMD>(this, &CommandQueueMT::no_op);
+			_wait_for_sync(lock);
 			return;
 		}
 		flushing_thread = std::this_thread::get_id();

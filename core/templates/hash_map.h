@@ -211,6 +211,46 @@ private:
 		}
 	}
 
+	// Merges two null-terminated chains; the right chain's head is taken only
+	// when strictly less, so equal entries keep their order. Only `next` is
+	// relied on here; `prev` is rebuilt by sort() once the order is final.
+	template <typename C>
+	static Element *_merge_chains(C &p_less, Element *p_left, Element *p_right) {
+		Element *head = nullptr;
+		Element **link = &head;
+		while (p_left && p_right) {
+			if (p_less(p_right->data, p_left->data)) {
+				*link = p_right;
+				p_right = p_right->next;
+			} else {
+				*link = p_left;
+				p_left = p_left->next;
+			}
+			link = &(*link)->next;
+		}
+		*link = p_left ? p_left : p_right;
+		return head;
+	}
+
+	// Recursive merge sort of a null-terminated chain of p_count nodes, split
+	// in halves; the depth stays logarithmic in the size.
+	template <typename C>
+	static Element *_merge_sort_chain(C &p_less, Element *p_head, uint32_t p_count) {
+		if (p_count < 2) {
+			return p_head;
+		}
+		const uint32_t left_count = p_count / 2;
+		Element *left_tail = p_head;
+		for (uint32_t i = 1; i < left_count; i++) {
+			left_tail = left_tail->next;
+		}
+		Element *right = left_tail->next;
+		left_tail->next = nullptr;
+		Element *left = _merge_sort_chain(p_less, p_head, left_count);
+		right = _merge_sort_chain(p_less, right, p_count - left_count);
+		return _merge_chains(p_less, left, right);
+	}
+
 public:
 	_FORCE_INLINE_ uint32_t get_capacity() const { return hash_table_size_primes[_capacity_idx]; }
 	_FORCE_INLINE_ uint32_t size() const { return num_elements; }
@@ -419,6 +459,40 @@ public:
 
 	Iterator insert(const TKey &p_key, const TValue &p_value, bool p_front_insert = false) {
 		return Iterator(_insert(p_key, p_value, p_front_insert, _hash(p_key)));
+	}
+
+	/** Sorting **/
+
+	// Stable sort of the iteration order by a less-than on the pairs (a
+	// functor taking two KeyValue). Nodes are relinked, never moved or copied,
+	// so pointers to keys and values stay valid and nothing is allocated. An
+	// already ordered map costs one pass of comparisons.
+	template <typename C>
+	void sort(C p_less = C()) {
+		if (num_elements < 2) {
+			return;
+		}
+		// The leading run that is already in order stays as it is.
+		Element *run_tail = head_element;
+		uint32_t run_count = 1;
+		while (run_tail->next && !p_less(run_tail->next->data, run_tail->data)) {
+			run_tail = run_tail->next;
+			run_count++;
+		}
+		if (run_tail->next == nullptr) {
+			return;
+		}
+		Element *rest = run_tail->next;
+		run_tail->next = nullptr;
+		rest = _merge_sort_chain(p_less, rest, num_elements - run_count);
+		head_element = _merge_chains(p_less, head_element, rest);
+
+		Element *prev = nullptr;
+		for (Element *e = head_element; e; e = e->next) {
+			e->prev = prev;
+			prev = e;
+		}
+		tail_element = prev;
 	}
 
 	/** Constructors **/

@@ -422,75 +422,23 @@ void Dictionary::reserve(int p_new_capacity) {
 	_p->variant_map.reserve(uint32_t(p_new_capacity));
 }
 
-// Stable ascending order of the keys by the operator table's "<". The map
-// has no relinking sort of its own yet, so the entries are rebuilt in order.
+// Stable ascending order of the keys by the operator table's "<". The
+// entries are relinked in place: pointers to keys and values taken before
+// the sort stay valid.
 void Dictionary::sort() {
 	ERR_FAIL_COND_MSG(_p->read_only, "Dictionary is in read-only state.");
-	const int count = size();
-	if (count < 2) {
+	if (size() < 2) {
 		return;
 	}
 	struct KeyLess {
-		static bool less(const Variant &p_a, const Variant &p_b) {
+		bool operator()(const KeyValue<Variant, Variant> &p_a, const KeyValue<Variant, Variant> &p_b) const {
 			bool valid = false;
 			Variant res;
-			Variant::evaluate(Variant::OP_LESS, p_a, p_b, res, valid);
+			Variant::evaluate(Variant::OP_LESS, p_a.key, p_b.key, res, valid);
 			return valid && res.booleanize();
 		}
 	};
-	// Already ordered (no key less than the one before it): nothing moves.
-	bool ordered = true;
-	const Variant *previous = nullptr;
-	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
-		if (previous && KeyLess::less(E.key, *previous)) {
-			ordered = false;
-			break;
-		}
-		previous = &E.key;
-	}
-	if (ordered) {
-		return;
-	}
-	// Stable merge sort of the entry order (ties keep their order).
-	Vector<const KeyValue<Variant, Variant> *> entries;
-	entries.resize(count);
-	int i = 0;
-	for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
-		entries.write[i++] = &E;
-	}
-	Vector<const KeyValue<Variant, Variant> *> scratch;
-	scratch.resize(count);
-	const KeyValue<Variant, Variant> **a = entries.ptrw();
-	const KeyValue<Variant, Variant> **b = scratch.ptrw();
-	for (int width = 1; width < count; width *= 2) {
-		for (int lo = 0; lo < count; lo += 2 * width) {
-			const int mid = MIN(lo + width, count);
-			const int hi = MIN(lo + 2 * width, count);
-			int l = lo;
-			int r = mid;
-			int k = lo;
-			while (l < mid && r < hi) {
-				// The later run's head goes first only when strictly less.
-				if (KeyLess::less(a[r]->key, a[l]->key)) {
-					b[k++] = a[r++];
-				} else {
-					b[k++] = a[l++];
-				}
-			}
-			while (l < mid) {
-				b[k++] = a[l++];
-			}
-			while (r < hi) {
-				b[k++] = a[r++];
-			}
-		}
-		SWAP(a, b);
-	}
-	VariantMap sorted((uint32_t)count);
-	for (int j = 0; j < count; j++) {
-		sorted.insert(a[j]->key, a[j]->value);
-	}
-	_p->variant_map = sorted;
+	_p->variant_map.sort<KeyLess>();
 }
 
 // Walking.

@@ -332,3 +332,155 @@ TEST(HashMap, RandomizedAgainstStd) {
 		EXPECT_EQ(keys_of(map), std::vector<int>(order.begin(), order.end()));
 	}
 }
+
+namespace {
+
+// Orders pairs by value only, so equal values show whether ties keep order.
+struct ValueLess {
+	bool operator()(const KeyValue<int, int> &p_a, const KeyValue<int, int> &p_b) const { return p_a.value < p_b.value; }
+};
+
+struct CountingKeyLess {
+	int *calls;
+	bool operator()(const KeyValue<int, int> &p_a, const KeyValue<int, int> &p_b) const {
+		(*calls)++;
+		return p_a.key < p_b.key;
+	}
+};
+
+// The order seen walking forwards must be the reverse of the order seen
+// walking backwards from last(), and both ends must be consistent.
+template <typename M>
+void expect_links_consistent(M &p_map) {
+	std::vector<const void *> forward;
+	for (auto it = p_map.begin(); it; ++it) {
+		forward.push_back(&*it);
+	}
+	std::vector<const void *> backward;
+	for (auto it = p_map.last(); it; --it) {
+		backward.push_back(&*it);
+	}
+	std::reverse(backward.begin(), backward.end());
+	EXPECT_EQ(forward, backward);
+	EXPECT_EQ(forward.size(), size_t(p_map.size()));
+}
+
+TEST(HashMapSort, EmptyAndSingleEntry) {
+	HashMap<int, int> empty;
+	empty.sort<ValueLess>();
+	EXPECT_TRUE(empty.is_empty());
+	EXPECT_FALSE(empty.begin());
+	EXPECT_FALSE(empty.last());
+
+	HashMap<int, int> one;
+	one.insert(5, 50);
+	int *value = one.getptr(5);
+	one.sort<ValueLess>();
+	EXPECT_EQ(one.getptr(5), value);
+	EXPECT_EQ(one.begin(), one.last());
+	expect_links_consistent(one);
+	// Still appends after the single entry.
+	one.insert(6, 60);
+	EXPECT_EQ(keys_of(one), (std::vector<int>{ 5, 6 }));
+	expect_links_consistent(one);
+}
+
+TEST(HashMapSort, OrderedMapCostsOnePass) {
+	HashMap<int, int> map;
+	for (int i = 0; i < 50; i++) {
+		map.insert(i, i);
+	}
+	int calls = 0;
+	map.sort(CountingKeyLess{ &calls });
+	EXPECT_EQ(calls, 49);
+	EXPECT_EQ(keys_of(map).front(), 0);
+	expect_links_consistent(map);
+}
+
+// Table of small cases around the leading ordered run, with ties by value.
+TEST(HashMapSort, LeadingRunAndTies) {
+	struct Case {
+		std::vector<std::pair<int, int>> entries; // key, value (sort key)
+		std::vector<int> expected_keys;
+	};
+	const Case cases[] = {
+		{ { { 1, 2 }, { 2, 1 } }, { 2, 1 } },
+		{ { { 1, 1 }, { 2, 1 } }, { 1, 2 } },
+		{ { { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 0 } }, { 4, 1, 2, 3 } },
+		{ { { 1, 5 }, { 2, 6 }, { 3, 1 }, { 4, 9 }, { 5, 5 } }, { 3, 1, 5, 2, 4 } },
+		{ { { 1, 3 }, { 2, 2 }, { 3, 1 }, { 4, 3 }, { 5, 2 }, { 6, 1 } }, { 3, 6, 2, 5, 1, 4 } },
+		{ { { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, -1 }, { 5, 0 } }, { 4, 1, 2, 3, 5 } },
+	};
+	for (const Case &c : cases) {
+		HashMap<int, int> map;
+		for (const std::pair<int, int> &e : c.entries) {
+			map.insert(e.first, e.second);
+		}
+		map.sort<ValueLess>();
+		EXPECT_EQ(keys_of(map), c.expected_keys);
+		expect_links_consistent(map);
+	}
+}
+
+TEST(HashMapSort, RandomizedAgainstStableSort) {
+	std::mt19937 rng(20261217);
+	for (int trial = 0; trial < 300; trial++) {
+		HashMap<int, int> map;
+		const int n = int(rng() % 300);
+		// Few distinct values: many ties.
+		const int value_range = 1 + int(rng() % 40);
+		for (int i = 0; i < n; i++) {
+			const int key = int(rng() % 1000);
+			map.insert(key, int(rng() % value_range), rng() % 8 == 0);
+			if (rng() % 10 == 0) {
+				map.erase(int(rng() % 1000));
+			}
+		}
+		struct Entry {
+			int key;
+			int value;
+			int *address;
+		};
+		std::vector<Entry> before;
+		for (KeyValue<int, int> &kv : map) {
+			before.push_back({ kv.key, kv.value, &kv.value });
+		}
+		std::vector<Entry> expected = before;
+		std::stable_sort(expected.begin(), expected.end(), [](const Entry &p_a, const Entry &p_b) { return p_a.value < p_b.value; });
+
+		map.sort<ValueLess>();
+
+		ASSERT_EQ(map.size(), uint32_t(expected.size()));
+		size_t i = 0;
+		for (KeyValue<int, int> &kv : map) {
+			ASSERT_LT(i, expected.size());
+			EXPECT_EQ(kv.key, expected[i].key) << "trial " << trial << " position " << i;
+			EXPECT_EQ(&kv.value, expected[i].address);
+			i++;
+		}
+		expect_links_consistent(map);
+		// Lookups still find the same nodes.
+		for (const Entry &e : before) {
+			EXPECT_EQ(map.getptr(e.key), e.address);
+			EXPECT_EQ(map[e.key], e.value);
+		}
+		// The ends are right: appends go after the new last entry, erasing
+		// the ends relinks them.
+		map.insert(5000, -1);
+		EXPECT_EQ(map.last()->key, 5000);
+		if (!expected.empty()) {
+			EXPECT_TRUE(map.erase(expected.front().key));
+			if (expected.size() > 1) {
+				EXPECT_EQ(map.begin()->key, expected[1].key);
+			}
+		}
+		EXPECT_TRUE(map.erase(5000));
+		expect_links_consistent(map);
+		// Sorting again changes nothing.
+		std::vector<int> once = keys_of(map);
+		map.sort<ValueLess>();
+		EXPECT_EQ(keys_of(map), once);
+	}
+}
+
+} // namespace

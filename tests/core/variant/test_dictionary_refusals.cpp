@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The validation protocol of every keyed operation, read-only refusals,
 // the fallback slot, merging and assignment between typed sides.
@@ -229,12 +230,48 @@ TEST_F(DictionaryRefusals, SortKeepsValueAddresses) {
 	d[1] = "a";
 	d[2] = "b";
 	const Variant *value = d.getptr(3);
+	const Variant *first_key = d.next(nullptr);
+	const Variant *by_index = &d[1];
 	d.sort();
 	EXPECT_EQ(d.keys(), Array({ 1, 2, 3 }));
-	if (d.getptr(3) != value) {
-		GTEST_SKIP() << "pending fix in core/templates/hash_map.h (relinking sort)";
-	}
+	EXPECT_EQ(d.values(), Array({ "a", "b", "c" }));
+	// Relinked, not rebuilt: value and key addresses survive the sort.
+	EXPECT_EQ(d.getptr(3), value);
 	EXPECT_EQ(String(*value), String("c"));
+	EXPECT_EQ(*first_key, Variant(3));
+	EXPECT_EQ(d.next(first_key), nullptr);
+	EXPECT_EQ(d.getptr(1), by_index);
+	EXPECT_EQ(*d.next(nullptr), Variant(1));
+}
+
+TEST_F(DictionaryRefusals, SortManyKeysInPlace) {
+	Dictionary d;
+	uint32_t state = 12345;
+	for (int i = 0; i < 300; i++) {
+		state = state * 1103515245u + 12345u;
+		d[int64_t((state >> 8) % 1000)] = i;
+	}
+	Array keys_before = d.keys();
+	std::vector<const Variant *> addresses;
+	for (int i = 0; i < keys_before.size(); i++) {
+		addresses.push_back(d.getptr(keys_before[i]));
+	}
+	d.sort();
+	Array keys_after = d.keys();
+	ASSERT_EQ(keys_after.size(), keys_before.size());
+	for (int i = 1; i < keys_after.size(); i++) {
+		EXPECT_LT(int64_t(keys_after[i - 1]), int64_t(keys_after[i]));
+	}
+	for (int i = 0; i < keys_before.size(); i++) {
+		EXPECT_EQ(d.getptr(keys_before[i]), addresses[i]);
+	}
+	// Walking by next() visits the sorted order to its end.
+	int walked = 0;
+	for (const Variant *k = d.next(nullptr); k; k = d.next(k)) {
+		EXPECT_EQ(*k, keys_after[walked]);
+		walked++;
+	}
+	EXPECT_EQ(walked, keys_after.size());
 }
 
 } // namespace
