@@ -5,7 +5,7 @@
 #include "core/templates/hashfuncs.h"
 
 void NodePath::unref() {
-	if (data && data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+	if (data && data->refcount.unref()) {
 		memdelete(data);
 	}
 	data = nullptr;
@@ -14,6 +14,7 @@ void NodePath::unref() {
 NodePath::Data *NodePath::_make_data(const Vector<StringName> &p_path, const Vector<StringName> &p_subpath, bool p_absolute) {
 	Data *d = memnew(Data);
 	ERR_FAIL_NULL_V(d, nullptr);
+	d->refcount.init(1);
 	d->path = p_path;
 	d->subpath = p_subpath;
 	d->absolute = p_absolute;
@@ -23,7 +24,7 @@ NodePath::Data *NodePath::_make_data(const Vector<StringName> &p_path, const Vec
 // In-place edits must not show through other copies: give this path its own
 // record first. The caches are left behind, the caller rebuilds what it needs.
 void NodePath::_make_unique() {
-	if (data == nullptr || data->refcount.load(std::memory_order_acquire) == 1) {
+	if (data == nullptr || data->refcount.get() == 1) {
 		return;
 	}
 	Data *d = _make_data(data->path, data->subpath, data->absolute);
@@ -170,7 +171,7 @@ void NodePath::operator=(const NodePath &p_path) {
 	}
 	unref();
 	if (p_path.data) {
-		p_path.data->refcount.fetch_add(1, std::memory_order_relaxed);
+		p_path.data->refcount.ref();
 		data = p_path.data;
 	}
 }
@@ -187,7 +188,7 @@ void NodePath::operator=(NodePath &&p_path) {
 NodePath::NodePath(const NodePath &p_path) {
 	if (p_path.data) {
 		// The source holds a reference, so the count cannot be zero here.
-		p_path.data->refcount.fetch_add(1, std::memory_order_relaxed);
+		p_path.data->refcount.ref();
 		data = p_path.data;
 	}
 }

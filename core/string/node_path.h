@@ -13,7 +13,7 @@
 
 class NodePath {
 	struct Data {
-		std::atomic<int32_t> refcount{ 1 };
+		SafeRefCount refcount;
 		Vector<StringName> path;
 		Vector<StringName> subpath;
 		// Filled on first use. Copies on several threads may ask at once, so

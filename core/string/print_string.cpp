@@ -1,6 +1,7 @@
 #include "core/string/print_string.h"
 
 #include "core/error/error_macros.h"
+#include "core/math/color.h"
 #include "core/os/global_lock.h"
 #include "core/os/os.h"
 #include "core/string/char_utils.h"
@@ -215,31 +216,6 @@ enum class ColorSlot {
 	BOTH,
 };
 
-bool (*rich_text_color_parser)(const String &p_text, float r_rgb[3]) = nullptr;
-
-// Reads an HTML colour code (optional '#', then 3, 4, 6 or 8 hex digits) into
-// channels from 0 to 1. False for anything else.
-static bool parse_html_color(const String &p_text, float r_rgb[3]) {
-	String code = p_text.begins_with("#") ? p_text.substr(1) : p_text;
-	const int len = code.length();
-	if (len != 3 && len != 4 && len != 6 && len != 8) {
-		return false;
-	}
-	for (int i = 0; i < len; i++) {
-		if (hex_digit_value(code[i]) < 0) {
-			return false;
-		}
-	}
-	for (int c = 0; c < 3; c++) {
-		if (len <= 4) {
-			r_rgb[c] = float(hex_digit_value(code[c])) / 15.0f;
-		} else {
-			r_rgb[c] = float(hex_digit_value(code[c * 2]) * 16 + hex_digit_value(code[c * 2 + 1])) / 255.0f;
-		}
-	}
-	return true;
-}
-
 static String color_escape(const String &p_color, ColorSlot p_slot) {
 	for (const AnsiColor &c : ansi_colors) {
 		if (p_color == c.name) {
@@ -247,11 +223,8 @@ static String color_escape(const String &p_color, ColorSlot p_slot) {
 		}
 	}
 	// Anything else is a colour code or name; unreadable text gives opaque black.
-	float rgb[3] = { 0.0f, 0.0f, 0.0f };
-	const bool parsed = rich_text_color_parser ? rich_text_color_parser(p_color, rgb) : parse_html_color(p_color, rgb);
-	if (!parsed) {
-		rgb[0] = rgb[1] = rgb[2] = 0.0f;
-	}
+	const Color color = Color::from_string(p_color, Color(0, 0, 0, 1));
+	const float rgb[3] = { color.r, color.g, color.b };
 	String channels;
 	for (int c = 0; c < 3; c++) {
 		if (c > 0) {

@@ -38,11 +38,6 @@ void print_rich_line(const String &p_string);
 // The OS verbose flag; false while no OS exists.
 bool is_print_verbose_enabled();
 
-// Reads a colour text (an HTML code or a colour name) into red, green and blue
-// from 0 to 1; false when the text is neither. The colour type lives above the
-// text layer, so it installs this at start-up; until then only HTML codes are
-// understood.
-extern bool (*rich_text_color_parser)(const String &p_text, float r_rgb[3]);
 
 // The terminal form of a rich line: BBCode tags replaced by ANSI SGR escapes,
 // unknown tags kept as text, and a final reset.

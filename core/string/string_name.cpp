@@ -54,7 +54,7 @@ void StringName::teardown() {
 		while (name_table[i]) {
 			_Data *d = name_table[i];
 			const uint32_t static_count = d->static_count.load();
-			const int32_t refcount = d->refcount.load();
+			const uint32_t refcount = d->refcount.get();
 			if (int64_t(static_count) != int64_t(refcount)) {
 				lost_strings++;
 				if (verbose) {
@@ -77,24 +77,12 @@ uint32_t string_name_record_count() {
 	return name_record_count;
 }
 
-// Takes one reference unless the count already reached zero: a dying record is
-// never revived, its releasing thread is about to unlink it.
-bool StringName::_take_ref(_Data *p_data) {
-	int32_t count = p_data->refcount.load(std::memory_order_relaxed);
-	while (count != 0) {
-		if (p_data->refcount.compare_exchange_weak(count, count + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-			return true;
-		}
-	}
-	return false;
-}
-
 void StringName::unref() {
 	ERR_FAIL_COND(!configured);
 	if (_data == nullptr) {
 		return;
 	}
-	if (_data->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+	if (_data->refcount.unref()) {
 		// A static name released to zero points at a bug in its owner.
 		if (report_leaks_at_exit && _data->static_count.load() != 0) {
 			err_print_error(FUNCTION_STR, __FILE__, __LINE__, String("BUG: Unreferenced static string to 0: ") + _data->name);
@@ -136,7 +124,7 @@ void StringName::_intern(const T &p_name, uint32_t p_hash, bool p_static) {
 
 	for (_Data *d = name_table[idx]; d != nullptr; d = d->next) {
 		if (d->hash == p_hash && record_text_equals(d, p_name)) {
-			if (!_take_ref(d)) {
+			if (!d->refcount.ref()) {
 				break; // Dying: make a fresh record; the old one is about to leave.
 			}
 			if (p_static) {
@@ -149,7 +137,7 @@ void StringName::_intern(const T &p_name, uint32_t p_hash, bool p_static) {
 
 	_Data *d = alloc_record();
 	d->name = String(p_name);
-	d->refcount.store(1);
+	d->refcount.init(1);
 	d->static_count.store(p_static ? 1 : 0);
 	d->hash = p_hash;
 	d->prev = nullptr;
@@ -180,7 +168,7 @@ StringName::StringName(const String &p_name, bool p_static) {
 
 StringName::StringName(const StringName &p_name) {
 	ERR_FAIL_COND(!configured);
-	if (p_name._data && _take_ref(p_name._data)) {
+	if (p_name._data && p_name._data->refcount.ref()) {
 		_data = p_name._data;
 	}
 }
@@ -192,7 +180,7 @@ StringName &StringName::operator=(const StringName &p_name) {
 	unref();
 	_data = nullptr;
 	// After teardown the other record may already be freed: leave this empty.
-	if (p_name._data && configured.load(std::memory_order_acquire) && _take_ref(p_name._data)) {
+	if (p_name._data && configured.load(std::memory_order_acquire) && p_name._data->refcount.ref()) {
 		_data = p_name._data;
 	}
 	return *this;

@@ -7,12 +7,14 @@
 
 #include "core/string/ustring.h"
 
+#include "core/os/safe_refcount.h"
+
 #include <atomic>
 
 class StringName {
 public:
 	struct _Data {
-		std::atomic<int32_t> refcount{ 1 };
+		SafeRefCount refcount;
 		// How many of the references are held by static (program-lifetime) names.
 		std::atomic<uint32_t> static_count{ 0 };
 		String name;
@@ -28,7 +30,6 @@ public:
 private:
 	_Data *_data = nullptr;
 
-	static bool _take_ref(_Data *p_data);
 	template <typename T>
 	void _intern(const T &p_name, uint32_t p_hash, bool p_static);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text validators behind String::is_valid_ip_address() and
-// String::is_valid_html_color(). They only judge the text and report nothing.
+// Text validator behind String::is_valid_ip_address(). It only judges the
+// text and reports nothing.
 
 class String;
 
@@ -9,5 +9,3 @@ class String;
 // ("::1", "fe80::1", "::ffff:1.2.3.4"); at most 39 code points.
 bool is_valid_ip_address_text(const String &p_text);
 
-// An optional '#' followed by exactly 3, 4, 6 or 8 hexadecimal digits.
-bool is_valid_html_color_code(const String &p_text);

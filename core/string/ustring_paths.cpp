@@ -1,5 +1,6 @@
 #include "core/string/ustring.h"
 
+#include "core/math/color.h"
 #include "core/string/char_utils.h"
 #include "core/string/ustring_ops.h"
 #include "core/templates/vector.h"
@@ -472,5 +473,5 @@ bool String::is_valid_ip_address() const {
 }
 
 bool String::is_valid_html_color() const {
-	return is_valid_html_color_code(*this);
+	return Color::html_is_valid(*this);
 }

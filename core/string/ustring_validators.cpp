@@ -109,21 +109,3 @@ bool is_valid_ip_address_text(const String &p_text) {
 	}
 	return is_ipv4(text, 0, len);
 }
-
-bool is_valid_html_color_code(const String &p_text) {
-	const int len = p_text.length();
-	if (len == 0) {
-		return false;
-	}
-	const int start = p_text[0] == '#' ? 1 : 0;
-	const int digits = len - start;
-	if (digits != 3 && digits != 4 && digits != 6 && digits != 8) {
-		return false;
-	}
-	for (int i = start; i < len; i++) {
-		if (!is_hex_digit(p_text[i])) {
-			return false;
-		}
-	}
-	return true;
-}

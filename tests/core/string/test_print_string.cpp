@@ -313,31 +313,32 @@ TEST(PrintString, RichTextToAnsi) {
 		{ "[bgcolor=#fff]", ESC + "[48;2;255;255;255m" + ESC + "[0m" },
 		{ "[fgcolor=#102030]", ESC + "[38;2;16;32;48;48;2;16;32;48m" + ESC + "[0m" },
 		{ "[color=nonsense]", ESC + "[38;2;0;0;0m" + ESC + "[0m" },
-		{ "[color=Red]", ESC + "[38;2;0;0;0m" + ESC + "[0m" },
+		{ "[color=Red]", ESC + "[38;2;255;0;0m" + ESC + "[0m" },
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(u8(rich_text_to_ansi(String(c.bbcode))), c.ansi) << "input: " << c.bbcode;
 	}
 }
 
-TEST(PrintString, InstalledColorParserReadsOtherColors) {
-	rich_text_color_parser = [](const String &p_text, float r_rgb[3]) {
-		if (p_text != "aliceblue") {
-			return false;
-		}
-		r_rgb[0] = 0.5f;
-		r_rgb[1] = 0.25f;
-		r_rgb[2] = 1.0f;
-		return true;
+TEST(PrintString, ColorNamesAndCodesAreReadAsColors) {
+	struct Case {
+		const char *bbcode;
+		std::string ansi;
 	};
-	const std::string fg = u8(rich_text_to_ansi("[color=aliceblue]"));
-	const std::string unknown = u8(rich_text_to_ansi("[bgcolor=nothing]"));
-	const std::string named = u8(rich_text_to_ansi("[color=red]"));
-	rich_text_color_parser = nullptr;
-	EXPECT_EQ(fg, ESC + "[38;2;127;63;255m" + ESC + "[0m");
-	EXPECT_EQ(unknown, ESC + "[48;2;0;0;0m" + ESC + "[0m");
-	// The fixed table comes first.
-	EXPECT_EQ(named, ESC + "[91m" + ESC + "[0m");
+	const Case cases[] = {
+		// Names outside the fixed terminal table are the engine's named colours.
+		{ "[color=aliceblue]", ESC + "[38;2;240;248;255m" + ESC + "[0m" },
+		{ "[bgcolor=Dark Orange]", ESC + "[48;2;255;140;0m" + ESC + "[0m" },
+		// Unknown text is opaque black, without a report.
+		{ "[bgcolor=nothing]", ESC + "[48;2;0;0;0m" + ESC + "[0m" },
+		// The fixed table comes first.
+		{ "[color=red]", ESC + "[91m" + ESC + "[0m" },
+	};
+	ErrorCapture cap;
+	for (const Case &c : cases) {
+		EXPECT_EQ(u8(rich_text_to_ansi(String(c.bbcode))), c.ansi) << "input: " << c.bbcode;
+	}
+	EXPECT_TRUE(cap.empty());
 }
 
 TEST(PrintString, StringifyValues) {

@@ -3,7 +3,7 @@
 #include "math_test_helpers.h"
 #include "test_support/error_capture.h"
 
-TEST(BasisSpecial, LookingAt) {
+TEST(BasisTransforms, LookingAt) {
 	ErrorCapture cap;
 	EXPECT_TRUE(nearb(Basis::looking_at(Vector3(0, 0, -1), Vector3(0, 1, 0)), Basis()));
 	EXPECT_TRUE(nearb(Basis::looking_at(Vector3(0, 0, -1), Vector3(0, 1, 0), true), Basis::from_scale(Vector3(-1, 1, -1))));
@@ -31,14 +31,14 @@ TEST(BasisSpecial, LookingAt) {
 	EXPECT_EQ(zero_up.get_column(0), Vector3());
 }
 
-TEST(BasisSpecial, Slerp) {
+TEST(BasisTransforms, Slerp) {
 	const Basis r(Vector3(0, 1, 0), 0.9f);
 	EXPECT_TRUE(nearb(r.slerp(Basis(), 0), r));
 	EXPECT_TRUE(nearb(Basis::from_scale(Vector3(2, 2, 2)).slerp(Basis::from_scale(Vector3(4, 4, 4)), 0.5f), Basis::from_scale(Vector3(3, 3, 3))));
 	EXPECT_TRUE(nearb(Basis().slerp(Basis(Vector3(0, 1, 0), 1.0f), 0.5f), Basis(Vector3(0, 1, 0), 0.5f)));
 }
 
-TEST(BasisSpecial, RotateFromTo) {
+TEST(BasisTransforms, RotateFromTo) {
 	Basis b;
 	b.rotate_from_to(Vector3(1, 0, 0), Vector3(0, 1, 0));
 	EXPECT_TRUE(nearb(b, Basis(0, -1, 0, 1, 0, 0, 0, 0, 1)));
@@ -49,7 +49,7 @@ TEST(BasisSpecial, RotateFromTo) {
 	}
 }
 
-TEST(BasisSpecial, Diagonalize) {
+TEST(BasisTransforms, Diagonalize) {
 	Basis d = Basis::from_scale(Vector3(2, 3, 4));
 	EXPECT_EQ(d.diagonalize(), Basis());
 	EXPECT_EQ(d, Basis::from_scale(Vector3(2, 3, 4)));
@@ -66,7 +66,7 @@ TEST(BasisSpecial, Diagonalize) {
 	EXPECT_TRUE(nearb(acc.transposed() * s * acc, original, 1e-4f));
 }
 
-TEST(BasisSpecial, ScaledOrthogonalAndDecompose) {
+TEST(BasisTransforms, ScaledOrthogonalAndDecompose) {
 	const Basis r(Vector3(0, 1, 0), 0.4f);
 	EXPECT_TRUE(nearb(r.scaled_orthogonal(Vector3(1, 1, 1)), r));
 	const Basis s = Basis().scaled_orthogonal(Vector3(2, 1, 1));
@@ -82,7 +82,7 @@ TEST(BasisSpecial, ScaledOrthogonalAndDecompose) {
 	EXPECT_TRUE(nearb(rotation, r, 1e-5f));
 }
 
-TEST(BasisSpecial, SphericalHarmonics) {
+TEST(BasisTransforms, SphericalHarmonics) {
 	float identity[9] = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
 	Basis().rotate_spherical_harmonics(identity);
 	for (int i : { 0, 1, 2, 3, 4, 5, 7 }) {
