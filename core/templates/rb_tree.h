@@ -16,6 +16,16 @@
 #include "core/os/memory.h"
 #include "core/typedefs.h"
 
+// The nil node every red-black tree shares: colour BLACK (1) and all three
+// links pointing at itself. Laid out as the head of a tree node.
+struct TreeNilNodeHead {
+	int32_t color;
+	void *right;
+	void *left;
+	void *parent;
+};
+extern TreeNilNodeHead TreeNilNode;
+
 // Steps along the key-order thread. EP is the (possibly const) element
 // pointer, R the item handed out, which P::item(EP) returns by reference.
 template <typename EP, typename R, typename P>

@@ -1,6 +1,7 @@
 #include "core/variant/variant_parser.h"
 
 #include "core/math/color.h"
+#include "core/string/char_utils.h"
 
 // Streams.
 
@@ -89,18 +90,6 @@ public:
 	}
 	bool is_empty() const { return length == 0; }
 };
-
-_FORCE_INLINE_ bool is_digit(char32_t c) {
-	return c >= '0' && c <= '9';
-}
-
-_FORCE_INLINE_ bool is_ascii_letter(char32_t c) {
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-_FORCE_INLINE_ bool is_hex(char32_t c) {
-	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
 	r_err_str = p_message;
@@ -199,7 +188,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					if (p_stream->at_end()) {
 						r_token.type = TK_EOF;
 						return OK;
-					} else if (is_hex(ch)) {
+					} else if (hex_digit_value(ch) >= 0) {
 						color_str.append(ch);
 					} else {
 						p_stream->pushed_back = ch;
@@ -276,18 +265,11 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 									if (c == 0) {
 										return parse_error(r_token, r_err_str, "Unterminated string");
 									}
-									if (!is_hex(c)) {
+									const int v = hex_digit_value(c);
+									if (v < 0) {
 										return parse_error(r_token, r_err_str, "Malformed hex constant in string");
 									}
-									char32_t v;
-									if (is_digit(c)) {
-										v = c - '0';
-									} else if (c >= 'a' && c <= 'f') {
-										v = c - 'a' + 10;
-									} else {
-										v = c - 'A' + 10;
-									}
-									res = (res << 4) | v;
+									res = (res << 4) | char32_t(v);
 								}
 							} break;
 							default: {
@@ -412,9 +394,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 						r_token.value = text.to_int();
 					}
 					return OK;
-				} else if (is_ascii_letter(cchar) || cchar == '_') {
+				} else if (is_ascii_alphabet_char(cchar) || cchar == '_') {
 					bool first = true;
-					while (is_ascii_letter(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
+					while (is_ascii_alphabet_char(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
 						token_text.append(cchar);
 						cchar = p_stream->next_char();
 						first = false;

@@ -318,9 +318,14 @@ namespace {
 // The dictionary forms live above this layer and build on the shared checks;
 // this stands in for one of them.
 int64_t wrapper_unix_time_from_text(const String &p_datetime) {
-	TIME_PARSE_ISO8601_STRING(-1);
-	TIME_VALIDATE_DATETIME(0);
-	TIME_COMPUTE_UNIX_TIME(0);
+	TimeFields fields;
+	if (!time_parse_iso8601(p_datetime, fields, { __FUNCTION__, "-1" })) {
+		return -1;
+	}
+	int64_t unix_time = 0;
+	if (!time_validate(fields, { __FUNCTION__, "0" }) || !time_compute_unix_time(fields, unix_time, { __FUNCTION__, "0" })) {
+		return 0;
+	}
 	return unix_time;
 }
 

@@ -27,12 +27,12 @@ public:
 	PrintCapture() {
 		handler.printfunc = on_print;
 		handler.userdata = this;
-		was_ready = output_ready.exchange(true);
+		was_ready = set_output_ready(true);
 		add_print_handler(&handler);
 	}
 	~PrintCapture() {
 		remove_print_handler(&handler);
-		output_ready = was_ready;
+		set_output_ready(was_ready);
 	}
 	PrintCapture(const PrintCapture &) = delete;
 	PrintCapture &operator=(const PrintCapture &) = delete;

@@ -39,14 +39,14 @@ public:
 	explicit PrintCapture(bool p_ready = true) {
 		handler.printfunc = on_print;
 		handler.userdata = this;
-		was_ready = output_ready.exchange(p_ready);
+		was_ready = set_output_ready(p_ready);
 		line_was_enabled = print_line_enabled.load();
 		error_was_enabled = print_error_enabled.load();
 		add_print_handler(&handler);
 	}
 	~PrintCapture() {
 		remove_print_handler(&handler);
-		output_ready = was_ready;
+		set_output_ready(was_ready);
 		print_line_enabled = line_was_enabled;
 		print_error_enabled = error_was_enabled;
 	}

@@ -254,7 +254,7 @@ TEST_F(StringNameTest, TeardownWithoutVerboseOutputPrintsNothing) {
 				PrintHandlerList h;
 				h.printfunc = [](void *p_flag, const String &, bool, bool) { *static_cast<bool *>(p_flag) = true; };
 				h.userdata = &printed;
-				output_ready = true;
+				set_output_ready(true);
 				add_print_handler(&h);
 				StringName::teardown();
 				remove_print_handler(&h);
@@ -331,7 +331,7 @@ void verbose_teardown_child() {
 		static_cast<std::vector<std::string> *>(p_lines)->push_back(u8(p_text));
 	};
 	h.userdata = &lines;
-	output_ready = true;
+	set_output_ready(true);
 	add_print_handler(&h);
 	StringName::teardown();
 	remove_print_handler(&h);

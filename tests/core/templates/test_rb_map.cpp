@@ -200,6 +200,13 @@ TEST(RBMap, RandomizedAgainstStd) {
 	EXPECT_EQ(TreeNilNode.parent, &TreeNilNode);
 }
 
+TEST(RBTree, TreeNilNodeIsBlackAndSelfLinked) {
+	EXPECT_EQ(TreeNilNode.color, 1);
+	EXPECT_EQ(TreeNilNode.left, &TreeNilNode);
+	EXPECT_EQ(TreeNilNode.right, &TreeNilNode);
+	EXPECT_EQ(TreeNilNode.parent, &TreeNilNode);
+}
+
 TEST(RBSet, InsertTwiceReturnsSameElement) {
 	RBSet<int> set;
 	RBSet<int>::Element *e = set.insert(4);
