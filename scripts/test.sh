@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# scripts/test.sh [release|debug|asan|tsan]: builds one configuration and runs every test.
+# scripts/test.sh [release|debug|asan|tsan] [extra cmake args...]: builds one
+# configuration (the extra arguments go to its configure step) and runs every test.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-CONFIG="${1:-release}"
-"$ROOT/scripts/build.sh" "$CONFIG"
+CONFIG="${1:-release}"; shift || true
+"$ROOT/scripts/build.sh" "$CONFIG" "$@"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
