@@ -5,8 +5,9 @@
 
 void Variant::register_types() {
 	register_operators();
-	// The built-in method tables and the member setters and getters come
-	// with their own units; their steps go here, in this order.
+	register_builtin_methods();
+	// The member setters and getters come with their own unit; their step
+	// goes here.
 	register_constructors();
 	register_destructors();
 	// The global utility functions are the last step.
@@ -14,6 +15,7 @@ void Variant::register_types() {
 
 void Variant::unregister_types() {
 	unregister_operators();
+	unregister_builtin_methods();
 	unregister_destructors();
 }
 
