@@ -1,14 +1,11 @@
 #include "core/os/time.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 struct UnixCase {
 	int64_t unix_time;

@@ -5,6 +5,7 @@
 #include "platform/linux/os_linux.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 // The keys of a dictionary, in order, as plain text.
 std::vector<std::string> keys_of(const Dictionary &p_dict) {

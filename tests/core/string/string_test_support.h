@@ -6,6 +6,7 @@
 #include "core/error/error_macros.h"
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
+#include "test_support/u8.h"
 
 #include <string>
 #include <vector>
@@ -50,10 +51,6 @@ inline std::string plain(const std::string &p_msg) {
 }
 
 // UTF-8 text of a String, for readable assertions.
-inline std::string u8(const String &p_str) {
-	return p_str.utf8().get_data();
-}
-
 inline std::u32string u32(const String &p_str) {
 	return std::u32string(p_str.get_data(), size_t(p_str.length()));
 }

@@ -3,6 +3,7 @@
 #include "core/error/error_macros.h"
 #include "platform/linux/os_linux.h"
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
 
 struct PrintedLine {
 	std::string text;

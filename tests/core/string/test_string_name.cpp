@@ -3,6 +3,7 @@
 #include "core/string/print_string.h"
 #include "platform/linux/os_linux.h"
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
 
 uint32_t djb2(const char *p_text) {
 	uint32_t h = 5381;

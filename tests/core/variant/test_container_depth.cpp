@@ -15,11 +15,6 @@
 
 namespace {
 
-class ContainerDepth : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 // p_depth Arrays, each holding the next; the innermost holds p_leaf.
 Array nested_array(int p_depth, const Variant &p_leaf) {
 	Array inner;
@@ -88,7 +83,7 @@ bool table_less(const Variant &p_a, const Variant &p_b, bool &r_valid) {
 
 } // namespace
 
-TEST_F(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
+TEST(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
 	std::mt19937 rng(12345);
 	ErrorCapture cap;
 	for (int round = 0; round < 4000; round++) {
@@ -111,7 +106,7 @@ TEST_F(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
 	EXPECT_TRUE(cap.empty());
 }
 
-TEST_F(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
+TEST(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
 	Array a;
 	a.push_back(a);
 	Array b;
@@ -138,7 +133,7 @@ TEST_F(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
 	b.clear();
 }
 
-TEST_F(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
+TEST(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
 	// Two self-references per level would mean 2^100 visits if the scan went
 	// on after the limit.
 	Array a;
@@ -155,7 +150,7 @@ TEST_F(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
 	b.clear();
 }
 
-TEST_F(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
+TEST(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	// Beyond the limit: one report, false both ways.
 	ErrorCapture cap;
 	const Array deep_a = nested_array(70000, 1);
@@ -179,7 +174,7 @@ TEST_F(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	EXPECT_TRUE(cap.empty());
 }
 
-TEST_F(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
+TEST(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
 	// Far deeper than any stack holds one frame per level; in a child so a
 	// regression shows as a failed test rather than a crashed suite.
 	EXPECT_EXIT(
@@ -220,7 +215,7 @@ TEST_F(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
 			testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ContainerDepth, ReleasingFreesEverythingHeldAtAnyDepth) {
+TEST(ContainerDepth, ReleasingFreesEverythingHeldAtAnyDepth) {
 	TestRefCounted::destroyed = 0;
 	{
 		Array outer;

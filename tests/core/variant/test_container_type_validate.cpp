@@ -18,7 +18,6 @@ class OtherTestObject : public Object {
 class ContainerValidate : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<DerivedTestObject>();
 		ClassDB::register_class<OtherTestObject>();
@@ -130,7 +129,6 @@ public:
 class ContainerScripts : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<FakeScript>();
 	}

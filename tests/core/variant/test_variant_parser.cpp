@@ -9,11 +9,6 @@
 
 namespace {
 
-class VariantParserTest : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 // A byte stream, as a file is read: each byte one code point, UTF-8 text.
 struct StreamBytes : public VariantParser::Stream {
 	std::string bytes;
@@ -58,7 +53,7 @@ Lexed lex(const String &p_text) {
 	return lex(stream);
 }
 
-TEST_F(VariantParserTest, Punctuation) {
+TEST(VariantParserTest, Punctuation) {
 	const Lexed braces = lex("{ }");
 	ASSERT_EQ(braces.tokens.size(), 3u);
 	EXPECT_EQ(braces.tokens[0].type, VariantParser::TK_BRACE_OPEN);
@@ -73,7 +68,7 @@ TEST_F(VariantParserTest, Punctuation) {
 	}
 }
 
-TEST_F(VariantParserTest, Numbers) {
+TEST(VariantParserTest, Numbers) {
 	const Lexed a = lex("12abc");
 	EXPECT_EQ(a.tokens[0].type, VariantParser::TK_NUMBER);
 	EXPECT_EQ(a.tokens[0].value.get_type(), Variant::INT);
@@ -94,7 +89,7 @@ TEST_F(VariantParserTest, Numbers) {
 	EXPECT_EQ(String(lex("-inf").tokens[0].value), String("-inf"));
 }
 
-TEST_F(VariantParserTest, Errors) {
+TEST(VariantParserTest, Errors) {
 	struct Case {
 		const char32_t *text;
 		const char *error;
@@ -117,7 +112,7 @@ TEST_F(VariantParserTest, Errors) {
 	}
 }
 
-TEST_F(VariantParserTest, Strings) {
+TEST(VariantParserTest, Strings) {
 	const Lexed escapes = lex(U"\"a\\tb\\\"\\\\\\n\"");
 	EXPECT_EQ(String(escapes.tokens[0].value), String(U"a\tb\"\\\n"));
 	EXPECT_EQ(escapes.lines, 0);
@@ -143,7 +138,7 @@ TEST_F(VariantParserTest, Strings) {
 	EXPECT_EQ(String(lex(String(raw_pair)).tokens[0].value).length(), 2);
 }
 
-TEST_F(VariantParserTest, ColorsCommentsAndNul) {
+TEST(VariantParserTest, ColorsCommentsAndNul) {
 	VariantParser::StreamString stream;
 	stream.text = "#ff8000;";
 	VariantParser::Token token;
@@ -174,7 +169,7 @@ TEST_F(VariantParserTest, ColorsCommentsAndNul) {
 
 // Escapes in a file are Unicode code points already: they survive the UTF-8
 // decoding of the raw bytes around them.
-TEST_F(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
+TEST(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
 	ErrorCapture cap;
 	StreamBytes bytes;
 	bytes.bytes = "\"\xC3\xA9-\\u4e2d-\\u00e9-\\uD83D\\uDE00\\n\xE2\x82\xAC\"";
@@ -185,7 +180,7 @@ TEST_F(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(VariantParserTest, MoreTokenEdges) {
+TEST(VariantParserTest, MoreTokenEdges) {
 	// A 0 ends an identifier or a number and is dropped; between tokens it is
 	// the end.
 	StreamBytes nul_after_word;
@@ -277,7 +272,7 @@ public:
 	uint32_t read_raw(char32_t *p_buffer, uint32_t p_num_chars) { return StreamString::_read_buffer(p_buffer, p_num_chars); }
 };
 
-TEST_F(VariantParserTest, StreamStringReads) {
+TEST(VariantParserTest, StreamStringReads) {
 	CountingStream buffered;
 	buffered.text = "[1, 2]";
 	EXPECT_EQ(lex(buffered).tokens.size(), 6u);
@@ -307,7 +302,7 @@ TEST_F(VariantParserTest, StreamStringReads) {
 	EXPECT_EQ(raw.read_raw(buf, 4), 0u);
 }
 
-TEST_F(VariantParserTest, OldStyleConstruct) {
+TEST(VariantParserTest, OldStyleConstruct) {
 	VariantParser::StreamString stream;
 	stream.text = "( a , b )";
 	Vector<String> items;
@@ -330,7 +325,7 @@ TEST_F(VariantParserTest, OldStyleConstruct) {
 	EXPECT_EQ(err, String("Expected '(' in old-style project.vexlo construct"));
 }
 
-TEST_F(VariantParserTest, WriterSupport) {
+TEST(VariantParserTest, WriterSupport) {
 	EXPECT_EQ(VariantWriter::real_text(0.0, false), String("0"));
 	EXPECT_EQ(VariantWriter::real_text(-0.0, false), String("0"));
 	EXPECT_EQ(VariantWriter::real_text(0.5, false), String("0.5"));
