@@ -180,17 +180,58 @@ TEST(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST(VariantParserTest, MoreTokenEdges) {
-	// A 0 ends an identifier or a number and is dropped; between tokens it is
-	// the end.
-	StreamBytes nul_after_word;
-	nul_after_word.bytes = std::string("abc\0def", 7);
-	const Lexed words = lex(nul_after_word);
-	ASSERT_EQ(words.tokens.size(), 3u);
-	EXPECT_EQ(String(words.tokens[0].value), String("abc"));
-	EXPECT_EQ(String(words.tokens[1].value), String("def"));
-	EXPECT_EQ(words.tokens[2].type, VariantParser::TK_EOF);
+// One expected token: its type and, for a token that carries one, its value
+// (a NIL value is not compared).
+struct ExpectedToken {
+	VariantParser::TokenType type;
+	Variant value;
+};
 
+// Input text and the whole token sequence it gives, up to and including EOF.
+struct TokenCase {
+	const char *what;
+	std::string input;
+	bool from_file; // Read as a file's bytes (StreamBytes), else as a String.
+	std::vector<ExpectedToken> tokens;
+};
+
+TEST(VariantParserTest, TokenSequences) {
+	using VP = VariantParser;
+	const TokenCase cases[] = {
+		// A 0 ends an identifier or a number and is dropped; between tokens
+		// it is the end.
+		{ "nul inside a word", std::string("abc\0def", 7), true, { { VP::TK_IDENTIFIER, "abc" }, { VP::TK_IDENTIFIER, "def" }, { VP::TK_EOF, {} } } },
+		{ "negative integer", "-12", false, { { VP::TK_NUMBER, -12 }, { VP::TK_EOF, {} } } },
+		{ "capital exponent", "2E3", false, { { VP::TK_NUMBER, 2000.0 }, { VP::TK_EOF, {} } } },
+		{ "second period ends the number", "1.2.3", false, { { VP::TK_NUMBER, 1.2 }, { VP::TK_PERIOD, {} }, { VP::TK_NUMBER, 3 }, { VP::TK_EOF, {} } } },
+		{ "identifier with underscore and digit", "_x9 y", false, { { VP::TK_IDENTIFIER, "_x9" }, { VP::TK_IDENTIFIER, "y" }, { VP::TK_EOF, {} } } },
+		// A lone hash sign at the end is the end.
+		{ "lone hash sign", "#", false, { { VP::TK_EOF, {} } } },
+		{ "only a comment", "; only a comment", false, { { VP::TK_EOF, {} } } },
+	};
+	for (const TokenCase &c : cases) {
+		SCOPED_TRACE(c.what);
+		Lexed lexed;
+		if (c.from_file) {
+			StreamBytes stream;
+			stream.bytes = c.input;
+			lexed = lex(stream);
+		} else {
+			lexed = lex(String::utf8(c.input.data(), int(c.input.size())));
+		}
+		ASSERT_EQ(lexed.tokens.size(), c.tokens.size());
+		for (size_t i = 0; i < c.tokens.size(); i++) {
+			EXPECT_EQ(lexed.tokens[i].type, c.tokens[i].type) << "token " << i;
+			if (c.tokens[i].value.get_type() != Variant::NIL) {
+				EXPECT_EQ(lexed.tokens[i].value, c.tokens[i].value) << "token " << i;
+			}
+		}
+	}
+}
+
+// Every error gives TK_ERROR with its message and leaves no character
+// pushed back for the caller to trip over.
+TEST(VariantParserTest, ErrorsLeaveNothingPushedBack) {
 	struct Case {
 		const char *text;
 		const char *error;
@@ -217,8 +258,10 @@ TEST(VariantParserTest, MoreTokenEdges) {
 		EXPECT_EQ(err, String(c.error)) << c.text;
 		EXPECT_EQ(stream.pushed_back, char32_t(0));
 	}
+}
 
-	// Punctuation leaves the value field as it was.
+// Punctuation leaves the value field as it was; skipped lines are counted.
+TEST(VariantParserTest, PunctuationKeepsTheValueField) {
 	VariantParser::StreamString stream;
 	stream.text = "\n\n;x\n  =";
 	VariantParser::Token token;
@@ -229,8 +272,10 @@ TEST(VariantParserTest, MoreTokenEdges) {
 	EXPECT_EQ(token.type, VariantParser::TK_EQUAL);
 	EXPECT_EQ(String(token.value), String("kept"));
 	EXPECT_EQ(line, 3);
+}
 
-	// Long identifiers and numbers leave the inline buffer.
+// Identifiers and numbers longer than the inline buffer move to the heap.
+TEST(VariantParserTest, LongTokensLeaveTheInlineBuffer) {
 	String long_word;
 	String long_number;
 	for (int i = 0; i < 150; i++) {
@@ -240,19 +285,14 @@ TEST(VariantParserTest, MoreTokenEdges) {
 	EXPECT_EQ(String(lex(long_word + " ").tokens[0].value), long_word);
 	const Lexed big = lex(long_number + ".5");
 	EXPECT_EQ(big.tokens[0].value.get_type(), Variant::FLOAT);
-	EXPECT_EQ(lex("-12").tokens[0].value, Variant(-12));
-	EXPECT_EQ(lex("2E3").tokens[0].value, Variant(2000.0));
-	EXPECT_EQ(lex("1.2.3").tokens[1].type, VariantParser::TK_PERIOD);
-	EXPECT_EQ(lex("_x9 y").tokens[0].value, Variant("_x9"));
+}
 
-	// Colours: an odd digit count still gives a colour (with its report);
-	// a lone hash sign at the end is the end.
+// An odd digit count still gives a colour, with the colour parser's report.
+TEST(VariantParserTest, OddColourDigitsStillGiveAColour) {
 	ErrorCapture cap;
 	const Lexed odd = lex("#12 ");
 	EXPECT_EQ(odd.tokens[0].type, VariantParser::TK_COLOR);
 	EXPECT_EQ(cap.count(), 1u);
-	EXPECT_EQ(lex("#").tokens[0].type, VariantParser::TK_EOF);
-	EXPECT_EQ(lex("; only a comment").tokens[0].type, VariantParser::TK_EOF);
 }
 
 // Unbuffered streams ask for one code point at a time and test the source's
