@@ -99,6 +99,12 @@ Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *
 
 } // namespace
 
+// Reads one token. White space, control characters, newlines (counted in
+// r_line) and ";" comments are skipped first; a 0 character or the stream's
+// end gives TK_EOF. A token that needs one character of look-ahead (numbers,
+// identifiers, colours) leaves it in p_stream->pushed_back for the next call.
+// Punctuation leaves r_token.value untouched. On malformed input the token is
+// TK_ERROR, r_err_str says why and ERR_PARSE_ERROR is returned.
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
 	bool string_name = false;
 
@@ -181,6 +187,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				continue;
 			}
 			case '#': {
+				// "#rrggbb" and friends: every hex digit that follows, then
+				// Color::html, which reports a digit count it cannot read.
+				// The stream ending inside the colour is the end, not a colour.
 				TokenText color_str;
 				color_str.append('#');
 				while (true) {
@@ -201,6 +210,8 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 			}
 			case '@':
 			case '&': {
+				// &"name" (and the older @"name") is a StringName literal:
+				// the string branch below reads it.
 				cchar = p_stream->next_char();
 				if (cchar != '"') {
 					return parse_error(r_token, r_err_str, "Expected '\"' after '&'");
@@ -226,6 +237,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					str += decoded;
 					raw_bytes = String();
 				};
+				// prev holds a UTF-16 lead surrogate written as an escape,
+				// waiting for its trail escape; anything else in between is
+				// an error.
 				char32_t prev = 0;
 				while (true) {
 					char32_t ch = p_stream->next_char();
@@ -273,6 +287,8 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 								}
 							} break;
 							default: {
+								// Any other escaped character stands for
+								// itself ("\\", "\"", also unknown ones).
 								res = next;
 							} break;
 						}
@@ -327,12 +343,19 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				if (cchar <= 32) {
 					break; // White space and control characters.
 				}
+				// A "-" belongs to the number or identifier that must follow
+				// it ("-12", "-inf"); anything else after it is an error.
 				TokenText token_text;
 				if (cchar == '-') {
 					token_text.append('-');
 					cchar = p_stream->next_char();
 				}
 				if (is_digit(cchar)) {
+					// A number: integer digits, then optionally "." and
+					// decimals, then optionally an exponent with one sign. The
+					// first character that does not fit ends it and is pushed
+					// back ("1.2.3" is 1.2, ".", 3). A "." or an exponent makes
+					// it a float, else it is an int.
 					enum {
 						READING_INT,
 						READING_DEC,
@@ -395,6 +418,8 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					}
 					return OK;
 				} else if (is_ascii_alphabet_char(cchar) || cchar == '_') {
+					// An identifier: ASCII letters and "_", digits after the
+					// first character.
 					bool first = true;
 					while (is_ascii_alphabet_char(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
 						token_text.append(cchar);
