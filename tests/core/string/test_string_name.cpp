@@ -164,7 +164,8 @@ TEST_F(StringNameTest, CopiesMovesAndAssignmentsKeepCountsRight) {
 		StringName b(a);
 		StringName c;
 		c = a;
-		c = c; // Self-assignment changes nothing.
+		const StringName &same = c; // Through a reference: the compiler would flag "c = c".
+		c = same; // Self-assignment changes nothing.
 		StringName d(std::move(b));
 		EXPECT_TRUE(b.is_empty());
 		StringName e("other_name");
