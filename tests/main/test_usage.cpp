@@ -2,7 +2,7 @@
 #include "main/version.h"
 
 #include "core/os/logger.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ public:
 };
 
 TEST(Usage, HelpTextLayout) {
-	OS_Linux os;
+	PlatformOS os;
 	std::string out;
 	Vector<Logger *> loggers;
 	loggers.push_back(memnew(StringLogger(&out)));
