@@ -13,6 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libmbedtls-dev
   libabsl-dev libglm-dev
+  libpolyclipping-dev libstb-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
