@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
+# scripts/setup.sh [configuration]
 # Installs the Debian packages the build and its tests need. Idempotent: only
 # missing packages are fetched, and the package index is refreshed only then.
+# The "windows" configuration also needs the MinGW-w64 cross compiler (POSIX
+# threads, for std::thread), GoogleTest's sources to cross-build, and Wine to
+# run the programs.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +15,9 @@ PACKAGES=(
   libabsl-dev libglm-dev
   libpolyclipping-dev libstb-dev
 )
+if [ "${1:-}" = windows ]; then
+  PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,7 +1,7 @@
 #include "core/string/string_name.h"
 
 #include "core/string/print_string.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
 #include "test_support/u8.h"
 
@@ -312,7 +312,7 @@ namespace {
 
 // Runs in a child process: teardown frees every record.
 void verbose_teardown_child() {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_verbose_stdout(true);
 	os.set_stdout_enabled(false);
 	// Held by a live object: an orphan. Held only statically: not one.
