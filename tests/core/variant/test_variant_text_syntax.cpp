@@ -148,6 +148,16 @@ TEST_F(VariantTextSyntax, ErrorsFromText) {
 	EXPECT_EQ(parse("   ").err, ERR_FILE_EOF);
 }
 
+TEST_F(VariantTextSyntax, FloatsReadWithCorrectRounding) {
+	// The writer's shortest digits must read back as the same double.
+	for (const char *t : { "7.777777777777779e+85", "2.2250738585072014e-308", "0.30000000000000004", "1.7976931348623157e+308" }) {
+		const Parsed p = parse(t);
+		ASSERT_EQ(p.err, OK);
+		EXPECT_EQ(double(p.value), strtod(t, nullptr)) << t;
+		EXPECT_EQ(text(write(p.value)), std::string(t));
+	}
+}
+
 TEST_F(VariantTextSyntax, TypedContainers) {
 	Parsed p = parse("Array[int]([1, 2])");
 	ASSERT_EQ(p.err, OK) << text(p.error);
