@@ -207,7 +207,7 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			return true;
 		}
 		case ARRAY: {
-			const int32_t pos = r_iter;
+			const int32_t pos = r_iter.get_type() == INT ? int32_t(*VariantInternal::get_int(&r_iter)) : int32_t(r_iter);
 			if (int64_t(pos) + 1 >= VariantInternal::get_array(this)->size()) {
 				return false;
 			}
@@ -253,8 +253,17 @@ Variant Variant::iter_get(const Variant &r_iter, bool &r_valid) const {
 		case VECTOR3I:
 		case DICTIONARY:
 			return r_iter;
+		case ARRAY: {
+			// The hot path of script loops: read the element directly.
+			const Array &array = *VariantInternal::get_array(this);
+			const int64_t index = r_iter.get_type() == INT ? int64_t(int32_t(*VariantInternal::get_int(&r_iter))) : int64_t(int32_t(r_iter));
+			if (index < 0 || index >= array.size()) {
+				r_valid = false;
+				return Variant();
+			}
+			return array[int(index)];
+		}
 		case STRING:
-		case ARRAY:
 		case PACKED_BYTE_ARRAY:
 		case PACKED_INT32_ARRAY:
 		case PACKED_INT64_ARRAY:
