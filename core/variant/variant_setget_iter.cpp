@@ -160,10 +160,12 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			return true;
 		}
 		case VECTOR2I: {
+			// Compared before adding: an iterator handed in at the top of the
+			// range must not overflow.
 			const Vector2i &v = *VariantInternal::inline_ptr<Vector2i>(this);
-			const int64_t next = int64_t(r_iter) + 1;
-			if (next < v.y) {
-				r_iter = next;
+			const int64_t current = int64_t(r_iter);
+			if (current < int64_t(v.y) - 1) {
+				r_iter = current + 1;
 				return true;
 			}
 			return false;
@@ -183,7 +185,10 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			const Vector3i &v = *VariantInternal::inline_ptr<Vector3i>(this);
 			const int64_t step = v.z;
 			const int64_t to = v.y;
-			const int64_t next = int64_t(r_iter) + step;
+			int64_t next;
+			if (__builtin_add_overflow(int64_t(r_iter), step, &next)) {
+				return false;
+			}
 			if ((step < 0 && to >= next) || (step > 0 && next >= to) || step == 0) {
 				return false;
 			}

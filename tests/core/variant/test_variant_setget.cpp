@@ -502,9 +502,14 @@ TEST_F(VariantSetGet, IterationRefusals) {
 	bool valid = false;
 	EXPECT_EQ(av.iter_get(Variant(5), valid).get_type(), Variant::NIL);
 	EXPECT_FALSE(valid);
-	// An iterator at the top of the integer range ends the loop.
+	// Iterators handed in at the ends of the integer range end the loop
+	// instead of overflowing.
 	Variant iter = INT64_MAX;
 	EXPECT_FALSE(Variant(INT64_MAX).iter_next(iter, valid));
+	iter = INT64_MAX;
+	EXPECT_FALSE(Variant(Vector2i(0, 10)).iter_next(iter, valid));
+	iter = INT64_MIN;
+	EXPECT_FALSE(Variant(Vector3i(0, -10, -1)).iter_next(iter, valid));
 }
 
 TEST_F(VariantSetGet, ObjectIteration) {

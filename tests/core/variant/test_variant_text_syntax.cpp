@@ -255,6 +255,28 @@ TEST_F(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
 	EXPECT_EQ(parse(fine).err, OK);
 }
 
+TEST_F(VariantTextSyntax, DeepTypedContainersStayWithinTheStack) {
+	// The deepest path per level: typed arrays and typed dictionaries.
+	String deep;
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "Array[Dictionary]([Dictionary[int, Array]({1: ";
+	}
+	deep += "[]";
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "})])";
+	}
+	const Parsed p = parse(deep);
+	EXPECT_EQ(p.err, ERR_PARSE_ERROR); // One level past the limit.
+	EXPECT_EQ(text(p.error), "Nesting too deep (more than 1024 levels)");
+	String within = "Array[Array]([";
+	String close = "])";
+	for (int i = 1; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		within += "Array[Array]([";
+		close += "])";
+	}
+	EXPECT_EQ(parse(within + close).err, OK);
+}
+
 TEST_F(VariantTextSyntax, UntrustedTextRefusesObjectsAndResources) {
 	const char *refused[] = { "Object(TestRefCounted,)", "Resource(\"res://a.tres\")", "[ExtResource(\"1\")]", "{1: SubResource(\"x\")}" };
 	for (const char *t : refused) {
