@@ -5,8 +5,7 @@
 
 void Variant::register_types() {
 	register_operators();
-	// The built-in method tables come with their own unit; their step goes
-	// before the member tables.
+	register_builtin_methods();
 	register_setget_tables();
 	register_constructors();
 	register_destructors();
@@ -16,6 +15,7 @@ void Variant::register_types() {
 void Variant::unregister_types() {
 	unregister_operators();
 	unregister_setget_tables();
+	unregister_builtin_methods();
 	unregister_destructors();
 }
 

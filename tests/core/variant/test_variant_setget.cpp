@@ -93,6 +93,21 @@ TEST_F(VariantSetGet, DerivedMembers) {
 	EXPECT_EQ(Basis(get_named(t, "basis", valid)), b);
 }
 
+TEST_F(VariantSetGet, MethodNamesReadAsCallables) {
+	bool valid = false;
+	const Variant c = get_named("abc", "length", valid);
+	EXPECT_TRUE(valid);
+	ASSERT_EQ(c.get_type(), Variant::CALLABLE);
+	EXPECT_EQ(int(Callable(c).call()), 3);
+	Variant::VariantGetError code = Variant::GET_NAMED_ERR;
+	const Variant s = Variant("abcd").get("length", &valid, &code);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(code, Variant::GET_OK);
+	EXPECT_EQ(int(Callable(s).call()), 4);
+	get_named("abc", "no_such_method", valid);
+	EXPECT_FALSE(valid);
+}
+
 TEST_F(VariantSetGet, UnknownNamesAndOtherTypes) {
 	bool valid = true;
 	EXPECT_EQ(get_named(Vector2(), "q", valid).get_type(), Variant::NIL);
