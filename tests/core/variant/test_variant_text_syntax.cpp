@@ -513,6 +513,18 @@ TEST_F(VariantTextSyntax, EveryTypeRoundTrips) {
 			}
 		}
 	}
+	// A live object reads back as a fresh instance of its class.
+	ClassDB::register_class<TestRefCounted>();
+	const Ref<TestRefCounted> obj(memnew(TestRefCounted));
+	const String written = write(Variant(obj.ptr()));
+	EXPECT_EQ(text(written), "Object(TestRefCounted,)\n");
+	const Parsed fresh = parse(written);
+	ASSERT_EQ(fresh.err, OK) << text(fresh.error);
+	Object *read = fresh.value.get_validated_object();
+	ASSERT_NE(read, nullptr);
+	EXPECT_NE(read, obj.ptr());
+	EXPECT_EQ(read->get_class_name(), StringName("TestRefCounted"));
+
 	for (const double d : { double(INFINITY), -double(INFINITY), double(NAN), 0.1, 1e300, -1e-300 }) {
 		for (const bool compat : { true, false }) {
 			const Parsed p = parse(write(d, compat));
