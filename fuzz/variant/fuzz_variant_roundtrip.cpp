@@ -2,13 +2,16 @@
 // equal (NaN equal to itself), and writing it again gives the same text.
 // Objects, callables and signals are skipped: the text does not carry them.
 // A double that is exactly a 32-bit float is written with the float's
-// shorter digits and reads back as the nearest double to those: for values
-// holding one, only the text is required to be a fixed point.
+// shorter digits and reads back as the nearest double to those, and a
+// negative zero is written as zero (which hashes apart from it inside
+// dictionary keys): for values holding either, only the text is required
+// to be a fixed point.
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_parser.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +22,10 @@ static void require(bool p_condition) {
 }
 
 static bool narrowable(double p_value) {
-	return p_value == p_value && double(float(p_value)) == p_value && p_value != 0.0 && p_value - p_value == 0.0;
+	if (p_value == 0.0) {
+		return std::signbit(p_value);
+	}
+	return p_value == p_value && double(float(p_value)) == p_value && p_value - p_value == 0.0;
 }
 
 static bool has_narrowable_double(const Variant &p_value, int p_depth) {
@@ -117,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	if (!carries_everything(value, 0)) {
 		return 0;
 	}
-	const bool exact = !has_narrowable_double(value, 0);
+	// Negative zeros inside vectors and matrices show in the value's text
+	// form ("-0.0"; a few other values match too, which only skips them).
+	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0");
 	for (const bool compat : { true, false }) {
 		String written;
 		require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
