@@ -227,6 +227,53 @@ TEST_F(VariantTextSyntax, ResourceCallbacks) {
 	EXPECT_EQ(calls, 1);
 }
 
+// The built-in route, through the hooks the resource subsystem installs.
+TestRefCounted *loadable = nullptr;
+
+Variant load_known(const String &p_path) {
+	if (p_path == "res://known.tres") {
+		return Variant(loadable);
+	}
+	return Variant();
+}
+
+bool uid_known(const String &p_uid, String &r_path) {
+	if (p_uid == "uid://known") {
+		r_path = "res://known.tres";
+		return true;
+	}
+	return false;
+}
+
+TEST_F(VariantTextSyntax, ResourceReferencesWithoutCallbacks) {
+	const Ref<TestRefCounted> res(memnew(TestRefCounted));
+	loadable = res.ptr();
+	VariantParser::resource_load_func = load_known;
+	VariantParser::resource_uid_path_func = uid_known;
+	const struct {
+		const char *text;
+		bool loads;
+	} cases[] = {
+		{ "Resource(\"uid://unknown\", \"res://known.tres\")", true },
+		{ "Resource(\"uid://known\", \"res://gone.tres\")", true },
+		{ "Resource(\"uid://known\")", true },
+		{ "ExtResource(\"res://known.tres\")", true },
+		{ "SubResource(\"uid://unknown\")", false },
+	};
+	for (const auto &c : cases) {
+		const Parsed p = parse(c.text);
+		EXPECT_EQ(p.err == OK, c.loads) << c.text << ": " << text(p.error);
+		if (c.loads) {
+			EXPECT_EQ(p.value.get_validated_object(), loadable) << c.text;
+		}
+	}
+	EXPECT_EQ(text(parse("SubResource(\"uid://unknown\")").error), "Can't load resource at path:  with uid: uid://unknown");
+	EXPECT_EQ(text(parse("Resource(\"res://known.tres\"").error), "Expected ')'");
+	VariantParser::resource_load_func = [](const String &) { return Variant(); };
+	VariantParser::resource_uid_path_func = [](const String &, String &) { return false; };
+	loadable = nullptr;
+}
+
 // Faults mended: nesting, untrusted text.
 
 TEST_F(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
