@@ -14,6 +14,7 @@ PACKAGES=(
   libmbedtls-dev
   libabsl-dev libglm-dev
   libpolyclipping-dev libstb-dev
+  libjsoncpp-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
