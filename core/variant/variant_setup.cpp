@@ -6,8 +6,7 @@
 void Variant::register_types() {
 	register_operators();
 	register_builtin_methods();
-	// The member setters and getters come with their own unit; their step
-	// goes here.
+	register_setget_tables();
 	register_constructors();
 	register_destructors();
 	// The global utility functions are the last step.
@@ -15,6 +14,7 @@ void Variant::register_types() {
 
 void Variant::unregister_types() {
 	unregister_operators();
+	unregister_setget_tables();
 	unregister_builtin_methods();
 	unregister_destructors();
 }
