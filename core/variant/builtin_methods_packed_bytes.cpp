@@ -303,8 +303,12 @@ static PackedByteArray func_PackedByteArray_compress(const PackedByteArray &p_se
 
 static PackedByteArray func_PackedByteArray_decompress(const PackedByteArray &p_self, int64_t p_buffer_size, int64_t p_mode) {
 	PackedByteArray decompressed;
-	ERR_FAIL_COND_V_MSG(p_buffer_size <= 0, decompressed, "Decompression buffer size must be greater than zero.");
-	ERR_FAIL_COND_V_MSG(p_self.is_empty(), decompressed, "Compressed buffer size must be greater than zero.");
+	if (p_buffer_size <= 0) {
+		ERR_FAIL_V_MSG(decompressed, "Decompression buffer size must be greater than zero.");
+	}
+	if (p_self.is_empty()) {
+		ERR_FAIL_V_MSG(decompressed, "Compressed buffer size must be greater than zero.");
+	}
 	// The size comes from the caller: a size the memory cannot hold is a
 	// refusal, not a crash.
 	ERR_FAIL_COND_V_MSG(decompressed.resize(p_buffer_size) != OK, PackedByteArray(), "Out of memory for the decompression buffer.");
