@@ -286,7 +286,9 @@ int Compression::decompress_dynamic(Vector<uint8_t> *r_dst, int64_t p_max_dst_si
 					r_dst->clear();
 					return ret;
 			}
-		} while (strm.avail_out > 0 && strm.avail_in > 0);
+			// Bytes after the end of the stream are not inflated: calling
+			// again would make no progress and never end.
+		} while (ret != Z_STREAM_END && strm.avail_out > 0 && strm.avail_in > 0);
 
 		mark += DYNAMIC_GROWTH_STEP;
 		if (p_max_dst_size >= 0 && int64_t(strm.total_out) > p_max_dst_size) {

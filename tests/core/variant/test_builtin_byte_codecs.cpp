@@ -275,6 +275,16 @@ TEST(ByteCompression, RefusalsAndUnavailableModes) {
 	EXPECT_EQ(call_on(corrupt, "decompress", { 1000, 3 }), Variant(PackedByteArray()));
 }
 
+TEST(ByteCompression, BytesAfterTheEndOfAStreamDoNotHangDynamicDecompression) {
+	const PackedByteArray src = sample_bytes(5000);
+	for (int mode : { 1, 3 }) {
+		PackedByteArray packed = call_on(src, "compress", { mode });
+		packed.push_back(0xFF);
+		packed.push_back(0x00);
+		EXPECT_EQ(call_on(packed, "decompress_dynamic", { 1 << 20, mode }), Variant(src));
+	}
+}
+
 TEST(ByteCompression, AHugeRequestedBufferIsARefusalNotACrash) {
 	const PackedByteArray packed = call_on(sample_bytes(1000), "compress", { 2 });
 	ErrorCapture errors;
