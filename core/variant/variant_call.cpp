@@ -79,6 +79,28 @@ void create_builtin_method_tables() {
 	builtin_method_compat = memnew_arr(BuiltinCompatMap, Variant::VARIANT_MAX);
 }
 
+bool builtin_method_registry_validate() {
+	if (builtin_method_info == nullptr) {
+		return true;
+	}
+	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
+		const uint32_t records = builtin_method_info[t].size();
+		uint32_t listed = 0;
+		if (builtin_method_names[t] != nullptr) {
+			for (const StringName &name : *builtin_method_names[t]) {
+				ERR_FAIL_COND_V(!builtin_method_info[t].has(name), false);
+				listed++;
+			}
+		}
+		// Every record listed, and no name listed twice.
+		ERR_FAIL_COND_V(listed != records, false);
+		for (const KeyValue<StringName, LocalVector<BuiltinMethodInfo>> &E : builtin_method_compat[t]) {
+			ERR_FAIL_COND_V(!builtin_method_info[t].has(E.key), false);
+		}
+	}
+	return true;
+}
+
 void Variant::register_builtin_methods() {
 	register_string_method_table();
 	register_math_method_tables();

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+TEST(BuiltinRegistry, TablesKeepTheirInvariants) {
+	EXPECT_TRUE(builtin_method_registry_validate());
+}
+
 TEST(BuiltinRegistry, TypesWithoutMethodsCountZeroAndBadTypeIsReported) {
 	for (Variant::Type t : { Variant::NIL, Variant::BOOL, Variant::INT, Variant::FLOAT, Variant::OBJECT }) {
 		EXPECT_EQ(Variant::get_builtin_method_count(t), 0) << Variant::get_type_name(t).utf8().get_data();
