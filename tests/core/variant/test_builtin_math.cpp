@@ -98,3 +98,13 @@ TEST(MathMethods, TransformsAndProjections) {
 	EXPECT_EQ(double(call_static_method(Variant::PROJECTION, "get_fovy", { 90.0, 0.5 })), 53.130104064941406);
 	EXPECT_EQ(double(call_static_method(Variant::PROJECTION, "get_fovy", { 75.0, 1.0 })), 75.0);
 }
+
+TEST(MathMethods, IntegerVectorsWrapTheirDifferences) {
+	EXPECT_EQ(call_on(Vector2i(INT32_MIN, 0), "distance_squared_to", { Vector2i(INT32_MAX, 0) }), Variant(1));
+	EXPECT_EQ(call_on(Vector2i(INT32_MIN, 5), "abs"), Variant(Vector2i(INT32_MIN, 5)));
+	EXPECT_EQ(call_on(Vector2i(5, -5), "snappedi", { 2 }), Variant(Vector2i(6, -4)));
+	EXPECT_EQ(call_on(Vector2i(5, -5), "snappedi", { 0 }), Variant(Vector2i(5, -5)));
+	EXPECT_EQ(call_on(Vector2i(5, 0), "clampi", { 3, 1 }), Variant(Vector2i(1, 3)));
+	// A float vector argument gives its components truncated.
+	EXPECT_EQ(call_on(Vector3i(0, 0, 0), "max", { Vector3(1.9f, -1.9f, 0) }), Variant(Vector3i(1, 0, 0)));
+}

@@ -152,3 +152,14 @@ TEST(PackedMethods, DuplicatesAreIndependentButCopiesShare) {
 	call_builtin(shared, "set", { 0, 7 });
 	EXPECT_EQ(a, Variant(PackedByteArray({ 7, 2 })));
 }
+
+TEST(PackedMethods, StringArraysConvertAndSearchByText) {
+	Variant strings = PackedStringArray();
+	call_builtin(strings, "push_back", { 12 });
+	EXPECT_EQ(strings, Variant(PackedStringArray({ "12" })));
+	Variant letters = PackedStringArray({ "a", "b", "b", "c" });
+	EXPECT_EQ(call_builtin(letters, "bsearch", { "b" }), Variant(1));
+	EXPECT_EQ(call_builtin(letters, "bsearch", { "b", false }), Variant(3));
+	call_builtin(letters, "resize", { 6 });
+	EXPECT_EQ(call_builtin(letters, "get", { 5 }), Variant(String()));
+}
