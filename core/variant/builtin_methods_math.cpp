@@ -31,7 +31,11 @@ static Variant aabb_intersects_segment(const ::AABB &p_self, const Vector3 &p_fr
 static Variant aabb_intersects_ray(const ::AABB &p_self, const Vector3 &p_from, const Vector3 &p_dir) {
 	Vector3 point;
 	bool inside = false;
-	return p_self.intersects_ray(p_from, p_dir, inside, &point) ? Variant(point) : Variant();
+	if (!p_self.intersects_ray(p_from, p_dir, inside, &point)) {
+		return Variant();
+	}
+	// A ray that starts inside the box meets it where it starts.
+	return inside ? Variant(p_from) : Variant(point);
 }
 
 static void register_vector2_methods() {

@@ -108,3 +108,40 @@ TEST(MathMethods, IntegerVectorsWrapTheirDifferences) {
 	// A float vector argument gives its components truncated.
 	EXPECT_EQ(call_on(Vector3i(0, 0, 0), "max", { Vector3(1.9f, -1.9f, 0) }), Variant(Vector3i(1, 0, 0)));
 }
+
+struct MathCallCase {
+	const char *label;
+	Variant base;
+	const char *method;
+	std::vector<Variant> args;
+	Variant expected;
+};
+
+TEST(MathMethods, ArgumentConversionAndWorkedExamples) {
+	const MathCallCase cases[] = {
+		{ "dot takes x and y of a Vector3", Vector2(1, 2), "dot", { Vector3(3, 4, 5) }, 11.0 },
+		{ "dot of a String is the zero vector", Vector2(1, 2), "dot", { "text" }, 0.0 },
+		{ "lerp toward a named colour", Color(0, 0, 0, 1), "lerp", { "white", 1.0 }, Color(1, 1, 1, 1) },
+		{ "posmod", Vector2(5, -3), "posmod", { 2.0 }, Vector2(1, 1) },
+		{ "snappedf rounds halves up", Vector2(1.25f, -1.25f), "snappedf", { 0.5 }, Vector2(1.5f, -1) },
+		{ "octahedron_encode", Vector3(0, 0, 1), "octahedron_encode", {}, Vector2(0.5f, 0.5f) },
+		{ "ray from inside a box", ::AABB(Vector3(), Vector3(2, 2, 2)), "intersects_ray", { Vector3(1, 1, 1), Vector3(1, 0, 0) }, Vector3(1, 1, 1) },
+		{ "segment ending on the plane", Plane(Vector3(0, 1, 0), 0), "intersects_segment", { Vector3(0, 1, 0), Vector3(0, 0, 0) }, Vector3(0, 0, 0) },
+		{ "ray along the plane", Plane(Vector3(0, 1, 0), 0), "intersects_ray", { Vector3(0, 1, 0), Vector3(1, 0, 0) }, Variant() },
+		{ "rect has_point at the end", Rect2(0, 0, 2, 2), "has_point", { Vector2(2, 2) }, false },
+		{ "blend", Color(1, 0, 0, 1), "blend", { Color(0, 0, 1, 0.5f) }, Color(0.5f, 0, 0.5f, 1) },
+	};
+	for (const MathCallCase &c : cases) {
+		SCOPED_TRACE(c.label);
+		Variant base = c.base;
+		std::vector<const Variant *> ptrs;
+		for (const Variant &a : c.args) {
+			ptrs.push_back(&a);
+		}
+		Variant ret;
+		Callable::CallError ce;
+		base.callp(c.method, ptrs.data(), int(ptrs.size()), ret, ce);
+		EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+		EXPECT_EQ(ret, c.expected);
+	}
+}
