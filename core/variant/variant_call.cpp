@@ -377,11 +377,11 @@ void Variant::callp_const(const StringName &p_method, const Variant **p_args, in
 
 void Variant::call_static(Variant::Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error) {
 	r_error.error = Callable::CallError::CALL_OK;
-	// Unlike the queries this entry does not report a bad type; it refuses
-	// it as an unknown method rather than reading outside the tables.
-	if (uint32_t(p_type) >= uint32_t(Variant::VARIANT_MAX)) {
+	// A bad type is reported like the queries do and refused as an unknown
+	// method, rather than read outside the tables.
+	if (unlikely(p_type < 0 || p_type >= Variant::VARIANT_MAX)) {
 		r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
-		return;
+		ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
 	}
 	const BuiltinMethodInfo *method = find_builtin_method(p_type, p_method);
 	if (method == nullptr) {

@@ -251,8 +251,10 @@ TEST(BuiltinCall, StaticCalls) {
 	Variant::call_static(Variant::STRING, "chr", args, 1, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
 	EXPECT_EQ(ret, Variant("A"));
+	ErrorCapture errors;
 	Variant::call_static(Variant::VARIANT_MAX, "chr", args, 1, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+	EXPECT_EQ(errors.count(), 1u);
 }
 
 TEST(BuiltinCall, HasMethod) {
@@ -334,6 +336,13 @@ TEST(BuiltinMethodCallable, TextObjectAndValidity) {
 	Callable::CallError ce;
 	bad.get_custom()->call(nullptr, 0, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+}
+
+TEST(BuiltinMethodCallable, TextNamesTheTypeAndMethod) {
+	Callable c = Callable::create(Vector2(1, 2), "normalized");
+	EXPECT_EQ(String(c), "Vector2::normalized");
+	EXPECT_TRUE(c.get_object_id().is_null());
+	EXPECT_EQ(c.call(), Variant(Vector2(1, 2).normalized()));
 }
 
 TEST(BuiltinMethodCallable, EqualityIsBySignatureAndValueHash) {
