@@ -15,6 +15,7 @@ PACKAGES=(
   libabsl-dev libglm-dev
   libpolyclipping-dev libstb-dev
   libjsoncpp-dev
+  zlib1g-dev libzstd-dev libbrotli-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
