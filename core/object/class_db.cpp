@@ -210,8 +210,9 @@ bool ClassDB::is_class_enabled(const StringName &p_class) {
 
 void ClassDB::set_class_enabled(const StringName &p_class, bool p_enable) {
 	Locker::Lock lock(Locker::WRITE);
-	ERR_FAIL_COND_MSG(!_classes().has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
-	_classes().getptr(p_class)->disabled = !p_enable;
+	HashMap<StringName, ClassEntry> &classes = _classes();
+	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
+	classes.getptr(p_class)->disabled = !p_enable;
 }
 
 bool ClassDB::class_has_extension(const StringName &p_class) {
@@ -388,13 +389,15 @@ void ClassDB::list_native_structs(LocalVector<StringName> &r_names) {
 }
 
 String ClassDB::get_native_struct_code(const StringName &p_name) {
-	ERR_FAIL_COND_V(!_native_structs().has(p_name), String());
-	return _native_structs()[p_name].code;
+	HashMap<StringName, NativeStructInfo> &native_structs = _native_structs();
+	ERR_FAIL_COND_V(!native_structs.has(p_name), String());
+	return native_structs[p_name].code;
 }
 
 uint64_t ClassDB::get_native_struct_size(const StringName &p_name) {
-	ERR_FAIL_COND_V(!_native_structs().has(p_name), 0);
-	return _native_structs()[p_name].size;
+	HashMap<StringName, NativeStructInfo> &native_structs = _native_structs();
+	ERR_FAIL_COND_V(!native_structs.has(p_name), 0);
+	return native_structs[p_name].size;
 }
 
 uint32_t ClassDB::get_api_hash(APIType) {

@@ -293,18 +293,21 @@ bool ClassDB::is_default_array_argument(const Array &p_array) {
 }
 
 void ClassDB::add_virtual_method(const StringName &p_class, const MethodInfo &, bool) {
-	ERR_FAIL_COND_MSG(!_classes().has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
+	const HashMap<StringName, ClassEntry> &classes = _classes();
+	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
 	// The registry keeps no record of virtual methods, only of their older
 	// signatures' hashes.
 	Locker::Lock lock(Locker::WRITE);
 }
 
 void ClassDB::get_virtual_methods(const StringName &p_class, List<MethodInfo> *, bool) {
-	ERR_FAIL_COND_MSG(!_classes().has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
+	const HashMap<StringName, ClassEntry> &classes = _classes();
+	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
 }
 
 void ClassDB::add_virtual_compatibility_method(const StringName &p_class, const MethodInfo &p_method, bool) {
-	ERR_FAIL_COND_MSG(!_classes().has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
+	const HashMap<StringName, ClassEntry> &classes = _classes();
+	ERR_FAIL_COND_MSG(!classes.has(p_class), vformat("Request for nonexistent class '%s'.", String(p_class)));
 	Locker::Lock lock(Locker::WRITE);
 	ClassEntry *type = _classes().getptr(p_class);
 	const StringName name = p_method.name;
