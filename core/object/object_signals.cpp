@@ -354,13 +354,13 @@ Error Object::_emit_signal(const Variant **p_args, int p_argcount, Callable::Cal
 	if (p_argcount < 1) {
 		r_error.error = Callable::CallError::CALL_TOO_FEW_ARGUMENTS;
 		r_error.expected = 1;
-		ERR_FAIL_V(ERR_INVALID_PARAMETER);
+		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
 	}
 	if (p_args[0]->get_type() != Variant::STRING_NAME && p_args[0]->get_type() != Variant::STRING) {
 		r_error.error = Callable::CallError::CALL_INVALID_ARGUMENT;
 		r_error.argument = 0;
 		r_error.expected = Variant::STRING_NAME;
-		ERR_FAIL_V(ERR_INVALID_PARAMETER);
+		ERR_FAIL_V(Error::ERR_INVALID_PARAMETER);
 	}
 	r_error.error = Callable::CallError::CALL_OK;
 	const StringName signal = p_args[0]->operator StringName();
