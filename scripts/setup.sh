@@ -9,6 +9,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libmbedtls-dev
   libabsl-dev libglm-dev
+  libsigc++-3.0-dev libglib2.0-dev
 )
 
 missing=()

@@ -283,7 +283,8 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	if (is_ref_counted()) {
 		holds_reference = static_cast<RefCounted *>(this)->reference();
 	}
-	const Variant source = Variant(this);
+	Variant source;
+	bool emitter_alive = true;
 
 	Error err = OK;
 	for (int i = 0; i < slot_count; i++) {
@@ -297,6 +298,9 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		if (flags[i] & CONNECT_APPEND_SOURCE_OBJECT) {
 			const int unbound = callable.get_unbound_arguments_count();
 			if (p_argcount >= unbound) {
+				if (source.get_type() == Variant::NIL && emitter_alive) {
+					source = Variant(this);
+				}
 				bind_args = static_cast<const Variant **>(alloca(sizeof(Variant *) * (p_argcount + 1)));
 				const int before = p_argcount - unbound;
 				for (int j = 0; j < before; j++) {
@@ -319,15 +323,17 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 			continue;
 		}
 
-		const bool emitter_alive = alive();
 		if (emitter_alive) {
 			emission_depth.fetch_add(1, std::memory_order_acq_rel);
 		}
 		Callable::CallError ce;
 		Variant ret;
 		callable.callp(args, argc, ret, ce);
-		if (emitter_alive && alive()) {
-			emission_depth.fetch_sub(1, std::memory_order_acq_rel);
+		if (emitter_alive) {
+			emitter_alive = alive();
+			if (emitter_alive) {
+				emission_depth.fetch_sub(1, std::memory_order_acq_rel);
+			}
 		}
 		if (ce.error != Callable::CallError::CALL_OK) {
 			Object *target = callable.get_object();
@@ -344,6 +350,7 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		memdelete_arr(callables);
 		memdelete_arr(flags);
 	}
+	source = Variant();
 	if (holds_reference && static_cast<RefCounted *>(this)->unreference()) {
 		object_delete(this);
 	}
@@ -542,20 +549,38 @@ Array Object::_get_incoming_connections() const {
 }
 
 void Object::_disconnect_all_on_destruction() {
-	// Outgoing: unlink each connection from its target's incoming list.
-	{
-		SignalLock self_lock(signal_lock);
-		while (!signal_map.is_empty()) {
-			SignalEntry &s = signal_map.begin()->value;
-			for (const KeyValue<Callable, SignalSlot> &slot : s.slot_map) {
-				Object *target = slot.value.conn.callable.get_object();
-				if (target) {
-					SignalLockPair locks(signal_lock, target->signal_lock);
-					_remove_incoming(target, slot.value.cE);
-				}
+	// Outgoing: unlink each connection from its target's incoming list. The
+	// two locks are always taken together in address order, never the
+	// target's while this object's is held alone.
+	while (true) {
+		StringName signal;
+		Callable key;
+		Object *target = nullptr;
+		{
+			SignalLock self_lock(signal_lock);
+			while (!signal_map.is_empty() && signal_map.begin()->value.slot_map.is_empty()) {
+				const StringName empty = signal_map.begin()->key;
+				signal_map.erase(empty);
 			}
-			const StringName name = signal_map.begin()->key;
-			signal_map.erase(name);
+			if (signal_map.is_empty()) {
+				break;
+			}
+			const KeyValue<StringName, SignalEntry> &first = *signal_map.begin();
+			signal = first.key;
+			key = first.value.slot_map.begin()->key;
+			target = first.value.slot_map.begin()->value.conn.callable.get_object();
+		}
+		SignalLockPair locks(signal_lock, target ? target->signal_lock : nullptr);
+		SignalEntry *s = signal_map.getptr(signal);
+		if (s == nullptr) {
+			continue;
+		}
+		SignalSlot *slot = s->slot_map.getptr(key);
+		if (slot) {
+			if (target) {
+				_remove_incoming(target, slot->cE);
+			}
+			s->slot_map.erase(key);
 		}
 	}
 	// Incoming: ask each emitter to drop the connection; drop it directly
