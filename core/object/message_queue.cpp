@@ -345,6 +345,26 @@ bool CallQueue::has_pending_messages() const {
 	return !(pages_used == 1 && page_bytes[0] == 0);
 }
 
+bool CallQueue::_validate() {
+	_lock();
+	bool ok = pages.size() == page_bytes.size() && pages_used <= pages.size() && (pages.is_empty() || pages_used >= 1);
+	for (uint32_t i = 0; ok && i < pages_used; i++) {
+		ok = page_bytes[i] <= uint32_t(PAGE_SIZE_BYTES);
+		uint32_t offset = (flushing && i == flush_page) ? flush_offset : 0;
+		if (flushing && i < flush_page) {
+			continue; // Already run.
+		}
+		while (ok && offset < page_bytes[i]) {
+			const Message *message = reinterpret_cast<const Message *>(&pages[i]->data[offset]);
+			ok = message->count >= 0;
+			offset += _message_room(message);
+		}
+		ok = ok && offset == page_bytes[i];
+	}
+	_unlock();
+	return ok;
+}
+
 CallQueue::CallQueue(PagedAllocator<Page> *p_custom_allocator, uint32_t p_max_pages, const String &p_error_text) {
 	if (p_custom_allocator) {
 		allocator = p_custom_allocator;

@@ -91,6 +91,9 @@ public:
 	void clear();
 	void print_statistics();
 	bool has_pending_messages() const;
+	// Checks the page bookkeeping: every page in use is filled by whole
+	// messages and no count passes its page. For tests.
+	bool _validate();
 	bool is_flushing() const { return flushing; }
 	int get_max_buffer_usage() const { return int(pages.size()) * PAGE_SIZE_BYTES; }
 	int get_peak_bytes() const { return get_max_buffer_usage(); }

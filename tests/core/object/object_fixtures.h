@@ -7,6 +7,7 @@
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
 
+#include <atomic>
 #include <vector>
 
 class BoundThing : public Object {
@@ -21,7 +22,7 @@ public:
 	int64_t value = 0;
 	Variant slots[4];
 	std::vector<Variant> received;
-	int calls = 0;
+	std::atomic<int> calls = 0;
 
 	void set_value(int64_t p_value) { value = p_value; }
 	int64_t get_value() const { return value; }
@@ -84,7 +85,7 @@ class CountedThing : public RefCounted {
 	VXCLASS(CountedThing, RefCounted);
 
 public:
-	int calls = 0;
+	std::atomic<int> calls = 0;
 	void ping() { calls++; }
 
 protected:

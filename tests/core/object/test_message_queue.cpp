@@ -28,6 +28,7 @@ public:
 	CallQueue *queue = nullptr;
 	int requeue_left = 0;
 	int64_t clear_at = -1;
+	bool valid_after_clear = false;
 	int64_t print_at = -1;
 	bool flush_nested = false;
 	Error nested_result = OK;
@@ -40,6 +41,7 @@ public:
 		}
 		if (p_value == clear_at) {
 			queue->clear();
+			valid_after_clear = queue->_validate();
 		}
 		if (p_value == print_at) {
 			queue->print_statistics();
@@ -78,6 +80,7 @@ TEST_F(CallQueues, RunsInPushOrderAcrossPages) {
 	queue.push_notification(r, 4000);
 	queue.push_property_set(r, "nonexistent", 1);
 	EXPECT_TRUE(queue.has_pending_messages());
+	EXPECT_TRUE(queue._validate());
 	const int peak = queue.get_peak_bytes();
 	EXPECT_GT(peak, CallQueue::PAGE_SIZE_BYTES);
 	EXPECT_EQ(queue.flush(), OK);
@@ -128,6 +131,7 @@ TEST_F(CallQueues, FullQueueKeepsWhatItHas) {
 		pushed++;
 	}
 	EXPECT_GT(pushed, 10);
+	EXPECT_TRUE(queue._validate());
 	EXPECT_EQ(queue.flush(), OK);
 	EXPECT_EQ(int(r->seen.size()), pushed);
 	memdelete(r);
@@ -159,6 +163,8 @@ TEST_F(CallQueues, ClearDuringFlushDropsOnlyWhatDidNotRun) {
 	r->clear_at = 200;
 	EXPECT_EQ(queue.flush(), OK);
 	ASSERT_EQ(r->seen.size(), 201u);
+	EXPECT_TRUE(r->valid_after_clear);
+	EXPECT_TRUE(queue._validate());
 	EXPECT_EQ(r->seen.back(), 200);
 	EXPECT_FALSE(queue.has_pending_messages());
 	queue.push_callable(Callable(r, "record"), 7);
