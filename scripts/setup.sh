@@ -10,6 +10,7 @@ PACKAGES=(
   libmbedtls-dev
   libabsl-dev libglm-dev
   libsigc++-3.0-dev libglib2.0-dev
+  libpolyclipping-dev libstb-dev
 )
 
 missing=()

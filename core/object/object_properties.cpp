@@ -16,47 +16,13 @@ static const StringName &_script_name() {
 
 static const String metadata_prefix = "metadata/";
 
-// One step of a property path into a value: objects by property, dictionaries
-// by key.
+// One step of a property path into a value.
 static Variant _get_member(const Variant &p_base, const StringName &p_name, bool *r_valid) {
-	if (p_base.get_type() == Variant::OBJECT) {
-		Object *object = p_base.get_validated_object();
-		if (object) {
-			return object->get(p_name, r_valid);
-		}
-	} else if (p_base.get_type() == Variant::DICTIONARY) {
-		const Dictionary d = p_base;
-		const Variant *value = d.getptr(p_name);
-		if (value == nullptr) {
-			value = d.getptr(String(p_name));
-		}
-		if (value) {
-			*r_valid = true;
-			return *value;
-		}
-	}
-	*r_valid = false;
-	return Variant();
+	return p_base.get_named(p_name, *r_valid);
 }
 
 static void _set_member(Variant &p_base, const StringName &p_name, const Variant &p_value, bool *r_valid) {
-	if (p_base.get_type() == Variant::OBJECT) {
-		Object *object = p_base.get_validated_object();
-		if (object) {
-			object->set(p_name, p_value, r_valid);
-			return;
-		}
-	} else if (p_base.get_type() == Variant::DICTIONARY) {
-		Dictionary d = p_base;
-		if (d.has(String(p_name)) && !d.has(p_name)) {
-			d[String(p_name)] = p_value;
-		} else {
-			d[p_name] = p_value;
-		}
-		*r_valid = true;
-		return;
-	}
-	*r_valid = false;
+	p_base.set_named(p_name, p_value, *r_valid);
 }
 
 void Object::set(const StringName &p_name, const Variant &p_value, bool *r_valid) {
