@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -220,6 +221,39 @@ TEST_F(CallQueues, NestedFlushIsBusy) {
 	queue.push_callable(Callable(r, "record"), 1);
 	queue.flush();
 	EXPECT_EQ(r->nested_result, ERR_BUSY);
+	memdelete(r);
+}
+
+TEST_F(CallQueues, PushesFromThreadsWhileFlushing) {
+	ClassDB::register_class<Recorder>();
+	Recorder *r = memnew(Recorder);
+	CallQueue queue;
+	constexpr int THREADS = 4;
+	constexpr int PER_THREAD = 2000;
+	std::atomic<int> finished = 0;
+	std::vector<std::thread> threads;
+	for (int t = 0; t < THREADS; t++) {
+		threads.emplace_back([&, t] {
+			for (int i = 0; i < PER_THREAD; i++) {
+				queue.push_callable(Callable(r, "record"), int64_t(t * PER_THREAD + i));
+			}
+			finished++;
+		});
+	}
+	while (finished.load() < THREADS) {
+		queue.flush();
+	}
+	for (std::thread &th : threads) {
+		th.join();
+	}
+	queue.flush();
+	ASSERT_EQ(r->seen.size(), size_t(THREADS * PER_THREAD));
+	// Each thread's calls run in its own push order.
+	std::vector<int64_t> last(THREADS, -1);
+	for (int64_t v : r->seen) {
+		EXPECT_GT(v, last[v / PER_THREAD]);
+		last[v / PER_THREAD] = v;
+	}
 	memdelete(r);
 }
 

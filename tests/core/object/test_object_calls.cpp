@@ -183,6 +183,15 @@ TEST_F(ObjectCalls, PropertiesThroughTheRegistry) {
 	EXPECT_EQ(thing->get_by_key("value", &valid), Variant(12));
 	EXPECT_TRUE(valid);
 
+	// Through Variant: named and keyed access reach the same properties.
+	Variant as_value(thing);
+	as_value.set_named("value", 21, valid);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(as_value.get_named("value", valid), Variant(21));
+	List<PropertyInfo> through_variant;
+	as_value.get_property_list(&through_variant);
+	EXPECT_FALSE(through_variant.is_empty());
+
 	EXPECT_EQ(ClassDB::get_property_index("DerivedThing", "slot_3"), 3);
 	EXPECT_EQ(ClassDB::get_property_type("DerivedThing", "value"), Variant::INT);
 	EXPECT_EQ(ClassDB::get_property_setter("DerivedThing", "value"), StringName("set_value"));
