@@ -13,6 +13,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libmbedtls-dev
   libabsl-dev libglm-dev
+  libsigc++-3.0-dev libglib2.0-dev
   libpolyclipping-dev libstb-dev
   libjsoncpp-dev
   zlib1g-dev libzstd-dev libbrotli-dev

@@ -1,3 +1,4 @@
+#include "test_support/object_setup.h"
 #include "core/object/class_db.h"
 #include "core/os/time.h"
 #include "core/variant/array.h"
@@ -374,6 +375,7 @@ public:
 			StringName::setup();
 			owned = true;
 		}
+		register_core_object_classes();
 	}
 	void TearDown() override {
 		if (owned) {
