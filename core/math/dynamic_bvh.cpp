@@ -434,8 +434,10 @@ bool DynamicBVH::_validate() const {
 			if (c == nullptr || c->parent != n) {
 				return false;
 			}
-			// NaN boxes cannot be contained; they are the caller's to give.
-			if (c->volume.min.is_finite() && c->volume.max.is_finite() && !n->volume.contains(c->volume)) {
+			// Boxes with NaN or infinite corners (the caller's to give) make
+			// containment meaningless; only finite ones are checked.
+			const bool finite = c->volume.min.is_finite() && c->volume.max.is_finite() && n->volume.min.is_finite() && n->volume.max.is_finite();
+			if (finite && !n->volume.contains(c->volume)) {
 				return false;
 			}
 			stack.push_back(c);

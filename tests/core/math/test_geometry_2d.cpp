@@ -350,4 +350,18 @@ TEST(Geometry2D, PackRectsIntoArea) {
 	ErrorCapture errors;
 	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(0, 8)).is_empty());
 	EXPECT_EQ(errors.count(), 1u);
+
+	// Negative sizes send the packer off its skyline: refused.
+	errors.clear();
+	sizes.push_back(Vector2i(-8, 3));
+	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(8, 8)).is_empty());
+	EXPECT_EQ(errors.count(), 1u);
+	// Heights that would overflow the packer's sums are simply unplaced.
+	Vector<Vector2i> tall;
+	tall.push_back(Vector2i(2, 2));
+	tall.push_back(Vector2i(2, INT32_MAX));
+	const Vector<Vector3i> t = Geometry2D::pack_rects_into_area(tall, Vector2i(4, 100));
+	ASSERT_EQ(t.size(), 2);
+	EXPECT_EQ(t[0].z, 1);
+	EXPECT_EQ(t[1], Vector3i(INT32_MAX, INT32_MAX, 0));
 }
