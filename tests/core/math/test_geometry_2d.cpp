@@ -156,6 +156,9 @@ TEST(Geometry2D, ConvexHull) {
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	const Vector<Vector2> with_nan = Geometry2D::convex_hull(poly({ { 0, 0 }, { nan, 1 }, { 2, 0 }, { 0, 2 }, { 1, nan } }));
 	EXPECT_EQ(with_nan.size(), 4);
+	// Coordinates whose float cross products overflow still give a hull.
+	const Vector<Vector2> huge = Geometry2D::convex_hull(poly({ { -3e38f, -3e38f }, { 3e38f, -3e38f }, { 0, 0 }, { 3e38f, 3e38f }, { -3e38f, 3e38f }, { 1e38f, 2e38f } }));
+	EXPECT_EQ(huge.size(), 5);
 }
 
 TEST(Geometry2D, DecompositionIsUnavailable) {
