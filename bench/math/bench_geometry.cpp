@@ -292,3 +292,66 @@ BENCHMARK(BM_BtDbvt_Query)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
+
+// --- Convex hull of 100k points ----------------------------------------------
+
+#include "core/math/convex_hull.h"
+
+#ifdef VEXLO_BENCH_HAVE_QHULL
+extern "C" {
+#include <libqhull_r/qhull_ra.h>
+}
+#endif
+
+namespace {
+
+const Vector<Vector3> &hull_cloud() {
+	static const Vector<Vector3> cloud = [] {
+		Vector<Vector3> c;
+		RandomPCG rng(3);
+		for (int i = 0; i < 100000; i++) {
+			c.push_back(Vector3(rng.randf() * 2 - 1, rng.randf() * 2 - 1, rng.randf() * 2 - 1) * 50);
+		}
+		return c;
+	}();
+	return cloud;
+}
+
+void BM_ConvexHull_100k(benchmark::State &state) {
+	const Vector<Vector3> &cloud = hull_cloud();
+	for (auto _ : state) {
+		Geometry3D::MeshData md;
+		ConvexHullComputer::convex_hull(cloud, md);
+		benchmark::DoNotOptimize(md.vertices.size());
+	}
+}
+BENCHMARK(BM_ConvexHull_100k)->Unit(benchmark::kMillisecond);
+
+#ifdef VEXLO_BENCH_HAVE_QHULL
+void BM_Qhull_100k(benchmark::State &state) {
+	const Vector<Vector3> &cloud = hull_cloud();
+	std::vector<coordT> coords;
+	for (const Vector3 &p : cloud) {
+		coords.push_back(p.x);
+		coords.push_back(p.y);
+		coords.push_back(p.z);
+	}
+	for (auto _ : state) {
+		qhT qh_qh;
+		qhT *qh = &qh_qh;
+		QHULL_LIB_CHECK
+		qh_zero(qh, stderr);
+		// "Qt": triangulated output is not asked for; plain facets as the engine merges coplanar ones.
+		char flags[] = "qhull";
+		const int exitcode = qh_new_qhull(qh, 3, int(cloud.size()), coords.data(), False, flags, nullptr, stderr);
+		benchmark::DoNotOptimize(exitcode);
+		benchmark::DoNotOptimize(qh->num_vertices);
+		qh_freeqhull(qh, !qh_ALL);
+		int curlong, totlong;
+		qh_memfreeshort(qh, &curlong, &totlong);
+	}
+}
+BENCHMARK(BM_Qhull_100k)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
