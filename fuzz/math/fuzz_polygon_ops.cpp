@@ -59,8 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const Vector<Vector3i> packed = Geometry2D::pack_rects_into_area(sizes, Vector2i(int(in.byte()) + 1, int(in.byte())));
 	fuzz_require(packed.is_empty() || packed.size() == sizes.size());
 
-	const Vector2i from(int32_t(in.byte()) << 20, int32_t(in.byte()) << 16);
-	const Vector<Vector2i> line = Geometry2D::bresenham_line(from, Vector2i(-from.y, from.x));
+	// Lines stay short enough to keep the fuzzer fast; the far ends of the
+	// coordinate range exercise the refusal without walking anything.
+	const uint8_t line_mode = in.byte();
+	const Vector2i from(int32_t(int8_t(in.byte())) << 6, int32_t(int8_t(in.byte())) << 4);
+	const Vector2i to = (line_mode & 1) ? Vector2i((line_mode & 2) ? INT32_MIN : INT32_MAX, from.x) : Vector2i(-from.y, from.x);
+	const Vector<Vector2i> line = Geometry2D::bresenham_line(from, to);
 	fuzz_require(line.size() <= Geometry2D::BRESENHAM_MAX_CELLS);
+	if (!line.is_empty()) {
+		fuzz_require(line[0] == from && line[line.size() - 1] == to);
+	}
 	return 0;
 }
