@@ -465,6 +465,48 @@ bool AStar3D::is_neighbor_filter_enabled() const {
 	return neighbor_filter_enabled;
 }
 
+bool AStar3D::_validate() const {
+	// Every segment is backed by the tables, with the one-way side recorded
+	// as an incoming neighbour.
+	for (const Segment &seg : segments) {
+		Point *const *low_entry = points.getptr(seg.key.first);
+		Point *const *high_entry = points.getptr(seg.key.second);
+		if (!low_entry || !high_entry || seg.direction == Segment::NONE) {
+			return false;
+		}
+		Point *low = *low_entry;
+		Point *high = *high_entry;
+		const bool forward = low->neighbors.has(high->id);
+		const bool backward = high->neighbors.has(low->id);
+		if (forward != bool(seg.direction & Segment::FORWARD) || backward != bool(seg.direction & Segment::BACKWARD)) {
+			return false;
+		}
+		if (seg.direction == Segment::BIDIRECTIONAL) {
+			if (low->unlinked_neighbours.has(high->id) || high->unlinked_neighbours.has(low->id)) {
+				return false;
+			}
+		} else if (forward && !high->unlinked_neighbours.has(low->id)) {
+			return false;
+		} else if (backward && !low->unlinked_neighbours.has(high->id)) {
+			return false;
+		}
+	}
+	// Every table entry has its segment.
+	for (const KeyValue<int64_t, Point *> &kv : points) {
+		for (const KeyValue<int64_t, Point *> &n : kv.value->neighbors) {
+			if (!segments.has(Segment(kv.key, n.key)) || !points.has(n.key)) {
+				return false;
+			}
+		}
+		for (const KeyValue<int64_t, Point *> &n : kv.value->unlinked_neighbours) {
+			if (!segments.has(Segment(kv.key, n.key)) || !points.has(n.key)) {
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 AStar3D::~AStar3D() {
 	clear();
 }

@@ -141,6 +141,10 @@ public:
 	Vector<Vector3> get_point_path(int64_t p_from_id, int64_t p_to_id, bool p_allow_partial_path = false);
 	Vector<int64_t> get_id_path(int64_t p_from_id, int64_t p_to_id, bool p_allow_partial_path = false);
 
+	// Checks that the neighbour tables and the segment set agree in both
+	// directions. For tests.
+	bool _validate() const;
+
 	AStar3D() {}
 	~AStar3D();
 };

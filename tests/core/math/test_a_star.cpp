@@ -1,5 +1,6 @@
 #include "core/math/a_star.h"
 
+#include "core/math/random_pcg.h"
 #include "math_test_helpers.h"
 #include "test_support/error_capture.h"
 
@@ -81,6 +82,45 @@ TEST(AStar3D, Connections) {
 	EXPECT_EQ(ids(a->get_point_connections(1)), std::vector<int64_t>{});
 	EXPECT_EQ(a->get_available_point_id(), 3);
 	EXPECT_FALSE(a->are_points_connected(1, 3));
+	EXPECT_TRUE(a->_validate());
+}
+
+TEST(AStar3D, RandomEditsKeepTablesConsistent) {
+	Ref<AStar3D> a;
+	a.instantiate();
+	RandomPCG rng(17);
+	for (int i = 0; i < 30; i++) {
+		a->add_point(i, Vector3(i, 0, 0));
+	}
+	for (int step = 0; step < 3000; step++) {
+		const int64_t x = rng.rand() % 30;
+		const int64_t y = rng.rand() % 30;
+		const bool both = rng.rand() % 2;
+		switch (rng.rand() % 8) {
+			case 0:
+			case 1:
+			case 2:
+				if (x != y && a->has_point(x) && a->has_point(y)) {
+					a->connect_points(x, y, both);
+				}
+				break;
+			case 3:
+			case 4:
+				if (a->has_point(x) && a->has_point(y)) {
+					a->disconnect_points(x, y, both);
+				}
+				break;
+			case 5:
+				if (a->has_point(x)) {
+					a->remove_point(x);
+				}
+				break;
+			default:
+				a->add_point(x, Vector3(x, 1, 0));
+				break;
+		}
+		ASSERT_TRUE(a->_validate()) << step;
+	}
 }
 
 TEST(AStar3D, PathsAndPartialPaths) {
