@@ -17,6 +17,7 @@ PACKAGES=(
   libpolyclipping-dev libstb-dev
   libjsoncpp-dev
   zlib1g-dev libzstd-dev libbrotli-dev
+  libbullet-dev libqhull-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)

@@ -164,6 +164,9 @@ TEST(Geometry2D, ConvexHull) {
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	const Vector<Vector2> with_nan = Geometry2D::convex_hull(poly({ { 0, 0 }, { nan, 1 }, { 2, 0 }, { 0, 2 }, { 1, nan } }));
 	EXPECT_EQ(with_nan.size(), 4);
+	// Coordinates whose float cross products overflow still give a hull.
+	const Vector<Vector2> huge = Geometry2D::convex_hull(poly({ { -3e38f, -3e38f }, { 3e38f, -3e38f }, { 0, 0 }, { 3e38f, 3e38f }, { -3e38f, 3e38f }, { 1e38f, 2e38f } }));
+	EXPECT_EQ(huge.size(), 5);
 }
 
 TEST(Geometry2D, DecompositionIsUnavailable) {
@@ -363,6 +366,20 @@ TEST(Geometry2D, PackRectsIntoArea) {
 	ErrorCapture errors;
 	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(0, 8)).is_empty());
 	EXPECT_EQ(errors.count(), 1u);
+
+	// Negative sizes send the packer off its skyline: refused.
+	errors.clear();
+	sizes.push_back(Vector2i(-8, 3));
+	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(8, 8)).is_empty());
+	EXPECT_EQ(errors.count(), 1u);
+	// Heights that would overflow the packer's sums are simply unplaced.
+	Vector<Vector2i> tall;
+	tall.push_back(Vector2i(2, 2));
+	tall.push_back(Vector2i(2, INT32_MAX));
+	const Vector<Vector3i> t = Geometry2D::pack_rects_into_area(tall, Vector2i(4, 100));
+	ASSERT_EQ(t.size(), 2);
+	EXPECT_EQ(t[0].z, 1);
+	EXPECT_EQ(t[1], Vector3i(INT32_MAX, INT32_MAX, 0));
 }
 
 #ifdef _WIN32
