@@ -5,6 +5,7 @@
 #include "modules/vxscript/vxscript_parser_node_aliases.h"
 
 #include "core/error/error_macros.h"
+#include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include <mutex>
 
@@ -88,6 +89,25 @@ Error VXScriptParser::parse(const String &p_source_code, const String &p_script_
 	_run_parse();
 
 	memdelete(text_tokenizer);
+	tokenizer = nullptr;
+	return errors.is_empty() ? OK : ERR_PARSE_ERROR;
+}
+
+Error VXScriptParser::parse_binary(const Vector<uint8_t> &p_binary, const String &p_script_path) {
+	VXScriptTokenizerBuffer *buffer_tokenizer = memnew(VXScriptTokenizerBuffer);
+	const Error err = buffer_tokenizer->set_code_buffer(p_binary);
+	if (err != OK) {
+		memdelete(buffer_tokenizer); // A rejected buffer leaves the parser as it was.
+		return err;
+	}
+	// Start clean, so no error or node of an earlier parse is reported again.
+	clear();
+	tokenizer = buffer_tokenizer;
+	script_path = p_script_path.simplify_path();
+
+	_run_parse();
+
+	memdelete(buffer_tokenizer);
 	tokenizer = nullptr;
 	return errors.is_empty() ? OK : ERR_PARSE_ERROR;
 }

@@ -65,7 +65,8 @@ TEST(VXScriptParserHostile, DeepOrHugeInputEndsWithTreeOrErrors) {
 TEST(VXScriptParserHostile, InvalidUtf8AndControlBytes) {
 	// Decoded with replacement characters; the tokenizer reports the odd
 	// characters and the parser goes on.
-	const std::string bytes = std::string("var a = \"\xff\xfe\"\nvar b\x80 = 1\n\x01\x02\xc3\x28\n", 31);
+	static const char raw[] = "var a = \"\xff\xfe\"\nvar b\x80 = 1\n\x01\x02\xc3\x28\n";
+	const std::string bytes(raw, sizeof(raw) - 1);
 	VXScriptParser parser;
 	EXPECT_EQ(parser.parse(utf8_to_string(bytes), "res://bytes.vx"), ERR_PARSE_ERROR);
 	ASSERT_NE(parser.get_tree(), nullptr);
