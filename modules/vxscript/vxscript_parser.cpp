@@ -21,15 +21,49 @@ VXScriptParser::~VXScriptParser() {
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
-		memdelete(element);
+		element->~Node();
 	}
 	head = nullptr;
+	arena.release();
+}
+
+void *VXScriptParser::NodeArena::allocate(size_t p_size) {
+	const size_t size = (p_size + 15) & ~size_t(15);
+	if (size > BLOCK_SIZE / 4) {
+		// A rare large node gets a block of its own, kept in front of the
+		// block being filled.
+		uint8_t *own = static_cast<uint8_t *>(Memory::alloc_static(size));
+		if (blocks.is_empty()) {
+			blocks.push_back(own);
+			used = BLOCK_SIZE; // The next small node opens a fresh block.
+		} else {
+			blocks.insert(blocks.size() - 1, own);
+		}
+		return own;
+	}
+	if (used + size > BLOCK_SIZE) {
+		blocks.push_back(static_cast<uint8_t *>(Memory::alloc_static(BLOCK_SIZE)));
+		used = 0;
+	}
+	void *at = blocks[blocks.size() - 1] + used;
+	used += size;
+	return at;
+}
+
+void VXScriptParser::NodeArena::release() {
+	for (uint8_t *block : blocks) {
+		Memory::free_static(block);
+	}
+	blocks.clear();
+	used = BLOCK_SIZE;
 }
 
 void VXScriptParser::clear() {
 	// The old state dies with a temporary; this parser starts fresh.
 	VXScriptParser fresh;
 	std::swap(list, fresh.list);
+	std::swap(arena.blocks, fresh.arena.blocks);
+	std::swap(arena.used, fresh.arena.used);
 	_is_tool = false;
 	script_path = String();
 	parse_body = true;
@@ -239,6 +273,14 @@ bool VXScriptParser::consume(Token::Type p_token_type, const String &p_error_mes
 		return true;
 	}
 	push_error(p_error_message);
+	return false;
+}
+
+bool VXScriptParser::consume(Token::Type p_token_type, const char *p_error_message) {
+	if (match(p_token_type)) {
+		return true;
+	}
+	push_error(String(p_error_message));
 	return false;
 }
 

@@ -681,9 +681,22 @@ private:
 		~DepthGuard() { parser->nesting_depth--; }
 	};
 
+	// Nodes live exactly as long as their parser, so they come from large
+	// blocks freed together; their destructors still run one by one.
+	struct NodeArena {
+		static constexpr size_t BLOCK_SIZE = 64 * 1024;
+		LocalVector<uint8_t *> blocks;
+		size_t used = BLOCK_SIZE;
+
+		void *allocate(size_t p_size);
+		void release();
+		~NodeArena() { release(); }
+	};
+	NodeArena arena;
+
 	template <typename T>
 	T *alloc_node() {
-		T *node = memnew(T);
+		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
 		reset_extents(node, previous);
@@ -693,7 +706,7 @@ private:
 	template <typename T>
 	T *alloc_recursive_node() {
 		// Linked for freeing but not tracked: a placeholder never stretches.
-		T *node = memnew(T);
+		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
 		return node;
@@ -710,6 +723,16 @@ private:
 	bool match(VXScriptTokenizer::Token::Type p_token_type);
 	bool check(VXScriptTokenizer::Token::Type p_token_type) const;
 	bool consume(VXScriptTokenizer::Token::Type p_token_type, const String &p_error_message);
+	// Most expectations hold: the message is only built when one fails.
+	bool consume(VXScriptTokenizer::Token::Type p_token_type, const char *p_error_message);
+	template <typename F>
+	bool consume_lazy(VXScriptTokenizer::Token::Type p_token_type, F p_make_message) {
+		if (match(p_token_type)) {
+			return true;
+		}
+		push_error(p_make_message());
+		return false;
+	}
 	bool is_at_end() const;
 	bool is_statement_end_token() const;
 	bool is_statement_end() const;
@@ -749,7 +772,7 @@ private:
 	static bool noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 
 	// Statements.
-	SuiteNode *parse_suite(const String &p_context, SuiteNode *p_suite = nullptr, bool p_for_lambda = false);
+	SuiteNode *parse_suite(const char *p_context, SuiteNode *p_suite = nullptr, bool p_for_lambda = false);
 	Node *parse_statement();
 	void register_local(Node *p_statement);
 	VariableNode *parse_local_variable();
@@ -758,7 +781,7 @@ private:
 	BreakNode *parse_break();
 	ContinueNode *parse_continue();
 	AssertNode *parse_assert();
-	IfNode *parse_if(const String &p_token = "if");
+	IfNode *parse_if(const char *p_token = "if");
 	WhileNode *parse_while();
 	ForNode *parse_for();
 	MatchNode *parse_match();

@@ -734,7 +734,7 @@ VXScriptParser::EnumNode *VXScriptParser::parse_enum(bool p_is_static) {
 		named = true;
 	}
 	push_multiline(true);
-	consume(Token::BRACE_OPEN, vformat(R"(Expected "{" after %s.)", named ? "enum name" : R"("enum")"));
+	consume_lazy(Token::BRACE_OPEN, [&]() { return vformat(R"(Expected "{" after %s.)", named ? "enum name" : R"("enum")"); });
 
 	HashMap<StringName, int> elements;
 	do {
@@ -870,7 +870,7 @@ bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNod
 	}
 
 	pop_multiline();
-	consume(Token::PARENTHESIS_CLOSE, vformat(R"*(Expected closing ")" after %s parameters.)*", p_type));
+	consume_lazy(Token::PARENTHESIS_CLOSE, [&]() { return vformat(R"*(Expected closing ")" after %s parameters.)*", p_type); });
 
 	if (match(Token::FORWARD_ARROW)) {
 		p_function->return_type = parse_type(true);

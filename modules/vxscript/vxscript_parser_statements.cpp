@@ -5,7 +5,9 @@
 
 #include "core/error/error_macros.h"
 
-VXScriptParser::SuiteNode *VXScriptParser::parse_suite(const String &p_context, SuiteNode *p_suite, bool p_for_lambda) {
+#include <cstring>
+
+VXScriptParser::SuiteNode *VXScriptParser::parse_suite(const char *p_context, SuiteNode *p_suite, bool p_for_lambda) {
 	SuiteNode *suite = p_suite != nullptr ? p_suite : alloc_node<SuiteNode>();
 	suite->parent_block = current_suite;
 	suite->parent_function = current_function;
@@ -29,7 +31,7 @@ VXScriptParser::SuiteNode *VXScriptParser::parse_suite(const String &p_context, 
 		multiline = true;
 	}
 	if (multiline) {
-		if (!consume(Token::INDENT, vformat(R"(Expected indented block after %s.)", p_context))) {
+		if (!consume_lazy(Token::INDENT, [&]() { return vformat(R"(Expected indented block after %s.)", p_context); })) {
 			current_suite = suite->parent_block;
 			complete_extents(suite);
 			return suite;
@@ -58,12 +60,12 @@ VXScriptParser::SuiteNode *VXScriptParser::parse_suite(const String &p_context, 
 
 	if (multiline) {
 		if (!lambda_ended) {
-			consume(Token::DEDENT, vformat(R"(Missing unindent at the end of %s.)", p_context));
+			consume_lazy(Token::DEDENT, [&]() { return vformat(R"(Missing unindent at the end of %s.)", p_context); });
 		} else {
 			match(Token::DEDENT);
 		}
 	} else if (previous.type == Token::SEMICOLON) {
-		consume(Token::NEWLINE, vformat(R"(Expected newline after ";" at the end of %s.)", p_context));
+		consume_lazy(Token::NEWLINE, [&]() { return vformat(R"(Expected newline after ";" at the end of %s.)", p_context); });
 	}
 
 	if (p_for_lambda) {
@@ -285,15 +287,15 @@ VXScriptParser::AssertNode *VXScriptParser::parse_assert() {
 	return assert;
 }
 
-VXScriptParser::IfNode *VXScriptParser::parse_if(const String &p_token) {
+VXScriptParser::IfNode *VXScriptParser::parse_if(const char *p_token) {
 	IfNode *if_node = alloc_node<IfNode>();
 	if_node->condition = parse_expression(false);
 	if (if_node->condition == nullptr) {
 		push_error(vformat(R"(Expected conditional expression after "%s".)", p_token));
 	}
-	consume(Token::COLON, vformat(R"(Expected ":" after "%s" condition.)", p_token));
+	consume_lazy(Token::COLON, [&]() { return vformat(R"(Expected ":" after "%s" condition.)", p_token); });
 
-	if_node->true_block = parse_suite(vformat(R"("%s" block)", p_token));
+	if_node->true_block = parse_suite(strcmp(p_token, "elif") == 0 ? R"("elif" block)" : R"("if" block)");
 	if_node->true_block->parent_if = if_node;
 	if (if_node->true_block->has_continue) {
 		current_suite->has_continue = true;
@@ -532,7 +534,7 @@ VXScriptParser::MatchBranchNode *VXScriptParser::parse_match_branch() {
 		branch->has_wildcard = false; // A guarded branch never matches everything.
 	}
 
-	if (!consume(Token::COLON, vformat(R"(Expected ":"%s after "match" %s.)", has_guard ? "" : R"( or "when")", has_guard ? "pattern guard" : "patterns"))) {
+	if (!consume_lazy(Token::COLON, [&]() { return vformat(R"(Expected ":"%s after "match" %s.)", has_guard ? "" : R"( or "when")", has_guard ? "pattern guard" : "patterns"); })) {
 		// An empty block keeps the branch usable; resume on the next line.
 		branch->block = alloc_recursive_node<SuiteNode>();
 		branch->block->parent_block = current_suite;
