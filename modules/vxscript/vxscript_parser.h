@@ -12,8 +12,10 @@
 
 class VXScriptParser {
 public:
-	// The static type of a node. The parser leaves every type unresolved;
-	// the analyzer fills it in.
+	struct ClassNode;
+
+	// The static type of a node, member, parameter or return value. The
+	// parser leaves every type unresolved; the analyzer fills it in.
 	struct DataType {
 		enum Kind {
 			BUILTIN,
@@ -31,8 +33,40 @@ public:
 			ANNOTATED_EXPLICIT,
 			ANNOTATED_INFERRED,
 		};
+
+		Vector<DataType> container_element_types;
 		Kind kind = UNRESOLVED;
 		TypeSource type_source = UNDETECTED;
+		bool is_constant = false;
+		bool is_read_only = false;
+		bool is_meta_type = false;
+		bool is_pseudo_type = false;
+		bool is_coroutine = false;
+		Variant::Type builtin_type = Variant::NIL;
+		StringName native_type;
+		StringName enum_type;
+		// The script resource of a SCRIPT type joins here once scripts exist
+		// as resources; until then a script type is known by its path.
+		String script_path;
+		ClassNode *class_type = nullptr;
+		HashMap<StringName, int64_t> enum_values;
+
+		bool is_hard_type() const { return type_source > INFERRED; }
+		bool is_variant() const { return kind == VARIANT || kind == RESOLVING || kind == UNRESOLVED; }
+		bool has_container_element_type(int p_index) const { return p_index >= 0 && p_index < container_element_types.size(); }
+		bool has_container_element_types() const { return !container_element_types.is_empty(); }
+		DataType get_container_element_type(int p_index) const;
+		DataType get_container_element_type_or_variant(int p_index) const;
+		void set_container_element_type(int p_index, const DataType &p_type);
+		static DataType get_variant_element_type();
+
+		String to_string() const;
+		bool operator==(const DataType &p_other) const;
+		bool operator!=(const DataType &p_other) const { return !(*this == p_other); }
+
+		DataType() {}
+		DataType(const DataType &p_other) { *this = p_other; }
+		DataType &operator=(const DataType &p_other);
 	};
 
 	struct ParserError {

@@ -204,7 +204,7 @@ struct Keyword {
 };
 
 #define VXS_KEYWORD_ENTRY(m_text, m_kind) { m_text, int(sizeof(m_text) - 1), VXScriptTokenizer::Token::m_kind },
-const Keyword keywords[] = {
+constexpr Keyword keywords[] = {
 	VXSCRIPT_KEYWORDS(VXS_KEYWORD_ENTRY)
 };
 #undef VXS_KEYWORD_ENTRY
