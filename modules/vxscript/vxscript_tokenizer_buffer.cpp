@@ -324,6 +324,9 @@ Error VXScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t> &p_buffer) 
 	ERR_FAIL_COND_V(uint64_t(token_count) * 5 > uint64_t(total_len), ERR_INVALID_DATA);
 	tokens.resize(token_count);
 	for (uint32_t i = 0; i < token_count; i++) {
+		// Long tokens use up the bytes the count check allowed for: the
+		// first byte itself may already lie beyond the payload.
+		ERR_FAIL_COND_V(total_len < 1, ERR_INVALID_DATA);
 		const int64_t token_len = (at[0] & TOKEN_BYTE_MASK) ? 8 : 5;
 		ERR_FAIL_COND_V(total_len < token_len, ERR_INVALID_DATA);
 		const Token token = _binary_to_token(at);

@@ -225,6 +225,9 @@ TEST(VXScriptBinaryTokens, HostileBuffersAreRefused) {
 		{ "record count beyond the bytes", bytes_of({ 101, 0, 0, 0, 0x20000000u, 0 }), ERR_INVALID_DATA, "token_line_count" },
 		{ "token count beyond the bytes", bytes_of({ 101, 0, 0, 0, 0, 0xffffffffu }), ERR_INVALID_DATA, "token_count" },
 		{ "token cut short", bytes_of({ 101, 0, 0, 0, 0, 1, uint32_t(Token::PASS) | 0x80u }, 1), ERR_INVALID_DATA, "total_len < token_len" },
+		// Sixteen bytes pass the count check for three short tokens, but two
+		// long ones take them all: the third's first byte is past the end.
+		{ "third token starts past the end", bytes_of({ 101, 0, 0, 0, 0, 3, uint32_t(Token::PASS) | 0x80u, 1, uint32_t(Token::PASS) | 0x80u, 1 }), ERR_INVALID_DATA, "total_len < 1" },
 		{ "token kind out of range", bytes_of({ 101, 0, 0, 0, 0, 1, 0xffu, 1 }), ERR_INVALID_DATA, "token.type" },
 		{ "identifier with a surrogate", bytes_of({ 101, 0, 1, 0, 0, 0, 1, 0xd800u ^ 0xb6b6b6b6u }), ERR_INVALID_DATA, "not valid text" },
 		{ "compressed", bytes_of({ 101, 1000, 0 }), ERR_UNAVAILABLE, "compression" },
