@@ -78,7 +78,6 @@ public:
 	};
 
 	struct AnnotationNode;
-	struct ClassNode;
 	struct FunctionNode;
 	struct IdentifierNode;
 	struct LambdaNode;
