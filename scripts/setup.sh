@@ -18,6 +18,7 @@ PACKAGES=(
   libjsoncpp-dev
   zlib1g-dev libzstd-dev libbrotli-dev
   libbullet-dev libqhull-dev
+  liblua5.4-dev python3-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
