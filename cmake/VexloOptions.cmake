@@ -23,4 +23,11 @@ if(_san)
 endif()
 
 # Reports name source files relative to the source root ("core/os/memory.cpp").
+# ccache with a base_dir hands the compiler paths relative to the build folder
+# ("../../core/os/memory.cpp"), so that prefix is mapped away as well.
+file(RELATIVE_PATH _source_from_build "${PROJECT_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "/+$" "" _source_from_build "${_source_from_build}")
 target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
+if(_source_from_build)
+  target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${_source_from_build}/=")
+endif()

@@ -9,6 +9,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   libmbedtls-dev
   libabsl-dev libglm-dev
+  libpolyclipping-dev libstb-dev
   libmsgpack-dev libsimdjson-dev libjsoncpp-dev
 )
 

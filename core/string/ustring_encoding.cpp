@@ -20,6 +20,37 @@ void print_unicode_error(const String &p_message, bool p_critical) {
 	}
 }
 
+// Counts the complaints of one conversion call. A complaint's text is built
+// only when it will be printed. Decoders cap what they print: a hostile file
+// of a million bad bytes would otherwise cost a million formatted lines (and
+// most of the decoding time); the rest are summed up in one line at the end.
+class UnicodeComplaints {
+	static constexpr int PRINTED_LIMIT = 16;
+	const bool capped;
+	int count = 0;
+
+public:
+	explicit UnicodeComplaints(bool p_capped) :
+			capped(p_capped) {}
+	UnicodeComplaints(const UnicodeComplaints &) = delete;
+	UnicodeComplaints &operator=(const UnicodeComplaints &) = delete;
+
+	// Counts one complaint; true when the caller is to print it.
+	_FORCE_INLINE_ bool report() {
+		count++;
+		if (capped && count > PRINTED_LIMIT) {
+			return false;
+		}
+		return print_error_enabled.load(std::memory_order_relaxed);
+	}
+
+	~UnicodeComplaints() {
+		if (capped && count > PRINTED_LIMIT && print_error_enabled.load(std::memory_order_relaxed)) {
+			print_unicode_error(String::num_int64(count - PRINTED_LIMIT) + " more errors in this text were not reported.");
+		}
+	}
+};
+
 static _FORCE_INLINE_ String _hex(uint64_t p_value) {
 	return String::num_uint64(p_value, 16);
 }
@@ -75,6 +106,7 @@ static _FORCE_INLINE_ bool _has_zero_byte(uint64_t p_word) {
 }
 
 Error String::parse_utf8(const char *p_utf8, int p_len) {
+	UnicodeComplaints complaints(true);
 	if (p_utf8 == nullptr) {
 		return ERR_INVALID_DATA;
 	}
@@ -123,7 +155,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 		if (c < 0x80) {
 			if (unlikely(c == 0)) {
 				// Only reachable with an explicit length: a NUL never enters a String.
-				print_unicode_error("Unexpected NUL character", true);
+				if (complaints.report()) {
+					print_unicode_error("Unexpected NUL character", true);
+				}
 				*dst++ = REPLACEMENT;
 				invalid = true;
 			} else {
@@ -134,7 +168,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 		}
 		const Utf8Lead lead = _utf8_lead(c);
 		if (unlikely(lead.length == 0)) {
-			print_unicode_error(String("Invalid UTF-8 leading byte (") + _hex(c) + ")", true);
+			if (complaints.report()) {
+				print_unicode_error(String("Invalid UTF-8 leading byte (") + _hex(c) + ")", true);
+			}
 			*dst++ = REPLACEMENT;
 			invalid = true;
 			i++;
@@ -144,7 +180,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 		bool bad = false;
 		for (int k = 1; k < lead.length; k++) {
 			if (i + k >= len) {
-				print_unicode_error(String("Missing ") + _hex_bytes(src + i, k) + " UTF-8 continuation byte", true);
+				if (complaints.report()) {
+					print_unicode_error(String("Missing ") + _hex_bytes(src + i, k) + " UTF-8 continuation byte", true);
+				}
 				*dst++ = REPLACEMENT;
 				invalid = true;
 				i++; // Accepted continuation bytes are read again as leads.
@@ -155,7 +193,9 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 			const uint8_t lo = k == 1 ? lead.lo : 0x80;
 			const uint8_t hi = k == 1 ? lead.hi : 0xBF;
 			if (b < lo || b > hi) {
-				print_unicode_error(String("Byte ") + _hex(b) + " is not a correct continuation byte after " + _hex_bytes(src + i, k));
+				if (complaints.report()) {
+					print_unicode_error(String("Byte ") + _hex(b) + " is not a correct continuation byte after " + _hex_bytes(src + i, k));
+				}
 				*dst++ = REPLACEMENT;
 				invalid = true;
 				i += k; // The offending byte starts the next sequence.
@@ -168,14 +208,18 @@ Error String::parse_utf8(const char *p_utf8, int p_len) {
 			continue;
 		}
 		if (unlikely(lead.length == 2 && cp < 0x80)) {
-			print_unicode_error(String("Overlong encoding (") + _hex(c) + " " + _hex(src[i + 1]) + ")");
+			if (complaints.report()) {
+				print_unicode_error(String("Overlong encoding (") + _hex(c) + " " + _hex(src[i + 1]) + ")");
+			}
 			*dst++ = REPLACEMENT;
 			invalid = true;
 			i++;
 			continue;
 		}
 		if (unlikely(cp > 0x10FFFF)) {
-			print_unicode_error(String("Invalid unicode codepoint (") + num_int64(cp) + ")", true);
+			if (complaints.report()) {
+				print_unicode_error(String("Invalid unicode codepoint (") + num_int64(cp) + ")", true);
+			}
 			*dst++ = REPLACEMENT;
 			invalid = true;
 			i++;
@@ -216,6 +260,7 @@ static _FORCE_INLINE_ int _utf8_units(char32_t c) {
 }
 
 CharString String::utf8(Vector<uint8_t> *r_ch_length_map) const {
+	UnicodeComplaints complaints(false);
 	const int len = length();
 	if (len == 0) {
 		if (r_ch_length_map) {
@@ -245,9 +290,13 @@ CharString String::utf8(Vector<uint8_t> *r_ch_length_map) const {
 		for (int i = 0; i < len; i++) {
 			const char32_t c = src[i];
 			if (c >= 0xD800 && c <= 0xDFFF) {
-				print_unicode_error(String("Unpaired surrogate (") + _hex(c) + "), cannot represent as UTF-8", true);
+				if (complaints.report()) {
+					print_unicode_error(String("Unpaired surrogate (") + _hex(c) + "), cannot represent as UTF-8", true);
+				}
 			} else if (c > 0x10FFFF) {
-				print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as UTF-8", true);
+				if (complaints.report()) {
+					print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as UTF-8", true);
+				}
 			}
 			total += _utf8_units(c);
 		}
@@ -311,6 +360,7 @@ CharString String::utf8(Vector<uint8_t> *r_ch_length_map) const {
 // UTF-16 decoding.
 
 Error String::parse_utf16(const char16_t *p_utf16, int p_len, bool p_default_little_endian) {
+	UnicodeComplaints complaints(true);
 	if (p_utf16 == nullptr) {
 		return ERR_INVALID_DATA;
 	}
@@ -351,7 +401,9 @@ Error String::parse_utf16(const char16_t *p_utf16, int p_len, bool p_default_lit
 		if (u >= 0xD800 && u <= 0xDBFF) {
 			count++;
 			if (lead_pending) {
-				print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [trail?] " + _hex(u) + ")");
+				if (complaints.report()) {
+					print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [trail?] " + _hex(u) + ")");
+				}
 				error = true;
 			}
 			lead = u;
@@ -361,13 +413,17 @@ Error String::parse_utf16(const char16_t *p_utf16, int p_len, bool p_default_lit
 				lead_pending = false;
 			} else {
 				count++;
-				print_unicode_error(String("Unpaired trail surrogate (") + _hex(prev) + " [lead?] " + _hex(u) + ")");
+				if (complaints.report()) {
+					print_unicode_error(String("Unpaired trail surrogate (") + _hex(prev) + " [lead?] " + _hex(u) + ")");
+				}
 				error = true;
 			}
 		} else {
 			count++;
 			if (lead_pending) {
-				print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [trail?] " + _hex(u) + ")");
+				if (complaints.report()) {
+					print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [trail?] " + _hex(u) + ")");
+				}
 				error = true;
 				lead_pending = false;
 			}
@@ -375,7 +431,9 @@ Error String::parse_utf16(const char16_t *p_utf16, int p_len, bool p_default_lit
 		prev = u;
 	}
 	if (lead_pending) {
-		print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [eol])");
+		if (complaints.report()) {
+			print_unicode_error(String("Unpaired lead surrogate (") + _hex(lead) + " [eol])");
+		}
 		error = true;
 	}
 	if (count == 0) {
@@ -412,6 +470,7 @@ String String::utf16(const char16_t *p_utf16, int p_len) {
 }
 
 Char16String String::utf16() const {
+	UnicodeComplaints complaints(false);
 	const int len = length();
 	if (len == 0) {
 		return Char16String();
@@ -422,11 +481,15 @@ Char16String String::utf16() const {
 		const char32_t c = src[i];
 		if (c < 0x10000) {
 			if (c >= 0xD800 && c <= 0xDFFF) {
-				print_unicode_error(String("Unpaired surrogate (") + _hex(c) + ")");
+				if (complaints.report()) {
+					print_unicode_error(String("Unpaired surrogate (") + _hex(c) + ")");
+				}
 			}
 			total += 1;
 		} else if (c > 0x10FFFF) {
-			print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as UTF-16", true);
+			if (complaints.report()) {
+				print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as UTF-16", true);
+			}
 			total += 1;
 		} else {
 			total += 2;
@@ -456,6 +519,7 @@ Char16String String::utf16() const {
 // ASCII and Latin-1.
 
 Error String::append_ascii(const char *p_data, int p_len) {
+	UnicodeComplaints complaints(false);
 	if (p_data == nullptr || p_len <= 0) {
 		return OK;
 	}
@@ -468,10 +532,14 @@ Error String::append_ascii(const char *p_data, int p_len) {
 	for (int i = 0; i < p_len; i++) {
 		const uint8_t c = uint8_t(p_data[i]);
 		if (c == 0) {
-			print_unicode_error("Unexpected NUL character", true);
+			if (complaints.report()) {
+				print_unicode_error("Unexpected NUL character", true);
+			}
 			dst[i] = REPLACEMENT;
 		} else if (c > 0x7F) {
-			print_unicode_error(String("Invalid ASCII codepoint (") + _hex(c) + ")", true);
+			if (complaints.report()) {
+				print_unicode_error(String("Invalid ASCII codepoint (") + _hex(c) + ")", true);
+			}
 			dst[i] = REPLACEMENT;
 			result = ERR_INVALID_DATA;
 		} else {
@@ -483,6 +551,7 @@ Error String::append_ascii(const char *p_data, int p_len) {
 }
 
 CharString String::ascii(bool p_allow_extended) const {
+	UnicodeComplaints complaints(false);
 	const int len = length();
 	if (len == 0) {
 		return CharString();
@@ -499,7 +568,9 @@ CharString String::ascii(bool p_allow_extended) const {
 		if (c <= limit) {
 			dst[i] = char(c);
 		} else {
-			print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as ASCII/Latin-1");
+			if (complaints.report()) {
+				print_unicode_error(String("Invalid unicode codepoint (") + _hex(c) + "), cannot represent as ASCII/Latin-1");
+			}
 			dst[i] = ' ';
 		}
 	}

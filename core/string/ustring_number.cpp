@@ -249,6 +249,16 @@ String String::humanize_size(uint64_t p_size) {
 
 static constexpr uint64_t INT64_MAX_DIV_10 = 922337203685477580ULL;
 
+// Overflow reports name the text, but only its start: a megabyte of digits
+// would otherwise make a megabyte-long report line.
+static String _overflow_quote(const String &p_text) {
+	constexpr int QUOTED_LIMIT = 64;
+	if (p_text.length() <= QUOTED_LIMIT) {
+		return p_text;
+	}
+	return p_text.substr(0, QUOTED_LIMIT) + "...";
+}
+
 static _FORCE_INLINE_ int64_t _apply_sign(uint64_t p_magnitude, bool p_negative) {
 	return p_negative ? int64_t(uint64_t(0) - p_magnitude) : int64_t(p_magnitude);
 }
@@ -264,7 +274,7 @@ static int64_t _to_int(const T *p_str, int p_len, W p_whole) {
 		if (c >= '0' && c <= '9') {
 			const bool positive = sign == 1;
 			const bool overflow = integer > INT64_MAX_DIV_10 || (integer == INT64_MAX_DIV_10 && ((positive && c > '7') || (!positive && c > '8')));
-			ERR_FAIL_COND_V_MSG(overflow, positive ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + p_whole() + " as a 64-bit signed integer, since the value is " + (positive ? "too large." : "too small."));
+			ERR_FAIL_COND_V_MSG(overflow, positive ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + _overflow_quote(p_whole()) + " as a 64-bit signed integer, since the value is " + (positive ? "too large." : "too small."));
 			integer = integer * 10 + (c - '0');
 		} else if (c == '-' && integer == 0) {
 			sign = -sign;
@@ -350,7 +360,7 @@ int64_t String::to_int(const char32_t *p_str, int p_len, bool p_clamp) {
 			while ((p_len < 0 || scanned < p_len) && p_str[scanned] != 0) {
 				scanned++;
 			}
-			ERR_FAIL_V_MSG(sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + String(p_str, scanned) + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
+			ERR_FAIL_V_MSG(sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + _overflow_quote(String(p_str, MIN(scanned, 65))) + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
 		}
 		integer = integer * 10 + (c - '0');
 	}
@@ -381,7 +391,7 @@ int64_t String::hex_to_int() const {
 			ERR_FAIL_V_MSG(0, String("Invalid hexadecimal notation character \"") + c + "\" (U+" + code + ") in string \"" + *this + "\".");
 		}
 		const bool overflow = hex > 0x07FFFFFFFFFFFFFFULL && !(sign == -1 && hex == 0x0800000000000000ULL && n == 0);
-		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
+		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + _overflow_quote(*this) + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
 		hex = hex * 16 + uint64_t(n);
 	}
 	return _apply_sign(hex, sign == -1);
@@ -408,7 +418,7 @@ int64_t String::bin_to_int() const {
 			return 0;
 		}
 		const bool overflow = binary > 0x3FFFFFFFFFFFFFFFULL && !(sign == -1 && binary == 0x4000000000000000ULL && c == '0');
-		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + *this + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
+		ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? 9223372036854775807LL : (-9223372036854775807LL - 1), String("Cannot represent ") + _overflow_quote(*this) + " as a 64-bit signed integer, since the value is " + (sign == 1 ? "too large." : "too small."));
 		binary = binary * 2 + (c - '0');
 	}
 	return _apply_sign(binary, sign == -1);

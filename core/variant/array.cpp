@@ -29,10 +29,14 @@ void Array::_unref() const {
 		return;
 	}
 	if (_p->refcount.unref()) {
-		if (_p->read_only) {
-			memdelete(_p->read_only);
-		}
-		memdelete(_p);
+		_p->free_released = [](ReleasedContainer *p_block) {
+			ArrayPrivate *block = static_cast<ArrayPrivate *>(p_block);
+			if (block->read_only) {
+				memdelete(block->read_only);
+			}
+			memdelete(block);
+		};
+		release_container(_p);
 	}
 	_p = nullptr;
 }
@@ -505,18 +509,65 @@ bool Array::operator!=(const Array &p_array) const {
 	return !recursive_equal(p_array, 0);
 }
 
-bool Array::operator<(const Array &p_array) const {
-	const int a_len = size();
-	const int b_len = p_array.size();
+namespace {
+
+enum class OrderResult {
+	LESS,
+	GREATER,
+	NEITHER, // Neither element is less than the other: the scan moves on.
+	ABORTED, // The depth limit was hit: the whole ordering answers false.
+};
+
+OrderResult order_arrays(const Array &p_a, const Array &p_b, int p_depth);
+
+// One three-way step of the lexicographic scan. Leaves ask "a < b" and, only
+// when that fails, "b < a", exactly the two questions the scan is defined by;
+// nested Arrays are compared once, in both directions at the same time.
+// Reusing one answer for both directions relies on every leaf less-than being
+// asymmetric (never both a < b and b < a), which holds for every type in the
+// operator table (NaN and types without a less-than answer false both ways).
+OrderResult order_elements(const Variant &p_a, const Variant &p_b, int p_depth) {
+	if (p_a.get_type() == Variant::ARRAY && p_b.get_type() == Variant::ARRAY) {
+		return order_arrays(*VariantInternal::get_array(&p_a), *VariantInternal::get_array(&p_b), p_depth);
+	}
+	if (p_a < p_b) {
+		return OrderResult::LESS;
+	}
+	if (p_b < p_a) {
+		return OrderResult::GREATER;
+	}
+	return OrderResult::NEITHER;
+}
+
+// Comparing each level once keeps equal nested Arrays linear in their size
+// (asking a < b and then b < a at every level doubles the work per level),
+// and the depth limit stops Arrays that contain themselves.
+OrderResult order_arrays(const Array &p_a, const Array &p_b, int p_depth) {
+	if (p_a.id() == p_b.id()) {
+		return OrderResult::NEITHER; // Nothing is less than itself.
+	}
+	if (unlikely(p_depth > 100)) {
+		ERR_FAIL_V_MSG(OrderResult::ABORTED, "Max recursion reached");
+	}
+	const int a_len = p_a.size();
+	const int b_len = p_b.size();
 	const int min_cmp = MIN(a_len, b_len);
 	for (int i = 0; i < min_cmp; i++) {
-		if (operator[](i) < p_array[i]) {
-			return true;
-		} else if (p_array[i] < operator[](i)) {
-			return false;
+		const OrderResult r = order_elements(p_a[i], p_b[i], p_depth + 1);
+		if (r != OrderResult::NEITHER) {
+			return r;
 		}
 	}
-	return a_len < b_len;
+	if (a_len < b_len) {
+		return OrderResult::LESS;
+	}
+	return a_len > b_len ? OrderResult::GREATER : OrderResult::NEITHER;
+}
+
+} // namespace
+
+bool Array::operator<(const Array &p_array) const {
+	return order_arrays(*this, p_array, 0) == OrderResult::LESS;
 }
 
 bool Array::operator<=(const Array &p_array) const {

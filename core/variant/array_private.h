@@ -4,12 +4,13 @@
 
 #include "core/templates/vector.h"
 #include "core/variant/array.h"
+#include "core/variant/container_release.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
 
 #include "core/os/safe_refcount.h"
 
-class ArrayPrivate {
+class ArrayPrivate : public ReleasedContainer {
 public:
 	SafeRefCount refcount;
 	Vector<Variant> array;

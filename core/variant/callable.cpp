@@ -1,6 +1,7 @@
 // Callable and Signal values, and the CallableCustom base.
 
 #include "core/variant/callable.h"
+#include "core/variant/variant_callable.h"
 
 #include "core/object/object.h"
 #include "core/variant/callable_bind.h"
@@ -154,9 +155,7 @@ Callable Callable::create(const Variant &p_variant, const StringName &p_method) 
 		case Variant::OBJECT:
 			return Callable(p_variant.operator ObjectID(), p_method);
 		default:
-			// Calls of a built-in method of a value come with the built-in
-			// method tables; until then such a Callable is a null one.
-			ERR_FAIL_V_MSG(Callable(), vformat("Method '%s' of built-in type '%s' cannot be made a Callable yet.", String(p_method), Variant::get_type_name(p_variant.get_type())));
+			return Callable(memnew(VariantCallable(p_variant, p_method)));
 	}
 	return Callable();
 }

@@ -7,13 +7,14 @@
 #include "core/os/safe_refcount.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hashfuncs.h"
+#include "core/variant/container_release.h"
 #include "core/variant/container_type_validate.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 
 typedef HashMap<Variant, Variant, VariantHasher, StringLikeVariantComparator> VariantMap;
 
-class DictionaryPrivate {
+class DictionaryPrivate : public ReleasedContainer {
 public:
 	SafeRefCount refcount;
 	Variant *read_only = nullptr; // Scratch slot once read-only.
@@ -68,7 +69,10 @@ void Dictionary::_ref(const Dictionary &p_from) const {
 void Dictionary::_unref() const {
 	ERR_FAIL_NULL(_p);
 	if (_p->refcount.unref()) {
-		memdelete(_p);
+		_p->free_released = [](ReleasedContainer *p_block) {
+			memdelete(static_cast<DictionaryPrivate *>(p_block));
+		};
+		release_container(_p);
 	}
 	_p = nullptr;
 }

@@ -5,8 +5,8 @@
 
 void Variant::register_types() {
 	register_operators();
-	// The built-in method tables and the member setters and getters come
-	// with their own units; their steps go here, in this order.
+	register_builtin_methods();
+	register_setget_tables();
 	register_constructors();
 	register_destructors();
 	// The global utility functions are the last step.
@@ -14,6 +14,8 @@ void Variant::register_types() {
 
 void Variant::unregister_types() {
 	unregister_operators();
+	unregister_setget_tables();
+	unregister_builtin_methods();
 	unregister_destructors();
 }
 

@@ -23,7 +23,7 @@ const uint8_t *bytes(const char *p_text) {
 	return reinterpret_cast<const uint8_t *>(p_text);
 }
 
-struct Vector {
+struct DigestVector {
 	const char *input;
 	const char *md5;
 	const char *sha1;
@@ -31,7 +31,7 @@ struct Vector {
 };
 
 // RFC 1321 and FIPS 180 test vectors.
-const Vector vectors[] = {
+const DigestVector vectors[] = {
 	{ "", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
 			"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
 	{ "abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
@@ -45,7 +45,7 @@ const Vector vectors[] = {
 } // namespace
 
 TEST(CryptoCore, OneShotDigestsMatchStandardVectors) {
-	for (const Vector &v : vectors) {
+	for (const DigestVector &v : vectors) {
 		SCOPED_TRACE(v.input);
 		const int len = int(strlen(v.input));
 		unsigned char md5[CryptoCore::MD5_SIZE];

@@ -313,3 +313,66 @@ TEST(StringEncoding, AgreesWithIconvOnValidText) {
 		EXPECT_EQ(u32(from16), text);
 	}
 }
+
+// One hostile text prints at most 16 complaints and then one summary line;
+// the decoded text keeps every replacement character.
+TEST(StringEncoding, DecodingComplaintsAreCappedPerCall) {
+	struct Case {
+		int bad_bytes;
+		size_t lines;
+		const char *summary; // Expected last line, or null.
+	};
+	const Case cases[] = {
+		{ 1, 1, nullptr },
+		{ 16, 16, nullptr },
+		{ 17, 17, "1 more errors in this text were not reported." },
+		{ 1000000, 17, "999984 more errors in this text were not reported." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.bad_bytes);
+		const std::string bytes(size_t(c.bad_bytes), '\xFF');
+		PrintCapture cap;
+		String s;
+		EXPECT_EQ(s.parse_utf8(bytes.data(), int(bytes.size())), ERR_INVALID_DATA);
+		EXPECT_EQ(u32(s), std::u32string(size_t(c.bad_bytes), U'\uFFFD'));
+		ASSERT_EQ(cap.errors.size(), c.lines);
+		EXPECT_EQ(cap.errors[0], critical("Invalid UTF-8 leading byte (ff)"));
+		EXPECT_EQ(cap.errors[c.lines - 1], c.summary ? plain(c.summary) : critical("Invalid UTF-8 leading byte (ff)"));
+	}
+
+	// Each call has its own allowance.
+	PrintCapture cap;
+	const std::string twenty(20, '\x80');
+	String a = String::utf8(twenty.data(), int(twenty.size()));
+	String b = String::utf8(twenty.data(), int(twenty.size()));
+	EXPECT_EQ(cap.errors.size(), 34u);
+	EXPECT_EQ(u32(a), std::u32string(20, U'\uFFFD'));
+}
+
+TEST(StringEncoding, Utf16SurrogateComplaintsAreCappedPerCall) {
+	std::u16string units;
+	for (int i = 0; i < 100000; i++) {
+		units += u'a';
+		units += char16_t(0xDC00 + (i % 16)); // A trail surrogate with no lead.
+	}
+	PrintCapture cap;
+	String s;
+	EXPECT_EQ(s.parse_utf16(units.data(), int(units.size()), true), ERR_PARSE_ERROR);
+	ASSERT_EQ(cap.errors.size(), 17u);
+	EXPECT_EQ(cap.errors[0], plain("Unpaired trail surrogate (61 [lead?] dc00)"));
+	EXPECT_EQ(cap.errors[16], plain("99984 more errors in this text were not reported."));
+	// Unpaired surrogates are kept as they are.
+	ASSERT_EQ(s.length(), 200000);
+	EXPECT_EQ(s[199999], char32_t(0xDC00 + 99999 % 16));
+}
+
+TEST(StringEncoding, NoComplaintTextWhilePrintingIsOff) {
+	PrintCapture cap;
+	print_error_enabled = false;
+	const std::string bytes(100, '\xFF');
+	String s;
+	EXPECT_EQ(s.parse_utf8(bytes.data(), int(bytes.size())), ERR_INVALID_DATA);
+	print_error_enabled = true;
+	EXPECT_TRUE(cap.errors.empty());
+	EXPECT_EQ(s.length(), 100);
+}

@@ -432,3 +432,31 @@ TEST(StringNumber, Padding) {
 	EXPECT_EQ(u8(String("ab").pad_zeros(2)), "ab00");
 	EXPECT_EQ(u8(String("-.5").pad_zeros(2)), "-00.5");
 }
+
+// Reports about a number too large quote at most its first 64 characters.
+TEST(StringNumber, OverflowReportsQuoteTheStartOfLongNumbers) {
+	const std::string digits(1000000, '9');
+	const std::string quoted = std::string(64, '9') + "...";
+	const String big(digits.c_str());
+	const std::u32string wide(big.get_data(), size_t(big.length()));
+	const std::u16string units(digits.begin(), digits.end());
+
+	ErrorCapture cap;
+	EXPECT_EQ(big.to_int(), INT64_MAX);
+	EXPECT_EQ(String::to_int(digits.c_str()), INT64_MAX);
+	EXPECT_EQ(String::to_int(units.c_str()), INT64_MAX);
+	EXPECT_EQ(String::to_int(wide.c_str()), INT64_MAX);
+	EXPECT_EQ(("0x" + big).hex_to_int(), INT64_MAX);
+	EXPECT_EQ(("-0b" + String(std::string(200, '1').c_str())).bin_to_int(), INT64_MIN);
+	ASSERT_EQ(cap.count(), 6u);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_EQ(cap.errors[i].message, "Cannot represent " + quoted + " as a 64-bit signed integer, since the value is too large.");
+	}
+	EXPECT_EQ(cap.errors[4].message, "Cannot represent 0x" + std::string(62, '9') + "... as a 64-bit signed integer, since the value is too large.");
+	EXPECT_EQ(cap.errors[5].message, "Cannot represent -0b" + std::string(61, '1') + "... as a 64-bit signed integer, since the value is too small.");
+
+	// Exactly 64 characters are quoted whole.
+	cap.clear();
+	EXPECT_EQ(String(std::string(64, '9').c_str()).to_int(), INT64_MAX);
+	EXPECT_EQ(cap.last().message, "Cannot represent " + std::string(64, '9') + " as a 64-bit signed integer, since the value is too large.");
+}

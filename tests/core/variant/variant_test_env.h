@@ -45,3 +45,7 @@ public:
 
 // Makes sure names and tables are set up (idempotent).
 void variant_test_setup();
+
+inline void PrintTo(const Variant &p_value, std::ostream *p_os) {
+	*p_os << Variant::get_type_name(p_value.get_type()).utf8().get_data() << "(" << p_value.stringify().utf8().get_data() << ")";
+}
