@@ -19,6 +19,7 @@ PACKAGES=(
   zlib1g-dev libzstd-dev libbrotli-dev
   libbullet-dev libqhull-dev
   liblua5.4-dev python3-dev
+  libmsgpack-dev libsimdjson-dev libjsoncpp-dev
 )
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix googletest wine64)
