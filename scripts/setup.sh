@@ -10,6 +10,7 @@ PACKAGES=(
   libmbedtls-dev
   libabsl-dev libglm-dev
   libpolyclipping-dev libstb-dev
+  liblua5.4-dev
 )
 
 missing=()

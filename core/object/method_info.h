@@ -21,6 +21,7 @@ enum PropertyUsageFlags {
 
 enum MethodFlags {
 	METHOD_FLAG_NORMAL = 1,
+	METHOD_FLAG_VARARG = 16,
 };
 
 struct PropertyInfo {
