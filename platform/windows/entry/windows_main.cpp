@@ -74,7 +74,7 @@ int widechar_main(int argc, wchar_t **wargv) {
 	char **argv = utf8_arguments(argc, wargv);
 
 	// Reports and prints now reach the OS loggers.
-	output_ready = true;
+	set_output_ready(true);
 	os.initialize();
 
 	int exit_code = 0;
@@ -83,7 +83,7 @@ int widechar_main(int argc, wchar_t **wargv) {
 		exit_code = os.get_exit_code();
 	}
 	os.finalize_core();
-	output_ready = false;
+	set_output_ready(false);
 
 	free_arguments(argc, argv);
 	return exit_code;
