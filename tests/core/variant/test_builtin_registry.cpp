@@ -143,6 +143,19 @@ TEST(BuiltinRegistry, MethodListOfAValueFollowsRegistrationOrder) {
 	List<MethodInfo> none;
 	Variant(5).get_method_list(&none);
 	EXPECT_EQ(none.size(), 0);
+
+	// An object value lists its object's methods, a freed one nothing.
+	TestObject *obj = memnew(TestObject);
+	Variant v = obj;
+	List<MethodInfo> object_methods;
+	v.get_method_list(&object_methods);
+	List<MethodInfo> direct;
+	obj->get_method_list(&direct);
+	EXPECT_EQ(object_methods.size(), direct.size());
+	memdelete(obj);
+	List<MethodInfo> after;
+	v.get_method_list(&after);
+	EXPECT_EQ(after.size(), 0);
 }
 
 // --- The call protocol ----------------------------------------------------
