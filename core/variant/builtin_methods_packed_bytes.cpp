@@ -6,6 +6,7 @@
 #include "core/variant/builtin_methods_packed.h"
 
 #include "core/io/compression.h"
+#include "core/io/marshalls.h"
 #include "core/os/os.h"
 
 #include <algorithm>
@@ -183,26 +184,54 @@ static void func_PackedByteArray_encode_double(PackedByteArray &p_self, int64_t 
 // build yet: the bodies check their offset as they will, then refuse with a
 // report and their neutral answer.
 
-#define BINARY_ENCODING_UNAVAILABLE "The binary value encoding is not available in this build."
+// Serialised values at an offset: the bytes from the offset to the end go to
+// the binary Variant decoder, which checks every length against them.
+static Error decode_at(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects, Variant &r_value, int &r_used) {
+	const int64_t size = p_self.size();
+	const int64_t left = p_offset < size ? size - p_offset : 0;
+	const uint8_t *data = left > 0 ? p_self.ptr() + p_offset : nullptr;
+	return decode_variant(r_value, data, int(left), &r_used, p_allow_objects);
+}
 
-static bool func_PackedByteArray_has_encoded_var(const PackedByteArray &, int64_t p_offset, bool) {
+static bool func_PackedByteArray_has_encoded_var(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, false);
-	ERR_FAIL_V_MSG(false, BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	int used = 0;
+	return decode_at(p_self, p_offset, p_allow_objects, value, used) == OK;
 }
 
-static Variant func_PackedByteArray_decode_var(const PackedByteArray &, int64_t p_offset, bool) {
+static Variant func_PackedByteArray_decode_var(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, Variant());
-	ERR_FAIL_V_MSG(Variant(), BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	int used = 0;
+	if (decode_at(p_self, p_offset, p_allow_objects, value, used) != OK) {
+		return Variant();
+	}
+	return value;
 }
 
-static int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &, int64_t p_offset, bool) {
+static int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, 0);
-	ERR_FAIL_V_MSG(0, BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	int used = 0;
+	if (decode_at(p_self, p_offset, p_allow_objects, value, used) != OK) {
+		return 0;
+	}
+	return used;
 }
 
-static int64_t func_PackedByteArray_encode_var(PackedByteArray &, int64_t p_offset, const Variant &, bool) {
+static int64_t func_PackedByteArray_encode_var(PackedByteArray &p_self, int64_t p_offset, const Variant &p_value, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, -1);
-	ERR_FAIL_V_MSG(-1, BINARY_ENCODING_UNAVAILABLE);
+	int len = 0;
+	if (encode_variant(p_value, nullptr, len, p_allow_objects) != OK) {
+		return -1;
+	}
+	// The value must fit where it is written: the array never grows.
+	if (p_self.size() < p_offset + len) {
+		return -1;
+	}
+	encode_variant(p_value, p_self.ptrw() + p_offset, len, p_allow_objects);
+	return len;
 }
 
 // ---------------------------------------------------------------------------
