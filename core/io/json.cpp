@@ -1,6 +1,7 @@
 #include "core/io/json.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
 #include "core/templates/hash_set.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -608,4 +609,21 @@ Variant JSON::parse_string(const String &p_json) {
 void JSON::set_data(const Variant &p_data) {
 	data = p_data;
 	text = String();
+}
+
+void JSON::_bind_methods() {
+	ClassDB::bind_static_method("JSON", "stringify", &JSON::stringify, String(), true, false);
+	ClassDB::bind_static_method("JSON", "parse_string", &JSON::parse_string);
+	ClassDB::bind_method("parse", &JSON::parse, false);
+	ClassDB::bind_method("get_data", &JSON::get_data);
+	ClassDB::bind_method("set_data", &JSON::set_data);
+	ClassDB::bind_method("get_parsed_text", &JSON::get_parsed_text);
+	ClassDB::bind_method("get_error_line", &JSON::get_error_line);
+	ClassDB::bind_method("get_error_message", &JSON::get_error_message);
+	ClassDB::bind_static_method("JSON", "from_native", &JSON::from_native, false);
+	ClassDB::bind_static_method("JSON", "to_native", &JSON::to_native, false);
+
+	PropertyInfo data_info(Variant::NIL, "data");
+	data_info.usage = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR | PROPERTY_USAGE_NIL_IS_VARIANT;
+	ADD_PROPERTY(data_info, "set_data", "get_data");
 }
