@@ -8,8 +8,30 @@ ClassDB::APIType ClassDB::registration_api = ClassDB::API_CORE;
 static thread_local uint32_t class_db_lock_state = 0;
 
 HashMap<StringName, ClassDB::ClassEntry> &ClassDB::_classes() {
-	static HashMap<StringName, ClassEntry> classes;
-	return classes;
+	// At process exit the table also destroys the methods bound into it, so
+	// a program that never ran the engine's shutdown (a tool, a test, a
+	// fuzzer) leaves nothing behind.
+	struct ClassTable {
+		HashMap<StringName, ClassEntry> classes;
+		~ClassTable() { _release_method_binds(classes); }
+	};
+	static ClassTable table;
+	return table.classes;
+}
+
+void ClassDB::_release_method_binds(HashMap<StringName, ClassEntry> &p_classes) {
+	for (KeyValue<StringName, ClassEntry> &kv : p_classes) {
+		for (KeyValue<StringName, MethodBind *> &m : kv.value.method_map) {
+			_destroy_bind(m.value);
+		}
+		kv.value.method_map.clear();
+		for (KeyValue<StringName, LocalVector<MethodBind *>> &c : kv.value.compatibility_method_map) {
+			for (MethodBind *bind : c.value) {
+				_destroy_bind(bind);
+			}
+		}
+		kv.value.compatibility_method_map.clear();
+	}
 }
 
 std::shared_mutex &ClassDB::_lock() {
@@ -411,16 +433,7 @@ void ClassDB::_destroy_bind(MethodBind *p_bind) {
 
 void ClassDB::cleanup() {
 	HashMap<StringName, ClassEntry> &classes = _classes();
-	for (KeyValue<StringName, ClassEntry> &kv : classes) {
-		for (KeyValue<StringName, MethodBind *> &m : kv.value.method_map) {
-			_destroy_bind(m.value);
-		}
-		for (KeyValue<StringName, LocalVector<MethodBind *>> &c : kv.value.compatibility_method_map) {
-			for (MethodBind *bind : c.value) {
-				_destroy_bind(bind);
-			}
-		}
-	}
+	_release_method_binds(classes);
 	classes.clear();
 	_resource_extension_classes().clear();
 	_class_fallbacks().clear();
