@@ -5,7 +5,8 @@
 // shorter digits and reads back as the nearest double to those, and a
 // negative zero is written as zero (which hashes apart from it inside
 // dictionary keys): for values holding either, only the text is required
-// to be a fixed point.
+// to be a fixed point. The same holds for dictionaries used as keys (see
+// below).
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
@@ -26,6 +27,21 @@ static bool narrowable(double p_value) {
 		return std::signbit(p_value);
 	}
 	return p_value == p_value && double(float(p_value)) == p_value && p_value - p_value == 0.0;
+}
+
+static bool contains_dictionary(const Variant &p_value, int p_depth) {
+	if (p_value.get_type() == Variant::DICTIONARY || p_depth > 100) {
+		return true;
+	}
+	if (p_value.get_type() == Variant::ARRAY) {
+		const Array a = p_value;
+		for (int i = 0; i < a.size(); i++) {
+			if (contains_dictionary(a[i], p_depth + 1)) {
+				return true;
+			}
+		}
+	}
+	return false;
 }
 
 static bool has_narrowable_double(const Variant &p_value, int p_depth) {
@@ -56,7 +72,10 @@ static bool has_narrowable_double(const Variant &p_value, int p_depth) {
 		case Variant::DICTIONARY: {
 			const Dictionary d = p_value;
 			for (const std::pair<const Variant *, const Variant *> kv : d) {
-				if (has_narrowable_double(*kv.first, p_depth + 1) || has_narrowable_double(*kv.second, p_depth + 1)) {
+				// A dictionary key reads back with its entries in written
+				// (sorted) order, and a dictionary's hash follows its order:
+				// the outer lookup would miss it.
+				if (contains_dictionary(*kv.first, 0) || has_narrowable_double(*kv.first, p_depth + 1) || has_narrowable_double(*kv.second, p_depth + 1)) {
 					return true;
 				}
 			}
