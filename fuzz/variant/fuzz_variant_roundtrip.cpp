@@ -181,7 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	// Negative zeros inside vectors and matrices show in the value's text
 	// form ("-0.0"; a few other values match too, which only skips them).
-	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0");
+	// Containers compare their elements with ==, where NaN is unequal to
+	// itself; a NaN shows as "nan" in the text form.
+	const String shown = String(value);
+	const bool exact = !has_narrowable_double(value, 0) && !shown.contains("-0.0") && !(value.get_type() >= Variant::DICTIONARY && shown.contains("nan"));
 	const bool stable_order = !unstable_key_order(value, 0);
 	for (const bool compat : { true, false }) {
 		String written;
