@@ -307,8 +307,12 @@ void Variant::set_named(const StringName &p_member, const Variant &p_value, bool
 		return;
 	}
 	if (type == OBJECT) {
-		// Objects do not take property writes yet: the name is not found.
-		r_valid = false;
+		Object *obj = get_validated_object();
+		if (obj == nullptr) {
+			r_valid = false;
+			return;
+		}
+		obj->set(p_member, p_value, &r_valid);
 		return;
 	}
 	if (type == DICTIONARY) {
@@ -369,7 +373,7 @@ void Variant::get_property_list(List<PropertyInfo> *r_list) const {
 	if (type == OBJECT) {
 		Object *obj = get_validated_object();
 		ERR_FAIL_NULL(obj);
-		// Objects list no properties until they carry them.
+		obj->get_property_list(r_list);
 		return;
 	}
 	const LocalVector<MemberAccessors> &accessors = member_accessors[type];

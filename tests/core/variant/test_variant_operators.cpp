@@ -12,8 +12,6 @@ namespace {
 
 class VariantOperators : public testing::Test {
 protected:
-	void SetUp() override { variant_test_setup(); }
-
 	static Variant eval(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool &r_valid) {
 		Variant ret;
 		Variant::evaluate(p_op, p_a, p_b, ret, r_valid);
