@@ -888,6 +888,10 @@ public:
 	ClassNode *find_class(const String &p_qualified_name) const;
 	bool has_class(const ClassNode *p_class) const;
 
+	// Invariants of a finished parse (balanced stacks, consistent member
+	// indexes); false with an engine error report when one does not hold.
+	bool _validate() const;
+
 	static Variant::Type get_builtin_type(const StringName &p_type);
 	static const AnnotationInfo *get_annotation_info(const StringName &p_name);
 

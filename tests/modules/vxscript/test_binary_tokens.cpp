@@ -181,6 +181,7 @@ TEST(VXScriptBinaryTokens, EveryParserCaseRoundTrips) {
 		ASSERT_FALSE(bin.is_empty()) << e.path();
 		const Error err = binary_parser.parse_binary(bin, "res://case.vx");
 		EXPECT_NE(err, ERR_INVALID_DATA) << e.path();
+		EXPECT_TRUE(binary_parser._validate()) << e.path();
 		EXPECT_EQ(tree_only(binary_parser), tree_only(text_parser)) << e.path().filename();
 		EXPECT_EQ(errors_within(binary_parser, source), errors_within(text_parser, source)) << e.path().filename();
 		compared++;
