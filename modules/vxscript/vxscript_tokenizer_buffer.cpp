@@ -1,6 +1,7 @@
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/compression.h"
 #include "core/io/marshalls.h"
 #include "core/string/string_name.h"
 
@@ -54,10 +55,6 @@ bool is_valid_code_point(uint32_t p_char) {
 } // namespace
 
 Vector<uint8_t> VXScriptTokenizerBuffer::parse_code_string(const String &p_code, CompressMode p_compress_mode) {
-	// Compression belongs to the file-system layer's compression service;
-	// until it exists only the plain form can be written.
-	ERR_FAIL_COND_V_MSG(p_compress_mode != COMPRESS_NONE, Vector<uint8_t>(), "Compressed binary VXScript needs the compression service, which this build does not have.");
-
 	VXScriptTokenizerText tokenizer;
 	tokenizer.set_source_code(p_code);
 	tokenizer.set_multiline_mode(true); // Line structure is rebuilt from the line records.
@@ -186,6 +183,19 @@ Vector<uint8_t> VXScriptTokenizerBuffer::parse_code_string(const String &p_code,
 		result.push_back(uint8_t(c));
 	}
 	append_uint32(result, TOKENIZER_VERSION);
+	if (p_compress_mode == COMPRESS_ZSTD) {
+		append_uint32(result, uint32_t(payload.size()));
+		const int64_t max_size = Compression::get_max_compressed_buffer_size(payload.size(), Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(max_size < 0, Vector<uint8_t>(), "Error compressing VXScript tokenizer buffer.");
+		Vector<uint8_t> compressed;
+		compressed.resize(int(max_size));
+		const int64_t compressed_size = Compression::compress(compressed.ptrw(), payload.ptr(), payload.size(), Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(compressed_size < 0, Vector<uint8_t>(), "Error compressing VXScript tokenizer buffer.");
+		const int at = result.size();
+		result.resize(at + int(compressed_size));
+		memcpy(result.ptrw() + at, compressed.ptr(), size_t(compressed_size));
+		return result;
+	}
 	append_uint32(result, 0); // Not compressed.
 	const int payload_at = result.size();
 	result.resize(payload_at + payload.size());
@@ -256,9 +266,15 @@ Error VXScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t> &p_buffer) 
 	ERR_FAIL_COND_V_MSG(version != TOKENIZER_VERSION, ERR_INVALID_DATA, "Binary VXScript is not compatible with this engine version.");
 
 	const uint32_t decompressed_size = decode_uint32(&buf[8]);
-	ERR_FAIL_COND_V_MSG(decompressed_size != 0, ERR_UNAVAILABLE, "Compressed binary VXScript needs the compression service, which this build does not have.");
-
-	payload = p_buffer.slice(12);
+	if (decompressed_size != 0) {
+		// The header's size is not trusted for an allocation beyond the cap.
+		ERR_FAIL_COND_V_MSG(decompressed_size > MAX_DECOMPRESSED_SIZE, ERR_INVALID_DATA, "Binary VXScript claims a decompressed size beyond the limit.");
+		payload.resize(int(decompressed_size));
+		const int64_t result = Compression::decompress(payload.ptrw(), decompressed_size, buf + 12, p_buffer.size() - 12, Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(result != decompressed_size, ERR_INVALID_DATA, "Error decompressing VXScript tokenizer buffer.");
+	} else {
+		payload = p_buffer.slice(12);
+	}
 
 	// Every count and length below is checked against the bytes that are
 	// left, in 64 bits, before anything is sized or read.

@@ -20,6 +20,9 @@ public:
 	// Every byte of an identifier's code points is XOR-ed with this, so names
 	// do not stand in the file as plain text.
 	static constexpr uint8_t IDENTIFIER_SCRAMBLE = 0xb6;
+	// A compressed payload is decompressed into a buffer of the size its
+	// header states; no script comes near this, a hostile header may.
+	static constexpr uint32_t MAX_DECOMPRESSED_SIZE = 64 * 1024 * 1024;
 	static constexpr uint32_t TOKEN_BYTE_MASK = 0x80;
 	static constexpr uint32_t TOKEN_BITS = 8;
 	static constexpr uint32_t TOKEN_MASK = (1 << (TOKEN_BITS - 1)) - 1;
