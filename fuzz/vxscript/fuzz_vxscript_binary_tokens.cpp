@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		const Error err = parser.parse_binary(bytes, "res://fuzz.vxc");
 		require(err == OK || err == ERR_PARSE_ERROR);
 		require(parser.get_tree() != nullptr);
+		require(parser._validate());
 	}
 	return 0;
 }

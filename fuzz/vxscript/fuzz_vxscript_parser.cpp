@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const Error err = parser.parse(text, "res://fuzz.vx");
 	require(parser.get_tree() != nullptr);
 	require((err == OK) == parser.get_errors().is_empty());
+	require(parser._validate());
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
 		require(!e.message.is_empty());
 	}
