@@ -43,3 +43,9 @@ target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${PROJECT_SOU
 if(_source_from_build)
   target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${_source_from_build}/=")
 endif()
+
+# The Windows headers: the Windows 10 API, and no min/max macros over the
+# engine's own.
+if(WIN32)
+  target_compile_definitions(vexlo_options INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+endif()

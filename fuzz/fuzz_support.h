@@ -50,5 +50,5 @@ inline void fuzz_drop_reports() {
 	if (FILE *discard = fopencookie(nullptr, "w", sink)) {
 		stderr = discard;
 	}
-	output_ready = true;
+	set_output_ready(true);
 }

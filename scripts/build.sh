@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# scripts/build.sh [release|debug|asan|tsan] [--target name]... [extra cmake args...]
+# scripts/build.sh [release|debug|asan|tsan|windows] [--target name]... [extra cmake args...]
 # Installs what is missing, configures (only when needed) and builds one
 # configuration under build/<config>: everything, or only the named targets.
+# "windows" cross-compiles the 64-bit Windows programs and tests (release).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/setup.sh"
 CONFIG="${1:-release}"; shift || true
+"$ROOT/scripts/setup.sh" "$CONFIG"
 case "$CONFIG" in
   release) ARGS=(-DCMAKE_BUILD_TYPE=Release) ;;
   debug)   ARGS=(-DCMAKE_BUILD_TYPE=Debug) ;;
   asan)    ARGS=(-DCMAKE_BUILD_TYPE=Debug -DVEXLO_SANITIZER=asan) ;;
   tsan)    ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLO_SANITIZER=tsan) ;;
+  windows) ARGS=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-w64-x86_64.cmake") ;;
   *) echo "unknown configuration '$CONFIG'" >&2; exit 2 ;;
 esac
+# Warnings are errors in every configuration, so CI and developers see the
+# same verdict; -DVEXLO_WERROR=OFF after the configuration turns it off.
+ARGS+=(-DVEXLO_WERROR=ON)
 TARGETS=()
 while (($#)); do
   case "$1" in

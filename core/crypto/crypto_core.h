@@ -6,6 +6,10 @@
 #include "core/error/error_list.h"
 #include "core/typedefs.h"
 
+class String;
+template <typename T>
+class Vector;
+
 class CryptoCore {
 public:
 	static constexpr int MD5_SIZE = 16;
@@ -64,4 +68,9 @@ public:
 	static Error md5(const uint8_t *p_src, int p_src_len, unsigned char r_hash[MD5_SIZE]);
 	static Error sha1(const uint8_t *p_src, int p_src_len, unsigned char r_hash[SHA1_SIZE]);
 	static Error sha256(const uint8_t *p_src, int p_src_len, unsigned char r_hash[SHA256_SIZE]);
+
+	// Standard Base64 (RFC 4648, padded). Decoding fails with
+	// ERR_INVALID_DATA on text that is not Base64.
+	static String b64_encode_str(const uint8_t *p_src, int p_src_len);
+	static Error b64_decode(const uint8_t *p_src, int p_src_len, Vector<uint8_t> &r_dst);
 };

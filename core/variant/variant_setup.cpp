@@ -5,16 +5,19 @@
 
 void Variant::register_types() {
 	register_operators();
-	// The built-in method tables and the member setters and getters come
-	// with their own units; their steps go here, in this order.
+	register_builtin_methods();
+	register_setget_tables();
 	register_constructors();
 	register_destructors();
-	// The global utility functions are the last step.
+	register_utility_functions();
 }
 
 void Variant::unregister_types() {
 	unregister_operators();
+	unregister_setget_tables();
+	unregister_builtin_methods();
 	unregister_destructors();
+	unregister_utility_functions();
 }
 
 void Variant::register_constructors() {

@@ -1,4 +1,6 @@
 #include "core/crypto/crypto_core.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
 
 #include "test_support/error_capture.h"
 
@@ -23,7 +25,7 @@ const uint8_t *bytes(const char *p_text) {
 	return reinterpret_cast<const uint8_t *>(p_text);
 }
 
-struct Vector {
+struct DigestVector {
 	const char *input;
 	const char *md5;
 	const char *sha1;
@@ -31,7 +33,7 @@ struct Vector {
 };
 
 // RFC 1321 and FIPS 180 test vectors.
-const Vector vectors[] = {
+const DigestVector vectors[] = {
 	{ "", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
 			"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
 	{ "abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
@@ -45,7 +47,7 @@ const Vector vectors[] = {
 } // namespace
 
 TEST(CryptoCore, OneShotDigestsMatchStandardVectors) {
-	for (const Vector &v : vectors) {
+	for (const DigestVector &v : vectors) {
 		SCOPED_TRACE(v.input);
 		const int len = int(strlen(v.input));
 		unsigned char md5[CryptoCore::MD5_SIZE];
@@ -131,4 +133,19 @@ TEST(CryptoCore, MillionAs) {
 	unsigned char out[32];
 	ASSERT_EQ(ctx.finish(out), OK);
 	EXPECT_EQ(to_hex(out, 32), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(CryptoCore, Base64RoundTripAndRefusal) {
+	const uint8_t bytes[] = { 0, 1, 2, 253, 254, 255, 'x' };
+	const String text = CryptoCore::b64_encode_str(bytes, 7);
+	EXPECT_EQ(text, String("AAEC/f7/eA=="));
+	Vector<uint8_t> decoded;
+	const CharString ascii = text.ascii();
+	ASSERT_EQ(CryptoCore::b64_decode(reinterpret_cast<const uint8_t *>(ascii.get_data()), ascii.length(), decoded), OK);
+	ASSERT_EQ(decoded.size(), 7);
+	EXPECT_EQ(memcmp(decoded.ptr(), bytes, 7), 0);
+	const uint8_t bad[] = { '%', '%', '%', '%' };
+	EXPECT_EQ(CryptoCore::b64_decode(bad, 4, decoded), ERR_INVALID_DATA);
+	EXPECT_TRUE(decoded.is_empty());
+	EXPECT_EQ(CryptoCore::b64_encode_str(nullptr, 0), String());
 }

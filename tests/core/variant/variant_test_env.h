@@ -43,5 +43,10 @@ public:
 	~TestRefCounted() override { destroyed++; }
 };
 
-// Makes sure names and tables are set up (idempotent).
+// Sets up names and the Variant tables (idempotent). The test environment
+// of this program calls it once before any test runs, so tests need not.
 void variant_test_setup();
+
+inline void PrintTo(const Variant &p_value, std::ostream *p_os) {
+	*p_os << Variant::get_type_name(p_value.get_type()).utf8().get_data() << "(" << p_value.stringify().utf8().get_data() << ")";
+}

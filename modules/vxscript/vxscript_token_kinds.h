@@ -1,0 +1,153 @@
+#pragma once
+
+// The token kinds of the script language, one list expanded many ways: the
+// enumeration, the display names and the checks below all come from it.
+// The numbers are stored in binary token files, so the order never changes;
+// append nothing before TK_EOF without bumping the binary format version.
+//
+// X(kind, display name)
+#define VXSCRIPT_TOKEN_KINDS(X)                                   \
+	X(EMPTY, "Empty")                                             \
+	X(ANNOTATION, "Annotation")                                   \
+	X(IDENTIFIER, "Identifier")                                   \
+	X(LITERAL, "Literal")                                         \
+	X(LESS, "<")                                                  \
+	X(LESS_EQUAL, "<=")                                           \
+	X(GREATER, ">")                                               \
+	X(GREATER_EQUAL, ">=")                                        \
+	X(EQUAL_EQUAL, "==")                                          \
+	X(BANG_EQUAL, "!=")                                           \
+	X(AND, "and")                                                 \
+	X(OR, "or")                                                   \
+	X(NOT, "not")                                                 \
+	X(AMPERSAND_AMPERSAND, "&&")                                  \
+	X(PIPE_PIPE, "||")                                            \
+	X(BANG, "!")                                                  \
+	X(AMPERSAND, "&")                                             \
+	X(PIPE, "|")                                                  \
+	X(TILDE, "~")                                                 \
+	X(CARET, "^")                                                 \
+	X(LESS_LESS, "<<")                                            \
+	X(GREATER_GREATER, ">>")                                      \
+	X(PLUS, "+")                                                  \
+	X(MINUS, "-")                                                 \
+	X(STAR, "*")                                                  \
+	X(STAR_STAR, "**")                                            \
+	X(SLASH, "/")                                                 \
+	X(PERCENT, "%")                                               \
+	X(EQUAL, "=")                                                 \
+	X(PLUS_EQUAL, "+=")                                           \
+	X(MINUS_EQUAL, "-=")                                          \
+	X(STAR_EQUAL, "*=")                                           \
+	X(STAR_STAR_EQUAL, "**=")                                     \
+	X(SLASH_EQUAL, "/=")                                          \
+	X(PERCENT_EQUAL, "%=")                                        \
+	X(LESS_LESS_EQUAL, "<<=")                                     \
+	X(GREATER_GREATER_EQUAL, ">>=")                               \
+	X(AMPERSAND_EQUAL, "&=")                                      \
+	X(PIPE_EQUAL, "|=")                                           \
+	X(CARET_EQUAL, "^=")                                          \
+	X(IF, "if")                                                   \
+	X(ELIF, "elif")                                               \
+	X(ELSE, "else")                                               \
+	X(FOR, "for")                                                 \
+	X(WHILE, "while")                                             \
+	X(BREAK, "break")                                             \
+	X(CONTINUE, "continue")                                       \
+	X(PASS, "pass")                                               \
+	X(RETURN, "return")                                           \
+	X(MATCH, "match")                                             \
+	X(WHEN, "when")                                               \
+	X(AS, "as")                                                   \
+	X(ASSERT, "assert")                                           \
+	X(AWAIT, "await")                                             \
+	X(BREAKPOINT, "breakpoint")                                   \
+	X(CLASS, "class")                                             \
+	X(CLASS_NAME, "class_name")                                   \
+	X(CONST, "const")                                             \
+	X(ENUM, "enum")                                               \
+	X(EXTENDS, "extends")                                         \
+	X(FUNC, "func")                                               \
+	X(IN, "in")                                                   \
+	X(IS, "is")                                                   \
+	X(NAMESPACE, "namespace")                                     \
+	X(PRELOAD, "preload")                                         \
+	X(SELF, "self")                                               \
+	X(SIGNAL, "signal")                                           \
+	X(STATIC, "static")                                           \
+	X(SUPER, "super")                                             \
+	X(TRAIT, "trait")                                             \
+	X(VAR, "var")                                                 \
+	X(VOID, "void")                                               \
+	X(YIELD, "yield")                                             \
+	X(BRACKET_OPEN, "[")                                          \
+	X(BRACKET_CLOSE, "]")                                         \
+	X(BRACE_OPEN, "{")                                            \
+	X(BRACE_CLOSE, "}")                                           \
+	X(PARENTHESIS_OPEN, "(")                                      \
+	X(PARENTHESIS_CLOSE, ")")                                     \
+	X(COMMA, ",")                                                 \
+	X(SEMICOLON, ";")                                             \
+	X(PERIOD, ".")                                                \
+	X(PERIOD_PERIOD, "..")                                        \
+	X(PERIOD_PERIOD_PERIOD, "...")                                \
+	X(COLON, ":")                                                 \
+	X(DOLLAR, "$")                                                \
+	X(FORWARD_ARROW, "->")                                        \
+	X(UNDERSCORE, "_")                                            \
+	X(NEWLINE, "Newline")                                         \
+	X(INDENT, "Indent")                                           \
+	X(DEDENT, "Dedent")                                           \
+	X(CONST_PI, "PI")                                             \
+	X(CONST_TAU, "TAU")                                           \
+	X(CONST_INF, "INF")                                           \
+	X(CONST_NAN, "NaN")                                           \
+	X(VCS_CONFLICT_MARKER, "VCS conflict marker")                 \
+	X(BACKTICK, "`")                                              \
+	X(QUESTION_MARK, "?")                                         \
+	X(ERROR, "Error")                                             \
+	X(TK_EOF, "End of file")
+
+// The words the text tokenizer turns into kinds: K(word, kind). "true",
+// "false" and "null" are literals, handled beside this list.
+#define VXSCRIPT_KEYWORDS(K)        \
+	K("and", AND)                   \
+	K("as", AS)                     \
+	K("assert", ASSERT)             \
+	K("await", AWAIT)               \
+	K("break", BREAK)               \
+	K("breakpoint", BREAKPOINT)     \
+	K("class", CLASS)               \
+	K("class_name", CLASS_NAME)     \
+	K("const", CONST)               \
+	K("continue", CONTINUE)         \
+	K("elif", ELIF)                 \
+	K("else", ELSE)                 \
+	K("enum", ENUM)                 \
+	K("extends", EXTENDS)           \
+	K("for", FOR)                   \
+	K("func", FUNC)                 \
+	K("if", IF)                     \
+	K("in", IN)                     \
+	K("is", IS)                     \
+	K("match", MATCH)               \
+	K("namespace", NAMESPACE)       \
+	K("not", NOT)                   \
+	K("or", OR)                     \
+	K("pass", PASS)                 \
+	K("preload", PRELOAD)           \
+	K("return", RETURN)             \
+	K("self", SELF)                 \
+	K("signal", SIGNAL)             \
+	K("static", STATIC)             \
+	K("super", SUPER)               \
+	K("trait", TRAIT)               \
+	K("var", VAR)                   \
+	K("void", VOID)                 \
+	K("when", WHEN)                 \
+	K("while", WHILE)               \
+	K("yield", YIELD)               \
+	K("PI", CONST_PI)               \
+	K("TAU", CONST_TAU)             \
+	K("INF", CONST_INF)             \
+	K("NAN", CONST_NAN)

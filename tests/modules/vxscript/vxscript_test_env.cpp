@@ -1,0 +1,23 @@
+// The script tests need interned names and the Variant type tables, which an
+// engine start-up would otherwise prepare.
+
+#include "core/string/string_name.h"
+#include "core/variant/variant.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VXScriptEnvironment : public testing::Environment {
+public:
+	void SetUp() override {
+		if (!StringName::is_configured()) {
+			StringName::setup();
+		}
+		Variant::register_types();
+	}
+};
+
+testing::Environment *const vxscript_environment = testing::AddGlobalTestEnvironment(new VXScriptEnvironment);
+
+} // namespace
