@@ -2,11 +2,13 @@
 // collinear sets, NaN, infinities, huge and tiny extents): it must end, and
 // every index of the result must name an existing vertex or face.
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/math/fuzz_input.h"
 
 #include "core/math/convex_hull.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	FuzzInput in(p_data, p_size);
 	const Vector<Vector3> cloud = in.points3(255);
 	Geometry3D::MeshData md;

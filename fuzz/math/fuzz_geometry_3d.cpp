@@ -3,6 +3,7 @@
 // bounding-volume tree under inserts, moves and removals. Each must end and
 // leave well-formed structures.
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/math/fuzz_input.h"
 
 #include "core/math/dynamic_bvh.h"
@@ -24,6 +25,7 @@ static void ensure_object_runtime() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	ensure_object_runtime();
 	FuzzInput in(p_data, p_size);
 	const Vector<Vector3> pts = in.points3(60);

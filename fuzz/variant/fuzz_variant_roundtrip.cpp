@@ -11,6 +11,7 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_parser.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
@@ -156,7 +157,7 @@ static bool carries_everything(const Variant &p_value, int p_depth) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}
