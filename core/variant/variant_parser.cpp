@@ -3,6 +3,8 @@
 #include "core/math/color.h"
 #include "core/string/char_utils.h"
 
+#include <charconv>
+
 // Streams.
 
 char32_t VariantParser::Stream::next_char() {
@@ -90,6 +92,21 @@ public:
 	}
 	bool is_empty() const { return length == 0; }
 };
+
+// A float token read with correct rounding, so the shortest digits the
+// writer produces read back as the very same double. Out-of-range texts
+// fall back to the general conversion (which saturates to infinity or 0).
+double token_to_double(const String &p_text) {
+	const CharString ascii = p_text.ascii();
+	const char *begin = ascii.get_data();
+	const char *end = begin + ascii.length();
+	double value = 0.0;
+	const std::from_chars_result res = std::from_chars(begin, end, value, std::chars_format::general);
+	if (res.ec == std::errc()) {
+		return value;
+	}
+	return p_text.to_float();
+}
 
 Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
 	r_err_str = p_message;
@@ -412,7 +429,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					r_token.type = TK_NUMBER;
 					const String text = token_text.as_string();
 					if (is_float) {
-						r_token.value = text.to_float();
+						r_token.value = token_to_double(text);
 					} else {
 						r_token.value = text.to_int();
 					}

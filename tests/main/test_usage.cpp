@@ -2,7 +2,7 @@
 #include "main/version.h"
 
 #include "core/os/logger.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/u8.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ public:
 };
 
 TEST(Usage, HelpTextLayout) {
-	OS_Linux os;
+	PlatformOS os;
 	std::string out;
 	Vector<Logger *> loggers;
 	loggers.push_back(memnew(StringLogger(&out)));

@@ -306,7 +306,7 @@ TEST(Time, SecondObjectIsNotTheSingleton) {
 } // namespace
 
 #include "core/os/time_checks.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 
 #include <cstdlib>
 
@@ -347,7 +347,7 @@ TEST(TimeSystem, ClockReadsGoThroughTheOS) {
 		EXPECT_EQ(cap.count(), 2u);
 		EXPECT_EQ(cap.last().error, "Parameter \"OS::get_singleton()\" is null.");
 	}
-	OS_Linux os;
+	PlatformOS os;
 	const uint64_t before = time.get_ticks_usec();
 	os.delay_usec(2000);
 	EXPECT_GE(time.get_ticks_usec() - before, 2000u);

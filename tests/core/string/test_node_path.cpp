@@ -402,7 +402,8 @@ TEST_F(NodePathTest, CopiesAndAssignment) {
 	NodePath a(String("x/y"));
 	NodePath b;
 	b = a;
-	b = b;
+	const NodePath &same = b; // Self-assignment, through a reference the compiler does not flag.
+	b = same;
 	NodePath c(std::move(b));
 	EXPECT_TRUE(b.is_empty());
 	EXPECT_TRUE(a == c);

@@ -1,7 +1,7 @@
 #include "core/string/print_string.h"
 
 #include "core/error/error_macros.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
 #include "test_support/u8.h"
 
@@ -363,7 +363,7 @@ TEST(PrintString, VariadicPrintLineJoinsWithSpaces) {
 }
 
 TEST(PrintString, WithAnOsLinesGoThroughItsLoggers) {
-	OS_Linux os;
+	PlatformOS os;
 	PrintCapture cap;
 	testing::internal::CaptureStdout();
 	testing::internal::CaptureStderr();
@@ -380,7 +380,7 @@ TEST(PrintString, WithAnOsLinesGoThroughItsLoggers) {
 }
 
 TEST(PrintString, OsOutputSwitchDropsTheLineButNotTheHandlers) {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_stdout_enabled(false);
 	PrintCapture cap;
 	testing::internal::CaptureStdout();
@@ -394,7 +394,7 @@ TEST(PrintString, OsOutputSwitchDropsTheLineButNotTheHandlers) {
 TEST(PrintString, VerboseFollowsTheOs) {
 	EXPECT_FALSE(is_print_verbose_enabled());
 	{
-		OS_Linux os;
+		PlatformOS os;
 		EXPECT_FALSE(is_print_verbose_enabled());
 		os.set_verbose_stdout(true);
 		EXPECT_TRUE(is_print_verbose_enabled());

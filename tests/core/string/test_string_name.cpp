@@ -1,7 +1,7 @@
 #include "core/string/string_name.h"
 
 #include "core/string/print_string.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
 #include "test_support/u8.h"
 
@@ -164,7 +164,8 @@ TEST_F(StringNameTest, CopiesMovesAndAssignmentsKeepCountsRight) {
 		StringName b(a);
 		StringName c;
 		c = a;
-		c = c; // Self-assignment changes nothing.
+		const StringName &same = c; // Through a reference: the compiler would flag "c = c".
+		c = same; // Self-assignment changes nothing.
 		StringName d(std::move(b));
 		EXPECT_TRUE(b.is_empty());
 		StringName e("other_name");
@@ -311,7 +312,7 @@ namespace {
 
 // Runs in a child process: teardown frees every record.
 void verbose_teardown_child() {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_verbose_stdout(true);
 	os.set_stdout_enabled(false);
 	// Held by a live object: an orphan. Held only statically: not one.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include <unistd.h>
 
@@ -163,7 +164,15 @@ TEST(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	// every level takes 2^90 steps and the alarm fails the test.
 	EXPECT_EXIT(
 			{
+#ifdef _WIN32
+				// No alarm() on Windows: a watchdog thread ends the child.
+				std::thread([] {
+					std::this_thread::sleep_for(std::chrono::seconds(30));
+					_exit(2);
+				}).detach();
+#else
 				alarm(30);
+#endif
 				const Array a = nested_array(90, 1);
 				const Array b = nested_array(90, 1);
 				const Array c = nested_array(90, 2);

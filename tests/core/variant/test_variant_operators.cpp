@@ -355,7 +355,7 @@ TEST_F(VariantOperators, StringFormatting) {
 	Variant::get_validated_operator_evaluator(Variant::OP_MODULE, Variant::STRING, Variant::INT)(&fmt, &one, &out);
 	EXPECT_EQ(String(out), String("%d %d"));
 	ASSERT_EQ(cap.count(), 1u);
-	EXPECT_EQ(cap.last().error.rfind("String formatting error: ", 0), 0u);
+	EXPECT_EQ(cap.last().message.rfind("String formatting error: ", 0), 0u);
 }
 
 TEST_F(VariantOperators, Transforms) {

@@ -88,6 +88,21 @@ TEST(VariantSetGet, DerivedMembers) {
 	EXPECT_EQ(Basis(get_named(t, "basis", valid)), b);
 }
 
+TEST(VariantSetGet, MethodNamesReadAsCallables) {
+	bool valid = false;
+	const Variant c = get_named("abc", "length", valid);
+	EXPECT_TRUE(valid);
+	ASSERT_EQ(c.get_type(), Variant::CALLABLE);
+	EXPECT_EQ(int(Callable(c).call()), 3);
+	Variant::VariantGetError code = Variant::GET_NAMED_ERR;
+	const Variant s = Variant("abcd").get("length", &valid, &code);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(code, Variant::GET_OK);
+	EXPECT_EQ(int(Callable(s).call()), 4);
+	get_named("abc", "no_such_method", valid);
+	EXPECT_FALSE(valid);
+}
+
 TEST(VariantSetGet, UnknownNamesAndOtherTypes) {
 	bool valid = true;
 	EXPECT_EQ(get_named(Vector2(), "q", valid).get_type(), Variant::NIL);
@@ -497,9 +512,14 @@ TEST(VariantSetGet, IterationRefusals) {
 	bool valid = false;
 	EXPECT_EQ(av.iter_get(Variant(5), valid).get_type(), Variant::NIL);
 	EXPECT_FALSE(valid);
-	// An iterator at the top of the integer range ends the loop.
+	// Iterators handed in at the ends of the integer range end the loop
+	// instead of overflowing.
 	Variant iter = INT64_MAX;
 	EXPECT_FALSE(Variant(INT64_MAX).iter_next(iter, valid));
+	iter = INT64_MAX;
+	EXPECT_FALSE(Variant(Vector2i(0, 10)).iter_next(iter, valid));
+	iter = INT64_MIN;
+	EXPECT_FALSE(Variant(Vector3i(0, -10, -1)).iter_next(iter, valid));
 }
 
 TEST(VariantSetGet, ObjectIteration) {

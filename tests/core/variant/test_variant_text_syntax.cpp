@@ -143,6 +143,16 @@ TEST(VariantTextSyntax, ErrorsFromText) {
 	EXPECT_EQ(parse("   ").err, ERR_FILE_EOF);
 }
 
+TEST(VariantTextSyntax, FloatsReadWithCorrectRounding) {
+	// The writer's shortest digits must read back as the same double.
+	for (const char *t : { "7.777777777777779e+85", "2.2250738585072014e-308", "0.30000000000000004", "1.7976931348623157e+308" }) {
+		const Parsed p = parse(t);
+		ASSERT_EQ(p.err, OK);
+		EXPECT_EQ(double(p.value), strtod(t, nullptr)) << t;
+		EXPECT_EQ(text(write(p.value)), std::string(t));
+	}
+}
+
 TEST(VariantTextSyntax, TypedContainers) {
 	Parsed p = parse("Array[int]([1, 2])");
 	ASSERT_EQ(p.err, OK) << text(p.error);
@@ -212,6 +222,53 @@ TEST(VariantTextSyntax, ResourceCallbacks) {
 	EXPECT_EQ(calls, 1);
 }
 
+// The built-in route, through the hooks the resource subsystem installs.
+TestRefCounted *loadable = nullptr;
+
+Variant load_known(const String &p_path) {
+	if (p_path == "res://known.tres") {
+		return Variant(loadable);
+	}
+	return Variant();
+}
+
+bool uid_known(const String &p_uid, String &r_path) {
+	if (p_uid == "uid://known") {
+		r_path = "res://known.tres";
+		return true;
+	}
+	return false;
+}
+
+TEST(VariantTextSyntax, ResourceReferencesWithoutCallbacks) {
+	const Ref<TestRefCounted> res(memnew(TestRefCounted));
+	loadable = res.ptr();
+	VariantParser::resource_load_func = load_known;
+	VariantParser::resource_uid_path_func = uid_known;
+	const struct {
+		const char *text;
+		bool loads;
+	} cases[] = {
+		{ "Resource(\"uid://unknown\", \"res://known.tres\")", true },
+		{ "Resource(\"uid://known\", \"res://gone.tres\")", true },
+		{ "Resource(\"uid://known\")", true },
+		{ "ExtResource(\"res://known.tres\")", true },
+		{ "SubResource(\"uid://unknown\")", false },
+	};
+	for (const auto &c : cases) {
+		const Parsed p = parse(c.text);
+		EXPECT_EQ(p.err == OK, c.loads) << c.text << ": " << text(p.error);
+		if (c.loads) {
+			EXPECT_EQ(p.value.get_validated_object(), loadable) << c.text;
+		}
+	}
+	EXPECT_EQ(text(parse("SubResource(\"uid://unknown\")").error), "Can't load resource at path:  with uid: uid://unknown");
+	EXPECT_EQ(text(parse("Resource(\"res://known.tres\"").error), "Expected ')'");
+	VariantParser::resource_load_func = [](const String &) { return Variant(); };
+	VariantParser::resource_uid_path_func = [](const String &, String &) { return false; };
+	loadable = nullptr;
+}
+
 // Faults mended: nesting, untrusted text.
 
 TEST(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
@@ -238,6 +295,28 @@ TEST(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
 		fine += "]";
 	}
 	EXPECT_EQ(parse(fine).err, OK);
+}
+
+TEST(VariantTextSyntax, DeepTypedContainersStayWithinTheStack) {
+	// The deepest path per level: typed arrays and typed dictionaries.
+	String deep;
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "Array[Dictionary]([Dictionary[int, Array]({1: ";
+	}
+	deep += "[]";
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "})])";
+	}
+	const Parsed p = parse(deep);
+	EXPECT_EQ(p.err, ERR_PARSE_ERROR); // One level past the limit.
+	EXPECT_EQ(text(p.error), "Nesting too deep (more than 1024 levels)");
+	String within = "Array[Array]([";
+	String close = "])";
+	for (int i = 1; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		within += "Array[Array]([";
+		close += "])";
+	}
+	EXPECT_EQ(parse(within + close).err, OK);
 }
 
 TEST(VariantTextSyntax, UntrustedTextRefusesObjectsAndResources) {
@@ -476,6 +555,18 @@ TEST(VariantTextSyntax, EveryTypeRoundTrips) {
 			}
 		}
 	}
+	// A live object reads back as a fresh instance of its class.
+	ClassDB::register_class<TestRefCounted>();
+	const Ref<TestRefCounted> obj(memnew(TestRefCounted));
+	const String written = write(Variant(obj.ptr()));
+	EXPECT_EQ(text(written), "Object(TestRefCounted,)\n");
+	const Parsed fresh = parse(written);
+	ASSERT_EQ(fresh.err, OK) << text(fresh.error);
+	Object *read = fresh.value.get_validated_object();
+	ASSERT_NE(read, nullptr);
+	EXPECT_NE(read, obj.ptr());
+	EXPECT_EQ(read->get_class_name(), StringName("TestRefCounted"));
+
 	for (const double d : { double(INFINITY), -double(INFINITY), double(NAN), 0.1, 1e300, -1e-300 }) {
 		for (const bool compat : { true, false }) {
 			const Parsed p = parse(write(d, compat));
