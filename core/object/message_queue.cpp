@@ -156,7 +156,7 @@ Error CallQueue::push_notification(Object *p_object, int p_notification) {
 	return push_notification(p_object->get_instance_id(), p_notification);
 }
 
-void CallQueue::_call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error) {
+void CallQueue::_call_function(const Callable &p_callable, Object *p_target, const Variant *p_args, int p_argcount, bool p_show_error) {
 	const Variant **argptrs = nullptr;
 	if (p_argcount) {
 		argptrs = static_cast<const Variant **>(alloca(sizeof(Variant *) * p_argcount));
@@ -166,7 +166,12 @@ void CallQueue::_call_function(const Callable &p_callable, const Variant *p_args
 	}
 	Callable::CallError ce;
 	Variant ret;
-	p_callable.callp(argptrs, p_argcount, ret, ce);
+	if (p_target && p_callable.is_standard()) {
+		// The flush resolved the target already.
+		ret = p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
+	} else {
+		p_callable.callp(argptrs, p_argcount, ret, ce);
+	}
 	if (p_show_error && ce.error != Callable::CallError::CALL_OK) {
 		ERR_PRINT("Error calling deferred method: " + Variant::get_callable_error_text(p_callable, argptrs, p_argcount, ce) + ".");
 	}
@@ -201,7 +206,7 @@ Error CallQueue::flush() {
 		switch (message->type & TYPE_MASK) {
 			case TYPE_CALL: {
 				if (target || (message->type & FLAG_ALLOW_NULL_TARGET)) {
-					_call_function(message->callable, args, message->count, message->type & FLAG_REPORT_ERROR);
+					_call_function(message->callable, target, args, message->count, message->type & FLAG_REPORT_ERROR);
 				}
 			} break;
 			case TYPE_NOTIFICATION: {

@@ -61,6 +61,7 @@ Object::Object(bool p_reference) {
 Object::~Object() {
 	if (is_emitting()) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
+		EmissionFrame::mark_freed(this);
 	}
 	_disconnect_all_on_destruction();
 	if (object_id.is_valid()) {

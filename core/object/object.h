@@ -148,6 +148,20 @@ private:
 		List<Connection>::Element *cE = nullptr;
 	};
 
+	// The emissions running on this thread, innermost first. An object that
+	// is destroyed marks its own frames, so an emission never writes an
+	// emitter that one of its connections freed.
+	struct EmissionFrame {
+		static thread_local EmissionFrame *top;
+		EmissionFrame *previous;
+		const Object *emitter;
+		bool emitter_freed = false;
+		explicit EmissionFrame(const Object *p_emitter) :
+				previous(top), emitter(p_emitter) { top = this; }
+		~EmissionFrame() { top = previous; }
+		static void mark_freed(const Object *p_object);
+	};
+
 	struct SignalEntry {
 		MethodInfo user;
 		HashMap<Callable, SignalSlot> slot_map;
