@@ -78,10 +78,8 @@ Error CallQueue::push_callablep(const Callable &p_callable, const Variant **p_ar
 		_unlock();
 		return ERR_OUT_OF_MEMORY;
 	}
-	Message *msg = memnew_placement(_slot(uint32_t(room_needed)), Message);
-	msg->callable = p_callable;
-	msg->count = int16_t(p_argcount);
-	msg->type = TYPE_CALL;
+	// Copy-constructed in place: one reference taken, none dropped.
+	Message *msg = ::new (_slot(uint32_t(room_needed))) Message{ p_callable, TYPE_CALL, int16_t(p_argcount) };
 	if (p_show_error) {
 		msg->type |= FLAG_REPORT_ERROR;
 	}
@@ -165,11 +163,11 @@ void CallQueue::_call_function(const Callable &p_callable, Object *p_target, con
 		}
 	}
 	Callable::CallError ce;
-	Variant ret;
 	if (p_target && p_callable.is_standard()) {
 		// The flush resolved the target already.
-		ret = p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
+		const Variant ret = p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
 	} else {
+		Variant ret;
 		p_callable.callp(argptrs, p_argcount, ret, ce);
 	}
 	if (p_show_error && ce.error != Callable::CallError::CALL_OK) {
