@@ -92,18 +92,26 @@ void DynamicBVH::_fetch_leaves(Node *p_root, LocalVector<Node *> &r_leaves) {
 	}
 }
 
+// Which side of the plane through p_org a leaf's centre lies on. One
+// predicate for both counting and partitioning: with NaN or infinite boxes
+// two different spellings disagree, and the partition scan then runs off the
+// array.
+static _FORCE_INLINE_ bool is_far_side(const Vector3 &p_center, const Vector3 &p_org, const Vector3 &p_axis) {
+	return (p_center - p_org).dot(p_axis) > 0;
+}
+
 // Partitions around a plane through p_org: the near side (<= 0) first.
 int DynamicBVH::_split(Node **leaves, int p_count, const Vector3 &p_org, const Vector3 &p_axis) {
 	int begin = 0;
 	int end = p_count;
 	for (;;) {
-		while (begin != end && leaves[begin]->volume.get_center().dot(p_axis) - p_org.dot(p_axis) <= 0) {
+		while (begin != end && !is_far_side(leaves[begin]->volume.get_center(), p_org, p_axis)) {
 			++begin;
 		}
 		if (begin == end) {
 			break;
 		}
-		while (begin != end && leaves[end - 1]->volume.get_center().dot(p_axis) - p_org.dot(p_axis) > 0) {
+		while (begin != end && is_far_side(leaves[end - 1]->volume.get_center(), p_org, p_axis)) {
 			--end;
 		}
 		if (begin == end) {
@@ -176,9 +184,9 @@ DynamicBVH::Node *DynamicBVH::_top_down(Node **leaves, int p_count, int p_bu_thr
 			int bestmidp = p_count;
 			int splitcount[3][2] = { { 0, 0 }, { 0, 0 }, { 0, 0 } };
 			for (int i = 0; i < p_count; ++i) {
-				const Vector3 x = leaves[i]->volume.get_center() - org;
+				const Vector3 center = leaves[i]->volume.get_center();
 				for (int j = 0; j < 3; ++j) {
-					++splitcount[j][x.dot(axis[j]) > 0 ? 1 : 0];
+					++splitcount[j][is_far_side(center, org, axis[j]) ? 1 : 0];
 				}
 			}
 			for (int i = 0; i < 3; ++i) {
@@ -434,8 +442,10 @@ bool DynamicBVH::_validate() const {
 			if (c == nullptr || c->parent != n) {
 				return false;
 			}
-			// NaN boxes cannot be contained; they are the caller's to give.
-			if (c->volume.min.is_finite() && c->volume.max.is_finite() && !n->volume.contains(c->volume)) {
+			// Boxes with NaN or infinite corners (the caller's to give) make
+			// containment meaningless; only finite ones are checked.
+			const bool finite = c->volume.min.is_finite() && c->volume.max.is_finite() && n->volume.min.is_finite() && n->volume.max.is_finite();
+			if (finite && !n->volume.contains(c->volume)) {
 				return false;
 			}
 			stack.push_back(c);

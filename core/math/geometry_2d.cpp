@@ -258,6 +258,13 @@ Vector<int> Geometry2D::triangulate_polygon(const Vector<Vector2> &p_polygon) {
 	return triangles;
 }
 
+// The turn at b on the way a -> b -> c, in doubles: float products of large
+// coordinates overflow to infinity and their difference to NaN, which would
+// keep every point on the hull.
+static double hull_turn(const Vector2 &a, const Vector2 &b, const Vector2 &c) {
+	return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+}
+
 Vector<Vector2> Geometry2D::convex_hull(Vector<Vector2> p_points) {
 	// Non-finite points have no place on a hull, and NaN would break the sort's ordering.
 	{
@@ -282,13 +289,13 @@ Vector<Vector2> Geometry2D::convex_hull(Vector<Vector2> p_points) {
 	const Vector2 *P = p_points.ptr();
 	int k = 0;
 	for (int i = 0; i < n; ++i) {
-		while (k >= 2 && (H[k - 1] - H[k - 2]).cross(P[i] - H[k - 2]) <= 0) {
+		while (k >= 2 && hull_turn(H[k - 2], H[k - 1], P[i]) <= 0) {
 			k--;
 		}
 		H[k++] = P[i];
 	}
 	for (int i = n - 2, t = k + 1; i >= 0; i--) {
-		while (k >= t && (H[k - 1] - H[k - 2]).cross(P[i] - H[k - 2]) <= 0) {
+		while (k >= t && hull_turn(H[k - 2], H[k - 1], P[i]) <= 0) {
 			k--;
 		}
 		H[k++] = P[i];

@@ -39,6 +39,9 @@ public:
 	// Lines longer than this many cells are refused: the result would not
 	// fit in memory long before the count overflows.
 	static constexpr int64_t BRESENHAM_MAX_CELLS = int64_t(1) << 24;
+	// Bounds of the fixed packing area (one packer node per unit of width).
+	static constexpr int MAX_PACK_AREA_WIDTH = 1 << 24;
+	static constexpr int MAX_PACK_AREA_HEIGHT = 1 << 30;
 
 	// --- Point and segment queries -------------------------------------
 	static bool is_point_in_circle(const Vector2 &p_point, const Vector2 &p_circle_pos, real_t p_circle_radius);

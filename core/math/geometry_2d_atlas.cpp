@@ -132,6 +132,13 @@ Vector<Vector3i> Geometry2D::pack_rects_into_area(const Vector<Size2i> &p_sizes,
 	// The packer keeps one node per unit of width and divides by that count.
 	ERR_FAIL_COND_V(p_area.x < 1, Vector<Vector3i>());
 	ERR_FAIL_COND_V(p_area.y < 0, Vector<Vector3i>());
+	// One node per unit of width is allocated up front, and the packer adds
+	// heights in plain ints: bound both.
+	ERR_FAIL_COND_V_MSG(p_area.x > MAX_PACK_AREA_WIDTH || p_area.y > MAX_PACK_AREA_HEIGHT, Vector<Vector3i>(), "The packing area is too large.");
+	// The packer walks off its skyline on negative sizes.
+	for (int i = 0; i < p_sizes.size(); i++) {
+		ERR_FAIL_COND_V_MSG(p_sizes[i].x < 0 || p_sizes[i].y < 0, Vector<Vector3i>(), "Rectangle sizes must not be negative.");
+	}
 
 	LocalVector<stbrp_node> nodes;
 	nodes.resize(p_area.x);
@@ -146,8 +153,12 @@ Vector<Vector3i> Geometry2D::pack_rects_into_area(const Vector<Size2i> &p_sizes,
 	for (int i = 0; i < size; i++) {
 		rects[i] = stbrp_rect();
 		rects[i].id = i;
-		rects[i].w = p_sizes[i].x;
-		rects[i].h = p_sizes[i].y;
+		// Larger than the area: cannot fit, and kept away from the packer's
+		// int sums. 0 x 0 is what the packer places at (0, 0) as packed, so
+		// these are marked below instead.
+		const bool oversized = p_sizes[i].x > p_area.x || p_sizes[i].y > p_area.y;
+		rects[i].w = oversized ? 0 : p_sizes[i].x;
+		rects[i].h = oversized ? 0 : p_sizes[i].y;
 		rects[i].x = 0;
 		rects[i].y = 0;
 		rects[i].was_packed = 0;
@@ -159,7 +170,12 @@ Vector<Vector3i> Geometry2D::pack_rects_into_area(const Vector<Size2i> &p_sizes,
 	Vector<Vector3i> ret;
 	ret.resize(size);
 	for (int i = 0; i < size; i++) {
-		ret.write[rects[i].id] = Vector3i(rects[i].x, rects[i].y, rects[i].was_packed != 0 ? 1 : 0);
+		const int id = rects[i].id;
+		if (p_sizes[id].x > p_area.x || p_sizes[id].y > p_area.y) {
+			ret.write[id] = Vector3i(INT32_MAX, INT32_MAX, 0); // As the packer reports an unplaced one.
+		} else {
+			ret.write[id] = Vector3i(rects[i].x, rects[i].y, rects[i].was_packed != 0 ? 1 : 0);
+		}
 	}
 	return ret;
 }

@@ -64,4 +64,14 @@ public:
 	// The part of a planar polygon on the plane's negative side (the side its
 	// normal points away from).
 	static Vector<Vector3> clip_polygon(const Vector<Vector3> &p_polygon, const Plane &p_plane);
+
+	// --- Voxel grids (geometry_3d_voxel.cpp) ---
+	// A closed shell of voxel sides (at most 20 cells per axis) enclosing the
+	// faces. r_error, when given, receives the length of one voxel's diagonal.
+	static Vector<Face3> wrap_faces(const Vector<Face3> &p_faces, real_t *r_error = nullptr);
+	// Per cell, the distance in cells (truncated) to the nearest set voxel,
+	// or to the nearest unset one when p_negative. Voxels are x fastest.
+	static Vector<uint32_t> generate_edf(const Vector<bool> &p_voxels, const Vector3i &p_size, bool p_negative);
+	// positive - negative, clamped to a signed byte.
+	static Vector<int8_t> generate_sdf8(const Vector<uint32_t> &p_positive, const Vector<uint32_t> &p_negative);
 };

@@ -10,7 +10,11 @@
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 
+#ifdef _WIN32
+#include <malloc.h> // alloca
+#else
 #include <alloca.h>
+#endif
 
 // CallableCustom base behaviour.
 

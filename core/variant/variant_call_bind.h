@@ -251,7 +251,7 @@ struct BuiltinMethodBind {
 			using Base = typename Traits::Base;
 			if constexpr (BT == Variant::STRING_NAME && std::is_same_v<Base, String>) {
 				// The name's text in a temporary String; the operation reads it.
-				String text = p_base_of.template string_name_text();
+				String text = p_base_of.string_name_text();
 				if constexpr (Traits::KIND == BuiltinKind::MEMBER) {
 					return (text.*F)(std::forward<A>(p_args)...);
 				} else {

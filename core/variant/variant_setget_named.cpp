@@ -5,6 +5,7 @@
 #include "core/object/method_info.h"
 #include "core/object/object.h"
 #include "core/templates/local_vector.h"
+#include "core/variant/variant_callable.h"
 #include "core/variant/variant_setget.h"
 
 #include <cmath>
@@ -345,6 +346,13 @@ Variant Variant::get_named(const StringName &p_member, bool &r_valid) const {
 			r_valid = true;
 			return *v;
 		}
+		r_valid = false;
+		return Variant();
+	}
+	// A method name read as a member gives a Callable bound to a copy.
+	if (has_builtin_method(type, p_member)) {
+		r_valid = true;
+		return Callable(memnew(VariantCallable(*this, p_member)));
 	}
 	r_valid = false;
 	return Variant();

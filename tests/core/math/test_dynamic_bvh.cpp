@@ -5,6 +5,7 @@
 #include "test_support/error_capture.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -224,4 +225,31 @@ TEST(DynamicBVH, DeepTreesQueryCompletely) {
 	EXPECT_EQ(ray.hits.size(), size_t(n));
 	bvh.clear();
 	EXPECT_TRUE(bvh.is_empty());
+}
+
+TEST(DynamicBVH, RebuildsSurviveNonFiniteBoxes) {
+	// NaN and infinite centres once classified differently while counting
+	// and while partitioning, and the partition scan ran off the array.
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	for (int round = 0; round < 4; round++) {
+		DynamicBVH bvh;
+		bvh.insert(AABB(Vector3(nan, 0, 0), Vector3(1, 1, 1)), tag(1));
+		bvh.insert(AABB(Vector3(0, inf, 0), Vector3(1, 1, 1)), tag(2));
+		bvh.insert(AABB(Vector3(-inf, 0, 5), Vector3(inf, 1, 1)), tag(3));
+		bvh.insert(box_at(1, 2, 3), tag(4));
+		bvh.insert(box_at(-4, 2, 3), tag(5));
+		bvh.insert(AABB(Vector3(0, 0, nan), Vector3(nan, 1, 1)), tag(6));
+		for (int i = 0; i < round; i++) {
+			bvh.insert(box_at(i * 3, -i, i), tag(10 + i));
+		}
+		bvh.optimize_top_down(2);
+		EXPECT_TRUE(bvh._validate());
+		bvh.optimize_bottom_up();
+		bvh.optimize_incremental(10);
+		EXPECT_TRUE(bvh._validate());
+		List<DynamicBVH::ID> leaves;
+		bvh.get_elements(&leaves);
+		EXPECT_EQ(leaves.size(), 6 + round);
+	}
 }

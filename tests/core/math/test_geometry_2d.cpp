@@ -34,6 +34,14 @@ std::vector<Vector2i> cells(const Vector<Vector2i> &p_v) {
 
 } // namespace
 
+
+// Polygon clipping needs Clipper, which the Windows build does not have.
+#ifdef _WIN32
+#define SKIP_WITHOUT_CLIPPING() GTEST_SKIP() << "The Windows build has no polygon clipping (the Clipper library has no MinGW build)."
+#else
+#define SKIP_WITHOUT_CLIPPING() (void)0
+#endif
+
 TEST(Geometry2D, CircleQueries) {
 	EXPECT_TRUE(Geometry2D::is_point_in_circle(Vector2(3, 4), Vector2(), 5));
 	EXPECT_FALSE(Geometry2D::is_point_in_circle(Vector2(3, 4.01f), Vector2(), 5));
@@ -156,6 +164,9 @@ TEST(Geometry2D, ConvexHull) {
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	const Vector<Vector2> with_nan = Geometry2D::convex_hull(poly({ { 0, 0 }, { nan, 1 }, { 2, 0 }, { 0, 2 }, { 1, nan } }));
 	EXPECT_EQ(with_nan.size(), 4);
+	// Coordinates whose float cross products overflow still give a hull.
+	const Vector<Vector2> huge = Geometry2D::convex_hull(poly({ { -3e38f, -3e38f }, { 3e38f, -3e38f }, { 0, 0 }, { 3e38f, 3e38f }, { -3e38f, 3e38f }, { 1e38f, 2e38f } }));
+	EXPECT_EQ(huge.size(), 5);
 }
 
 TEST(Geometry2D, DecompositionIsUnavailable) {
@@ -166,6 +177,7 @@ TEST(Geometry2D, DecompositionIsUnavailable) {
 }
 
 TEST(Geometry2D, BooleanOperations) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> a = square(0, 0, 2);
 	const Vector<Vector2> b = square(1, 1, 2);
 	const Vector<Vector2> far = square(10, 10, 1);
@@ -198,6 +210,7 @@ TEST(Geometry2D, BooleanOperations) {
 }
 
 TEST(Geometry2D, PolylineClipping) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> line = poly({ { -1, 1 }, { 3, 1 } });
 	const Vector<Vector<Vector2>> outside = Geometry2D::clip_polyline_with_polygon(line, square(0, 0, 2));
 	ASSERT_EQ(outside.size(), 2);
@@ -212,6 +225,7 @@ TEST(Geometry2D, PolylineClipping) {
 }
 
 TEST(Geometry2D, Offsetting) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> sq = square(0, 0, 2);
 	for (int join = 0; join < 3; join++) {
 		const Vector<Vector<Vector2>> same = Geometry2D::offset_polygon(sq, 0, Geometry2D::PolyJoinType(join));
@@ -246,6 +260,7 @@ TEST(Geometry2D, Offsetting) {
 }
 
 TEST(Geometry2D, HugeOffsetStaysBounded) {
+	SKIP_WITHOUT_CLIPPING();
 	// A rounded offset of a vast distance would ask for billions of arc
 	// vertices; the arc precision gives way instead.
 	const Vector<Vector<Vector2>> r = Geometry2D::offset_polygon(square(0, 0, 1), 1e9f, Geometry2D::JOIN_ROUND);
@@ -263,6 +278,7 @@ TEST(Geometry2D, HugeOffsetStaysBounded) {
 }
 
 TEST(Geometry2D, MergePolygonSetFrame) {
+	SKIP_WITHOUT_CLIPPING();
 	// A square frame from four overlapping bars: one outline and one hole.
 	Vector<Vector<Vector2>> bars;
 	bars.push_back(poly({ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 0, 1 } }));
@@ -350,4 +366,29 @@ TEST(Geometry2D, PackRectsIntoArea) {
 	ErrorCapture errors;
 	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(0, 8)).is_empty());
 	EXPECT_EQ(errors.count(), 1u);
+
+	// Negative sizes send the packer off its skyline: refused.
+	errors.clear();
+	sizes.push_back(Vector2i(-8, 3));
+	EXPECT_TRUE(Geometry2D::pack_rects_into_area(sizes, Vector2i(8, 8)).is_empty());
+	EXPECT_EQ(errors.count(), 1u);
+	// Heights that would overflow the packer's sums are simply unplaced.
+	Vector<Vector2i> tall;
+	tall.push_back(Vector2i(2, 2));
+	tall.push_back(Vector2i(2, INT32_MAX));
+	const Vector<Vector3i> t = Geometry2D::pack_rects_into_area(tall, Vector2i(4, 100));
+	ASSERT_EQ(t.size(), 2);
+	EXPECT_EQ(t[0].z, 1);
+	EXPECT_EQ(t[1], Vector3i(INT32_MAX, INT32_MAX, 0));
 }
+
+#ifdef _WIN32
+TEST(Geometry2D, ClippingIsReportedUnavailableOnWindows) {
+	const Vector<Vector2> square = { Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1) };
+	ErrorCapture cap;
+	EXPECT_TRUE(Geometry2D::merge_polygons(square, square).is_empty());
+	EXPECT_TRUE(Geometry2D::offset_polygon(square, 1, Geometry2D::JOIN_SQUARE).is_empty());
+	ASSERT_EQ(cap.count(), 2u);
+	EXPECT_EQ(cap.last().message, "Polygon clipping and offsetting are not available in the Windows build (the Clipper library has no MinGW build).");
+}
+#endif

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class NoLock : public Object {
@@ -129,7 +131,9 @@ TEST(ObjectCoreDeathTest, LeakReportAndLateFrees) {
 				ObjectDB::cleanup();
 				memdelete(late);
 				fprintf(stderr, "survived\n");
-				exit(0);
+				// Skip the exit-time leak check: this child leaks on purpose.
+				fflush(stderr);
+				std::_Exit(0);
 			},
 			testing::ExitedWithCode(0), "2 ObjectDB instances were leaked at exit(.|\n)*survived");
 }

@@ -19,7 +19,6 @@ class OtherTestObject : public Object {
 class ContainerValidate : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<DerivedTestObject>();
 		ClassDB::register_class<OtherTestObject>();
@@ -128,7 +127,6 @@ class FakeScript : public TestScript {
 class ContainerScripts : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<FakeScript>();
 	}
