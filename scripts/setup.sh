@@ -10,7 +10,7 @@ PACKAGES=(
   libmbedtls-dev
   libabsl-dev libglm-dev
   libpolyclipping-dev libstb-dev
-  libbullet-dev libqhull-dev
+  libbullet-dev libqhull-dev libboost-dev
 )
 
 missing=()
