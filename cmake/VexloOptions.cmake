@@ -22,6 +22,18 @@ if(_san)
   target_compile_definitions(vexlo_options INTERFACE VEXLO_SANITIZER_BUILD)
 endif()
 
+# Fuzz builds give every engine library coverage instrumentation, so libFuzzer
+# is guided by the code under test and not only by the harness. Without a
+# sanitizer of choice, fuzzing runs under ASan+UBSan throughout.
+if(VEXLO_BUILD_FUZZ)
+  if(VEXLO_SANITIZER STREQUAL "")
+    target_compile_options(vexlo_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -g)
+    target_link_options(vexlo_options INTERFACE -fsanitize=address,undefined)
+  endif()
+  target_compile_options(vexlo_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(vexlo_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Reports name source files relative to the source root ("core/os/memory.cpp").
 # ccache with a base_dir hands the compiler paths relative to the build folder
 # ("../../core/os/memory.cpp"), so that prefix is mapped away as well.
@@ -30,4 +42,10 @@ string(REGEX REPLACE "/+$" "" _source_from_build "${_source_from_build}")
 target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=")
 if(_source_from_build)
   target_compile_options(vexlo_options INTERFACE "-fmacro-prefix-map=${_source_from_build}/=")
+endif()
+
+# The Windows headers: the Windows 10 API, and no min/max macros over the
+# engine's own.
+if(WIN32)
+  target_compile_definitions(vexlo_options INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
 endif()

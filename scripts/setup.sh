@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
+# scripts/setup.sh [configuration]
 # Installs the Debian packages the build and its tests need. Idempotent: only
 # missing packages are fetched, and the package index is refreshed only then.
 set -euo pipefail
 
-PACKAGES=(
-  cmake ninja-build g++ ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
-  libmbedtls-dev
-  libabsl-dev libglm-dev
-  libpolyclipping-dev libstb-dev
-  libbullet-dev libqhull-dev libboost-dev
-)
+# One list per purpose in scripts/packages/ (one area adding a package does
+# not touch another's line); windows.list only for that configuration.
+LISTS_DIR="$(cd "$(dirname "$0")" && pwd)/packages"
+PACKAGES=()
+for list in "$LISTS_DIR"/*.list; do
+  if [ "$(basename "$list")" = windows.list ] && [ "${1:-}" != windows ]; then
+    continue
+  fi
+  while read -r line; do
+    line="${line%%#*}"
+    for p in $line; do PACKAGES+=("$p"); done
+  done <"$list"
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

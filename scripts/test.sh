@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# scripts/test.sh [release|debug|asan|tsan]: builds one configuration and runs every test.
+# scripts/test.sh [release|debug|asan|tsan|windows] [extra cmake args...]: builds
+# one configuration (the extra arguments go to its configure step) and runs
+# every test. The Windows programs run under Wine, in a Wine prefix of their
+# own inside the build folder.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-CONFIG="${1:-release}"
-"$ROOT/scripts/build.sh" "$CONFIG"
+CONFIG="${1:-release}"; shift || true
+"$ROOT/scripts/build.sh" "$CONFIG" "$@"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
+if [ "$CONFIG" = windows ]; then
+  export WINEDEBUG="${WINEDEBUG:--all}"
+  export WINEPREFIX="${WINEPREFIX:-$ROOT/build/windows/wineprefix}"
+fi
 ctest --test-dir "$ROOT/build/$CONFIG" --output-on-failure --parallel "$(nproc)" --timeout 300

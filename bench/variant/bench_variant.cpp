@@ -4,6 +4,7 @@
 
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_call.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,8 @@ namespace {
 
 void setup_once() {
 	static bool done = false;
-	if (!done) {
+	// Another benchmark unit of this program may have set the tables up.
+	if (!done && builtin_method_info == nullptr) {
 		done = true;
 		if (!StringName::is_configured()) {
 			StringName::setup();

@@ -4,9 +4,11 @@
 // library's types: each context keeps its state in a block of its own.
 
 #include "core/error/error_list.h"
-#include "core/string/ustring.h"
-#include "core/templates/vector.h"
 #include "core/typedefs.h"
+
+class String;
+template <typename T>
+class Vector;
 
 class CryptoCore {
 public:

@@ -1,6 +1,8 @@
 // Base64 through Mbed TLS, for text formats that carry bytes.
 
 #include "core/crypto/crypto_core.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
 
 #include <mbedtls/base64.h>
 

@@ -4,12 +4,21 @@
 #include "core/os/os.h"
 #include "core/string/ustring.h"
 
+#include <atomic>
 #include <cstdio>
 
 static ErrorHandlerList *error_handler_list = nullptr;
 static thread_local bool error_print_in_progress = false;
 
-std::atomic<bool> output_ready = false;
+static std::atomic<bool> output_ready = false;
+
+bool is_output_ready() {
+	return output_ready.load(std::memory_order_acquire);
+}
+
+bool set_output_ready(bool p_ready) {
+	return output_ready.exchange(p_ready);
+}
 
 const char *error_type_word(ErrorType p_type) {
 	switch (p_type) {
@@ -79,7 +88,7 @@ void err_print_error(const char *p_function, const char *p_file, int p_line, con
 	}
 	const char *details = p_message[0] != '\0' ? p_message : p_error;
 
-	if (!output_ready.load(std::memory_order_acquire)) {
+	if (!is_output_ready()) {
 		err_print_to_stderr(p_function, p_file, p_line, details, p_type, false);
 		return;
 	}
@@ -127,7 +136,7 @@ void err_print_message(const String &p_message, ErrorType p_type) {
 	const CharString message = p_message.utf8();
 	const char *word = error_type_word(p_type);
 
-	if (!output_ready.load(std::memory_order_acquire)) {
+	if (!is_output_ready()) {
 		fprintf(stderr, "%s: %s\n", word, message.get_data());
 		return;
 	}

@@ -6,8 +6,6 @@
 
 #include "core/typedefs.h"
 
-#include <atomic>
-
 class String;
 
 enum ErrorType {
@@ -31,8 +29,11 @@ void add_error_handler(ErrorHandlerList *p_handler);
 void remove_error_handler(const ErrorHandlerList *p_handler);
 
 // Set by start-up once the OS exists, cleared first thing at clean-up. While it
-// is false reports go straight to stderr and no handler runs.
-extern std::atomic<bool> output_ready;
+// is false reports go straight to stderr and no handler runs. A function
+// rather than the flag itself, so this header, included nearly everywhere,
+// needs no <atomic>. set_output_ready() returns the previous state.
+bool is_output_ready();
+bool set_output_ready(bool p_ready);
 
 // The word printed for a report type ("ERROR", "WARNING", ...).
 const char *error_type_word(ErrorType p_type);

@@ -303,6 +303,7 @@ bool _decode_container_type(const Dictionary &p_dict, const String &p_key, Conta
 		ERR_FAIL_V_MSG(false, vformat("Invalid script path \"%s\".", name));
 	}
 	ERR_FAIL_V_MSG(false, vformat("Invalid type \"%s\".", name));
+	return false;
 }
 
 // Reads one component of a math type's "args".
@@ -534,6 +535,7 @@ Variant tagged_to_native(const Dictionary &dict, bool p_allow_objects, int p_dep
 	// Objects are rebuilt by setting their properties by name, which the
 	// class registry offers once it binds properties.
 	ERR_FAIL_V_MSG(Variant(), "Objects cannot be converted: their properties cannot be set.");
+	return Variant();
 }
 
 Variant string_to_native(const String &s) {

@@ -700,7 +700,8 @@ Error take_node_path(VariantDecoder &p_dec, Variant &r_value) {
 
 Error VariantDecoder::decode(Variant &r_value, int p_depth) {
 	ERR_FAIL_COND_V_MSG(p_depth > VariantEncoder::MAX_DEPTH, ERR_OUT_OF_MEMORY, "Variant is too deep. Bailing.");
-	ERR_FAIL_COND_V(left < 4, ERR_INVALID_DATA);
+	const int64_t len = left;
+	ERR_FAIL_COND_V(len < 4, ERR_INVALID_DATA);
 	const uint32_t header = take_u32();
 	const uint32_t type_number = header & HEADER_TYPE_MASK;
 	ERR_FAIL_COND_V(type_number >= Variant::VARIANT_MAX, ERR_INVALID_DATA);

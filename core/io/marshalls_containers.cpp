@@ -108,6 +108,7 @@ Error take_container_type(VariantDecoder &p_dec, uint32_t p_kind, ContainerTypeI
 			ERR_FAIL_V_MSG(ERR_INVALID_DATA, vformat("Invalid script path \"%s\".", path));
 		}
 	}
+	return ERR_BUG;
 }
 
 } // namespace
@@ -209,6 +210,7 @@ Error decode_object(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, 
 	// Building an object needs its properties set by name, which the class
 	// registry offers once it binds properties.
 	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Objects cannot be decoded in full: their properties cannot be set.");
+	return ERR_UNAVAILABLE;
 }
 
 Error decode_array(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, int p_depth) {

@@ -71,14 +71,24 @@ void Basis::get_rotation_axis_angle_local(Vector3 &p_axis, real_t &p_angle) cons
 	p_angle = -p_angle;
 }
 
+// Euler angles of a pure rotation for one of the six orders. Every order
+// follows one scheme: the matrix element that equals +-sin of the middle
+// rotation is read first. Away from +-1 (the gimbal threshold) the middle
+// angle is its asin and the outer two come from atan2 of the elements
+// beside it. At +-1 (gimbal lock) the first and last axes line up and only
+// their combined angle is known: it is put on one of them and the other is
+// 0, with the middle angle exactly +-pi/2. The signs in each case are the
+// product of the order's three axis matrices written out.
 Vector3 Basis::get_euler(EulerOrder p_order) const {
 	Vector3 euler;
 	switch (p_order) {
 		case EULER_ORDER_XYZ: {
+			// rows[0][2] is sin(y).
 			const real_t sy = rows[0][2];
 			if (sy < GIMBAL_THRESHOLD) {
 				if (sy > -GIMBAL_THRESHOLD) {
-					// A pure Y rotation reads back exactly.
+					// A pure Y rotation reads back exactly (asin would lose
+					// precision near +-pi/2 and fold angles beyond it).
 					if (rows[1][0] == 0 && rows[0][1] == 0 && rows[1][2] == 0 && rows[2][1] == 0 && rows[1][1] == 1) {
 						euler.x = 0;
 						euler.y = Math::atan2(rows[0][2], rows[0][0]);
@@ -100,6 +110,7 @@ Vector3 Basis::get_euler(EulerOrder p_order) const {
 			}
 		} break;
 		case EULER_ORDER_XZY: {
+			// rows[0][1] is -sin(z).
 			const real_t sz = rows[0][1];
 			if (sz < GIMBAL_THRESHOLD) {
 				if (sz > -GIMBAL_THRESHOLD) {
@@ -118,10 +129,11 @@ Vector3 Basis::get_euler(EulerOrder p_order) const {
 			}
 		} break;
 		case EULER_ORDER_YXZ: {
+			// rows[1][2] is -sin(x).
 			const real_t m12 = rows[1][2];
 			if (m12 < GIMBAL_THRESHOLD) {
 				if (m12 > -GIMBAL_THRESHOLD) {
-					// A pure X rotation reads back exactly.
+					// A pure X rotation reads back exactly, as for XYZ above.
 					if (rows[1][0] == 0 && rows[0][1] == 0 && rows[0][2] == 0 && rows[2][0] == 0 && rows[0][0] == 1) {
 						euler.x = Math::atan2(-m12, rows[1][1]);
 						euler.y = 0;
@@ -143,6 +155,7 @@ Vector3 Basis::get_euler(EulerOrder p_order) const {
 			}
 		} break;
 		case EULER_ORDER_YZX: {
+			// rows[1][0] is sin(z).
 			const real_t sz = rows[1][0];
 			if (sz < GIMBAL_THRESHOLD) {
 				if (sz > -GIMBAL_THRESHOLD) {
@@ -161,6 +174,7 @@ Vector3 Basis::get_euler(EulerOrder p_order) const {
 			}
 		} break;
 		case EULER_ORDER_ZXY: {
+			// rows[2][1] is sin(x).
 			const real_t sx = rows[2][1];
 			if (sx < GIMBAL_THRESHOLD) {
 				if (sx > -GIMBAL_THRESHOLD) {
@@ -179,6 +193,7 @@ Vector3 Basis::get_euler(EulerOrder p_order) const {
 			}
 		} break;
 		case EULER_ORDER_ZYX: {
+			// rows[2][0] is -sin(y).
 			const real_t sy = rows[2][0];
 			if (sy < GIMBAL_THRESHOLD) {
 				if (sy > -GIMBAL_THRESHOLD) {

@@ -2,6 +2,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/math/random_pcg.h"
+#include "core/os/mutex.h"
 #include "core/templates/hashfuncs.h"
 
 #include <array>
@@ -24,6 +25,19 @@ int32_t int_mod(int32_t p_a, int32_t p_b) {
 		return 0;
 	}
 	return p_a % p_b;
+}
+
+int64_t posmod(int64_t p_x, int64_t p_y) {
+	ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
+	if (p_y == -1) {
+		// Every remainder by -1 is 0; computing it for INT64_MIN traps.
+		return 0;
+	}
+	int64_t value = p_x % p_y;
+	if ((value < 0 && p_y > 0) || (value > 0 && p_y < 0)) {
+		value += p_y;
+	}
+	return value;
 }
 
 double snapped(double p_value, double p_step) {
@@ -112,15 +126,22 @@ uint32_t larger_prime(uint32_t p_val) {
 	}
 }
 
+// Scripts draw from the shared generator on any thread: one lock keeps its
+// state consistent. The sequence a seed gives is the same as without it.
+static BinaryMutex default_rand_mutex;
+
 void seed(uint64_t p_seed) {
+	MutexLock guard(default_rand_mutex);
 	default_rand.seed(p_seed);
 }
 
 void randomize() {
+	MutexLock guard(default_rand_mutex);
 	default_rand.randomize();
 }
 
 uint32_t rand() {
+	MutexLock guard(default_rand_mutex);
 	return default_rand.rand();
 }
 
@@ -130,18 +151,22 @@ float randf() {
 }
 
 double randfn(double p_mean, double p_deviation) {
+	MutexLock guard(default_rand_mutex);
 	return default_rand.randfn(p_mean, p_deviation);
 }
 
 double random(double p_from, double p_to) {
+	MutexLock guard(default_rand_mutex);
 	return default_rand.random(p_from, p_to);
 }
 
 float random(float p_from, float p_to) {
+	MutexLock guard(default_rand_mutex);
 	return default_rand.random(p_from, p_to);
 }
 
 int32_t random(int32_t p_from, int32_t p_to) {
+	MutexLock guard(default_rand_mutex);
 	return default_rand.random(p_from, p_to);
 }
 

@@ -110,13 +110,9 @@ _ALWAYS_INLINE_ double fposmod(double p_x, double p_y) {
 	value += 0.0;
 	return value;
 }
-_ALWAYS_INLINE_ int64_t posmod(int64_t p_x, int64_t p_y) {
-	int64_t value = p_x % p_y;
-	if ((value < 0 && p_y > 0) || (value > 0 && p_y < 0)) {
-		value += p_y;
-	}
-	return value;
-}
+// Remainder with the sign of the divisor. A zero divisor is reported and
+// gives 0; a divisor of -1 gives 0 without the trapping division.
+int64_t posmod(int64_t p_x, int64_t p_y);
 
 // Truncation toward zero to int32; NaN gives 0 and out-of-range values
 // saturate, so the conversion is always defined.

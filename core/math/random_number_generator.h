@@ -2,8 +2,7 @@
 
 // Script-visible random number generator: one RandomPCG per object, seeded
 // from the clock when the object is created. Scripts reach it by name
-// (methods and the "seed" and "state" properties) through the object's
-// call and property hooks.
+// through its bound methods and the "seed" and "state" properties.
 
 #include "core/math/random_pcg.h"
 #include "core/object/ref_counted.h"
@@ -14,10 +13,7 @@ class RandomNumberGenerator : public RefCounted {
 	RandomPCG generator;
 
 protected:
-	Variant call_by_name(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) override;
-	bool has_method_by_name(const StringName &p_method) const override;
-	int get_method_argument_count_by_name(const StringName &p_method, bool *r_is_valid) const override;
-	bool get_by_name(const StringName &p_name, Variant &r_ret) const override;
+	static void _bind_methods();
 
 public:
 	_FORCE_INLINE_ void set_seed(uint64_t p_seed) { generator.seed(p_seed); }

@@ -4,7 +4,11 @@
 #include "core/templates/hash_map.h"
 
 #include <algorithm>
+#ifdef _WIN32
+#include <malloc.h> // alloca
+#else
 #include <alloca.h>
+#endif
 
 namespace {
 

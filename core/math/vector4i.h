@@ -131,5 +131,7 @@ struct [[nodiscard]] Vector4i {
 			x(0), y(0), z(0), w(0) {}
 	constexpr Vector4i(int32_t p_x, int32_t p_y, int32_t p_z, int32_t p_w) :
 			x(p_x), y(p_y), z(p_z), w(p_w) {}
-	Vector4i(const Vector4 &p_vec4);
+	// Explicit, so a Vector4 converts implicitly only through
+	// Vector4::operator Vector4i (two implicit routes would be ambiguous).
+	explicit Vector4i(const Vector4 &p_vec4);
 };

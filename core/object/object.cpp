@@ -1,6 +1,10 @@
 #include "core/object/object.h"
 
 #include "core/object/class_db.h"
+#include "core/object/ref_counted.h"
+#include "core/object/script_instance.h"
+#include "core/string/print_string.h"
+#include "core/templates/local_vector.h"
 
 // Object's own type record: created on first use like every class's, but
 // without a parent.
@@ -39,6 +43,7 @@ void Object::initialize_class() {
 void Object::_construct_object(bool p_reference) {
 	ancestry = p_reference ? uint32_t(CLASS_REF_COUNTED) : 0u;
 	signals_blocked = false;
+	translation_enabled = true;
 	deletion_allowed = false;
 	deletion_queued = false;
 	// Last: the id's reference-counted bit is known from here on.
@@ -54,16 +59,27 @@ Object::Object(bool p_reference) {
 }
 
 Object::~Object() {
+	if (is_emitting()) {
+		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
+	}
+	_disconnect_all_on_destruction();
 	if (object_id.is_valid()) {
 		ObjectDB::release_instance(this);
 		object_id = ObjectID();
 	}
 	deletion_allowed = true;
+	if (signal_lock) {
+		memdelete(signal_lock);
+		signal_lock = nullptr;
+	}
 }
 
 void Object::bind_class_record() {
 	vxtype_cache = &get_vxtype();
 	initialize_class_chain();
+	if (signal_lock == nullptr && uses_signal_lock()) {
+		signal_lock = memnew(Mutex);
+	}
 }
 
 void Object::send_postinitialize() {
@@ -82,7 +98,11 @@ bool Object::predelete() {
 	if (allowed) {
 		vxtype_cache = nullptr;
 		notification(NOTIFICATION_PREDELETE_FINAL, true);
-		script = Variant();
+		if (script_instance) {
+			ScriptInstance *instance = script_instance;
+			script_instance = nullptr;
+			memdelete(instance);
+		}
 	}
 	return allowed;
 }
@@ -96,9 +116,15 @@ void Object::leave_object_db() {
 
 void Object::notification(int p_what, bool p_reversed) {
 	if (p_reversed) {
+		if (script_instance) {
+			script_instance->notify(p_what, true);
+		}
 		notification_chain_backward(p_what);
 	} else {
 		notification_chain_forward(p_what);
+		if (script_instance) {
+			script_instance->notify(p_what, false);
+		}
 	}
 }
 
@@ -138,87 +164,22 @@ String Object::to_string_default() const {
 }
 
 String Object::to_string() {
+	if (script_instance) {
+		bool valid = false;
+		const String text = script_instance->to_text(&valid);
+		if (valid) {
+			return text;
+		}
+	}
 	return to_string_default();
 }
 
-Variant Object::callp(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) {
-	r_error.error = Callable::CallError::CALL_OK;
-	return call_by_name(p_method, p_args, p_argcount, r_error);
+String Object::tr(const StringName &p_message, const StringName &) const {
+	return String(p_message);
 }
 
-bool Object::has_method(const StringName &p_method) const {
-	return has_method_by_name(p_method);
-}
-
-int Object::get_method_argument_count(const StringName &p_method, bool *r_is_valid) const {
-	bool valid = false;
-	const int count = get_method_argument_count_by_name(p_method, &valid);
-	if (r_is_valid) {
-		*r_is_valid = valid;
-	}
-	return valid ? count : 0;
-}
-
-Variant Object::get(const StringName &p_name, bool *r_valid) const {
-	Variant ret;
-	const bool found = get_by_name(p_name, ret);
-	if (r_valid) {
-		*r_valid = found;
-	}
-	return found ? ret : Variant();
-}
-
-Variant Object::call_by_name(const StringName &, const Variant **, int, Callable::CallError &r_error) {
-	r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
-	r_error.argument = 0;
-	r_error.expected = 0;
-	return Variant();
-}
-
-bool Object::has_method_by_name(const StringName &) const {
-	return false;
-}
-
-int Object::get_method_argument_count_by_name(const StringName &, bool *r_is_valid) const {
-	*r_is_valid = false;
-	return 0;
-}
-
-bool Object::get_by_name(const StringName &, Variant &) const {
-	return false;
-}
-
-bool Object::has_signal_by_name(const StringName &) const {
-	return false;
-}
-
-// The connection machinery is not part of the kernel yet: every signal is
-// unknown, which each operation reports as the full model will.
-Error Object::connect(const StringName &p_signal, const Callable &p_callable, uint32_t) {
-	ERR_FAIL_COND_V_MSG(p_callable.is_null(), ERR_INVALID_PARAMETER, vformat("Cannot connect to '%s': the provided callable is null.", String(p_signal)));
-	ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, vformat("In Object of type '%s': Attempt to connect nonexistent signal '%s' to callable '%s'.", String(get_class_name()), String(p_signal), String(p_callable)));
-	return ERR_INVALID_PARAMETER;
-}
-
-void Object::disconnect(const StringName &p_signal, const Callable &) {
-	ERR_FAIL_MSG(vformat("Nonexistent signal '%s' in %s.", String(p_signal), to_string_default()));
-}
-
-bool Object::is_connected(const StringName &p_signal, const Callable &p_callable) const {
-	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot determine if connected to '%s': the provided callable is null.", String(p_signal)));
-	ERR_FAIL_V_MSG(false, vformat("Nonexistent signal: '%s'.", String(p_signal)));
-	return false;
-}
-
-bool Object::has_connections(const StringName &) const {
-	return false;
-}
-
-Error Object::emit_signalp(const StringName &, const Variant **, int) {
-	if (signals_blocked) {
-		return ERR_CANT_ACQUIRE_RESOURCE;
-	}
-	return ERR_UNAVAILABLE;
+String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &) const {
+	return String(p_n == 1 ? p_message : p_message_plural);
 }
 
 void object_delete(Object *p_object) {
@@ -362,11 +323,37 @@ void ObjectDB::prepare() {
 }
 
 void ObjectDB::cleanup() {
+	// The leaked objects are listed from a snapshot taken under the lock and
+	// reported after it is released: reporting may call back into objects
+	// (their text form, their path), which may need the table again.
+	LocalVector<Object *> leaked;
 	_lock();
 	const uint32_t count = slot_count.load(std::memory_order_relaxed);
+	const uint32_t max = slot_max.load(std::memory_order_relaxed);
+	for (uint32_t i = 0; i < max && leaked.size() < count; i++) {
+		if (object_slots[i].check_value != 0) {
+			leaked.push_back(object_slots[i].object);
+		}
+	}
+	_unlock();
+
 	if (count > 0) {
 		WARN_PRINT(vformat("%d ObjectDB %s leaked at exit (run with `--verbose` for details).", count, count == 1 ? "instance was" : "instances were"));
+		if (is_print_verbose_enabled()) {
+			for (Object *object : leaked) {
+				String extra;
+				if (object->is_ref_counted()) {
+					extra += " - Reference count: " + itos(static_cast<const RefCounted *>(object)->get_reference_count());
+				}
+				print_line("Leaked instance: " + String(object->get_class_name()) + ":" + String::num_uint64(uint64_t(object->get_instance_id())) + extra);
+			}
+			print_line("Hint: Leaked instances typically happen when nodes are removed from the scene tree (with `remove_child()`) but not freed (with `free()` or `queue_free()`).");
+		}
 	}
+
+	_lock();
+	// Objects freed after this point find an empty table: their release is
+	// refused by the bound check instead of writing freed memory.
 	if (object_slots) {
 		Memory::free_static(object_slots, false);
 	}

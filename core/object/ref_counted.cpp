@@ -1,5 +1,19 @@
 #include "core/object/ref_counted.h"
 
+#include "core/object/class_db.h"
+#include "core/object/script_instance.h"
+
+void RefCounted::_bind_methods() {
+	ClassDB::bind_method("init_ref", &RefCounted::init_ref);
+	ClassDB::bind_method("reference", &RefCounted::reference);
+	ClassDB::bind_method("unreference", &RefCounted::unreference);
+	ClassDB::bind_method("get_reference_count", &RefCounted::get_reference_count);
+}
+
+void WeakRef::_bind_methods() {
+	ClassDB::bind_method("get_ref", &WeakRef::get_ref);
+}
+
 RefCounted::RefCounted() :
 		Object(true) {
 }
@@ -14,8 +28,14 @@ bool RefCounted::reference() {
 			break;
 		}
 	}
-	// Script instances and extension bindings hear about the 1 -> 2 step;
-	// neither exists in the kernel yet.
+	// The script hears about the 1 -> 2 step (it may hold the object weakly
+	// until someone else does).
+	if (count == 1) {
+		ScriptInstance *instance = get_script_instance();
+		if (instance) {
+			instance->on_reference_added();
+		}
+	}
 	return true;
 }
 
@@ -26,7 +46,11 @@ bool RefCounted::unreference() {
 		pending_release.fetch_sub(1, std::memory_order_acq_rel);
 		return false;
 	}
-	const bool die = remaining == 0;
+	bool die = remaining == 0;
+	ScriptInstance *instance = get_script_instance();
+	if (instance && !instance->on_reference_dropped()) {
+		die = false; // The script language keeps it alive.
+	}
 	pending_release.fetch_sub(1, std::memory_order_acq_rel);
 	if (!die) {
 		return false;

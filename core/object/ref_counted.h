@@ -15,6 +15,9 @@ class RefCounted : public Object {
 	std::atomic<uint32_t> refcount_init{ 1 };
 	std::atomic<uint32_t> pending_release{ 0 };
 
+protected:
+	static void _bind_methods();
+
 public:
 	// Adds one reference; false, with nothing changed, once the count is 0.
 	bool reference();
@@ -140,6 +143,9 @@ class WeakRef : public RefCounted {
 	VXCLASS(WeakRef, RefCounted);
 
 	ObjectID ref;
+
+protected:
+	static void _bind_methods();
 
 public:
 	Variant get_ref() const;

@@ -98,3 +98,22 @@ Logger *CompositeLogger::get_logger(int p_index) const {
 	ERR_FAIL_INDEX_V(p_index, loggers.size(), nullptr);
 	return loggers[p_index];
 }
+
+size_t strip_ansi_escapes(char *p_text, size_t p_length) {
+	size_t out = 0;
+	for (size_t i = 0; i < p_length; i++) {
+		if (p_text[i] == '\x1b' && i + 1 < p_length && p_text[i + 1] == '[') {
+			size_t j = i + 2;
+			// Parameter and intermediate bytes, then one final byte.
+			while (j < p_length && uint8_t(p_text[j]) >= 0x20 && uint8_t(p_text[j]) <= 0x3F) {
+				j++;
+			}
+			if (j < p_length && uint8_t(p_text[j]) >= 0x40 && uint8_t(p_text[j]) <= 0x7E) {
+				i = j;
+				continue;
+			}
+		}
+		p_text[out++] = p_text[i];
+	}
+	return out;
+}

@@ -57,3 +57,8 @@ public:
 	int get_logger_count() const { return loggers.size(); }
 	Logger *get_logger(int p_index) const;
 };
+
+// Removes ANSI control sequences (ESC '[' parameters final-byte) from p_text
+// in place and returns the new length. Terminal loggers use it for streams
+// that are not read on a terminal.
+size_t strip_ansi_escapes(char *p_text, size_t p_length);

@@ -3,10 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// Constant-initialised, so it holds its final values before any static
-// constructor that builds a tree runs.
-TreeNilNodeHead TreeNilNode = { 1, &TreeNilNode, &TreeNilNode, &TreeNilNode };
-
 // Requests whose size plus prefix would wrap around are refused like a heap
 // failure instead of silently allocating a tiny block; they never reach the heap.
 static _FORCE_INLINE_ void *heap_malloc(size_t p_bytes, size_t p_extra) {

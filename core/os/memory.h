@@ -33,16 +33,6 @@ public:
 	_FORCE_INLINE_ static uint64_t *get_element_count_ptr(void *p_data) { return reinterpret_cast<uint64_t *>(static_cast<uint8_t *>(p_data) - DATA_OFFSET + ELEMENT_OFFSET); }
 };
 
-// The nil node every red-black tree shares: colour BLACK (1) and all three
-// links pointing at itself. Laid out as the head of a tree node.
-struct TreeNilNodeHead {
-	int32_t color;
-	void *right;
-	void *left;
-	void *parent;
-};
-extern TreeNilNodeHead TreeNilNode;
-
 // The default element allocator of the node-based containers.
 class DefaultAllocator {
 public:

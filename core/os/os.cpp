@@ -259,6 +259,10 @@ uint64_t OS::get_static_memory_peak_usage() const {
 	return Memory::get_peak_usage_bytes();
 }
 
+Dictionary OS::execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking) {
+	return Dictionary();
+}
+
 Dictionary OS::get_memory_info() const {
 	Dictionary meminfo;
 	meminfo["physical"] = -1;

@@ -5,20 +5,21 @@
 // through it, and all printing leaves the process through its loggers.
 
 #include "core/error/error_list.h"
-#include "core/math/rect2.h"
 #include "core/os/mutex.h"
 #include "core/os/time_enums.h"
 #include "core/string/ustring.h"
 #include "core/templates/list.h"
 #include "core/templates/vector.h"
 #include "core/typedefs.h"
-#include "core/variant/dictionary.h"
 
 #include <cstdarg>
 
 class CompositeLogger;
+class Dictionary;
 class Logger;
 class MainLoop;
+struct Rect2;
+struct Vector2;
 
 class OS {
 public:
@@ -247,7 +248,7 @@ public:
 	virtual Error execute(const String &p_path, const List<String> &p_arguments, String *r_pipe = nullptr, int *r_exitcode = nullptr, bool p_read_stderr = false, Mutex *p_pipe_mutex = nullptr, bool p_open_console = false) = 0;
 	// Starts a program with pipes to its standard streams: "stdio", "stderr"
 	// and "pid" on success, empty on failure or where unsupported.
-	virtual Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking = true) { return Dictionary(); }
+	virtual Dictionary execute_with_pipe(const String &p_path, const List<String> &p_arguments, bool p_blocking = true);
 	virtual Error create_process(const String &p_path, const List<String> &p_arguments, int64_t *r_child_id = nullptr, bool p_open_console = false) = 0;
 	virtual Error create_instance(const List<String> &p_arguments, int64_t *r_child_id = nullptr) { return create_process(get_executable_path(), p_arguments, r_child_id); }
 	virtual Error open_with_program(const String &p_program_path, const List<String> &p_paths) { return create_process(p_program_path, p_paths); }

@@ -194,49 +194,183 @@ String Time::get_offset_string_from_offset_minutes(int64_t p_offset_minutes) con
 	return String("%s%02d:%02d").sprintf(args, 3);
 }
 
+// --- Shared checks of the conversions ---
+
+// Reports a failed check of p_site's function as that function's own check.
+static void time_report(const TimeCheckSite &p_site, const char *p_condition, const String &p_message) {
+	err_print_error(p_site.function, __FILE__, __LINE__, String("Condition \"") + p_condition + "\" is true. Returning: " + p_site.returning, p_message);
+}
+
+bool time_parse_iso8601(const String &p_datetime, TimeFields &r_fields, const TimeCheckSite &p_site) {
+	r_fields = TimeFields();
+	char32_t separator = 0;
+	const Time::IsoShape shape = Time::get_iso_shape(p_datetime, separator);
+	String date;
+	String time;
+	if (shape == Time::ISO_SHAPE_DATE_AND_TIME) {
+		const Vector<String> array = p_datetime.split(String() + separator, true);
+		if (array.size() < 2) {
+			time_report(p_site, "array.size() < 2", "Invalid ISO 8601 date/time string.");
+			return false;
+		}
+		date = array[0];
+		time = array[1];
+	} else if (shape == Time::ISO_SHAPE_DATE_ONLY) {
+		date = p_datetime;
+	} else if (shape == Time::ISO_SHAPE_TIME_ONLY) {
+		time = p_datetime;
+	}
+	if (shape == Time::ISO_SHAPE_DATE_AND_TIME || shape == Time::ISO_SHAPE_DATE_ONLY) {
+		const Vector<int32_t> array = date.split_ints("-", false);
+		if (array.size() < 3) {
+			time_report(p_site, "array.size() < 3", "Invalid ISO 8601 date string.");
+			return false;
+		}
+		r_fields.year = array[0];
+		r_fields.month = array[1];
+		r_fields.day = array[2];
+		// The minus of a negative year was taken as a separator.
+		if (p_datetime.begins_with("-")) {
+			r_fields.year = -r_fields.year;
+		}
+	}
+	if (shape == Time::ISO_SHAPE_DATE_AND_TIME || shape == Time::ISO_SHAPE_TIME_ONLY) {
+		const Vector<int32_t> array = time.split_ints(":", false);
+		if (array.size() < 3) {
+			time_report(p_site, "array.size() < 3", "Invalid ISO 8601 time string.");
+			return false;
+		}
+		r_fields.hour = array[0];
+		r_fields.minute = array[1];
+		r_fields.second = array[2];
+	}
+	return true;
+}
+
+bool time_validate(const TimeFields &p_fields, const TimeCheckSite &p_site) {
+	const int64_t month = p_fields.month;
+	const int64_t day = p_fields.day;
+	const int64_t hour = p_fields.hour;
+	const int64_t minute = p_fields.minute;
+	const int64_t second = p_fields.second;
+	// One row per check, in the order they are made; the texts name the
+	// condition as the report shows it.
+	struct Check {
+		bool failed;
+		const char *condition;
+		String message;
+	};
+	const Check checks[] = {
+		{ month == 0, "month == 0", String("Invalid month value of: ") + String::num_int64(month) + ", months are 1-indexed and cannot be 0. See the Time.Month enum for valid values." },
+		{ month < 0, "month < 0", String("Invalid month value of: ") + String::num_int64(month) + "." },
+		{ month > 12, "month > 12", String("Invalid month value of: ") + String::num_int64(month) + ". See the Time.Month enum for valid values." },
+		{ hour > 23, "hour > 23", String("Invalid hour value of: ") + String::num_int64(hour) + "." },
+		{ hour < 0, "hour < 0", String("Invalid hour value of: ") + String::num_int64(hour) + "." },
+		{ minute > 59, "minute > 59", String("Invalid minute value of: ") + String::num_int64(minute) + "." },
+		{ minute < 0, "minute < 0", String("Invalid minute value of: ") + String::num_int64(minute) + "." },
+		{ second > 59, "second > 59", String("Invalid second value of: ") + String::num_int64(second) + " (leap seconds are not supported)." },
+		{ second < 0, "second < 0", String("Invalid second value of: ") + String::num_int64(second) + "." },
+		{ day == 0, "day == 0", String("Invalid day value of: ") + String::num_int64(day) + ", days are 1-indexed and cannot be 0." },
+		{ day < 0, "day < 0", String("Invalid day value of: ") + String::num_int64(day) + "." },
+	};
+	for (const Check &check : checks) {
+		if (check.failed) {
+			time_report(p_site, check.condition, check.message);
+			return false;
+		}
+	}
+	// The month is valid here, so the month table may be consulted.
+	const int days_in_this_month = Time::days_in_month(p_fields.year, int(month));
+	if (day > days_in_this_month) {
+		time_report(p_site, "day > days_in_this_month", String("Invalid day value of: ") + String::num_int64(day) + " which is larger than the maximum for this month, " + String::num_int64(days_in_this_month) + ".");
+		return false;
+	}
+	return true;
+}
+
+bool time_compute_unix_time(const TimeFields &p_fields, int64_t &r_unix_time, const TimeCheckSite &p_site) {
+	r_unix_time = 0;
+	if (!Time::unix_time_from_fields(p_fields.year, int(p_fields.month), int(p_fields.day), int(p_fields.hour), int(p_fields.minute), int(p_fields.second), r_unix_time)) {
+		time_report(p_site, "!Time::unix_time_from_fields(year, month, day, hour, minute, second, unix_time)", String("Invalid year value of: ") + String::num_int64(p_fields.year) + ", the date is outside the range of Unix time.");
+		r_unix_time = 0;
+		return false;
+	}
+	return true;
+}
+
+int time_parsed_weekday(const TimeFields &p_fields) {
+	// Parsed fields come from 32-bit numbers, so the narrowing is exact.
+	return Time::weekday_of(p_fields.year, int(p_fields.month), int(p_fields.day));
+}
+
+TimeFields time_fields_from_dictionary(const Dictionary &p_datetime) {
+	TimeFields fields;
+	const char *const keys[] = { "year", "month", "day", "hour", "minute", "second" };
+	int64_t *const targets[] = { &fields.year, &fields.month, &fields.day, &fields.hour, &fields.minute, &fields.second };
+	for (int i = 0; i < 6; i++) {
+		const Variant *value = p_datetime.getptr(keys[i]);
+		if (value != nullptr) {
+			*targets[i] = int64_t(*value);
+		}
+	}
+	return fields;
+}
+
+static TimeFields fields_of(const Time::DateTime &p_datetime) {
+	TimeFields fields;
+	fields.year = p_datetime.year;
+	fields.month = p_datetime.month;
+	fields.day = p_datetime.day;
+	fields.hour = p_datetime.hour;
+	fields.minute = p_datetime.minute;
+	fields.second = p_datetime.second;
+	return fields;
+}
+
 int64_t Time::get_unix_time_from_datetime_string(const String &p_datetime) const {
-	TIME_PARSE_ISO8601_STRING(-1);
-	TIME_VALIDATE_DATETIME(0);
-	TIME_COMPUTE_UNIX_TIME(0);
+	TimeFields fields;
+	if (!time_parse_iso8601(p_datetime, fields, { __FUNCTION__, "-1" })) {
+		return -1;
+	}
+	int64_t unix_time = 0;
+	if (!time_validate(fields, { __FUNCTION__, "0" }) || !time_compute_unix_time(fields, unix_time, { __FUNCTION__, "0" })) {
+		return 0;
+	}
 	return unix_time;
 }
 
 int64_t Time::get_unix_time_from_datetime(const DateTime &p_datetime) const {
-	const int64_t year = p_datetime.year;
-	const int month = p_datetime.month;
-	const int day = p_datetime.day;
-	const int hour = p_datetime.hour;
-	const int minute = p_datetime.minute;
-	const int second = p_datetime.second;
-	TIME_VALIDATE_DATETIME(0);
-	TIME_COMPUTE_UNIX_TIME(0);
+	const TimeFields fields = fields_of(p_datetime);
+	int64_t unix_time = 0;
+	if (!time_validate(fields, { __FUNCTION__, "0" }) || !time_compute_unix_time(fields, unix_time, { __FUNCTION__, "0" })) {
+		return 0;
+	}
 	return unix_time;
 }
 
 String Time::get_datetime_string_from_datetime(const DateTime &p_datetime, bool p_use_space) const {
-	const int64_t year = p_datetime.year;
-	const int month = p_datetime.month;
-	const int day = p_datetime.day;
-	const int hour = p_datetime.hour;
-	const int minute = p_datetime.minute;
-	const int second = p_datetime.second;
-	TIME_VALIDATE_DATETIME("");
-	return format_datetime(year, month, day, hour, minute, second, p_use_space);
+	if (!time_validate(fields_of(p_datetime), { __FUNCTION__, "\"\"" })) {
+		return "";
+	}
+	return format_datetime(p_datetime.year, p_datetime.month, p_datetime.day, p_datetime.hour, p_datetime.minute, p_datetime.second, p_use_space);
 }
 
 bool Time::parse_datetime_string(const String &p_datetime, DateTime &r_datetime, bool p_weekday) const {
-	TIME_PARSE_ISO8601_STRING(false);
-	r_datetime.year = year;
+	TimeFields fields;
+	if (!time_parse_iso8601(p_datetime, fields, { __FUNCTION__, "false" })) {
+		return false;
+	}
+	// Parsed fields come from 32-bit numbers, so the narrowing is exact.
+	r_datetime.year = fields.year;
 	// Kept as an unsigned 8-bit month, as the dictionary form stores it.
-	r_datetime.month = int(uint8_t(month));
-	r_datetime.day = day;
-	r_datetime.hour = hour;
-	r_datetime.minute = minute;
-	r_datetime.second = second;
+	r_datetime.month = int(uint8_t(fields.month));
+	r_datetime.day = int(fields.day);
+	r_datetime.hour = int(fields.hour);
+	r_datetime.minute = int(fields.minute);
+	r_datetime.second = int(fields.second);
 	r_datetime.weekday = -1;
 	if (p_weekday) {
-		TIME_PARSED_WEEKDAY(false);
-		r_datetime.weekday = weekday;
+		r_datetime.weekday = time_parsed_weekday(fields);
 	}
 	return true;
 }
@@ -280,31 +414,38 @@ Dictionary Time::get_time_dict_from_unix_time(int64_t p_unix_time) const {
 }
 
 Dictionary Time::get_datetime_dict_from_datetime_string(const String &p_datetime, bool p_weekday) const {
-	TIME_PARSE_ISO8601_STRING(Dictionary());
-	Dictionary dict;
-	dict["year"] = year;
-	dict["month"] = uint8_t(month);
-	dict["day"] = day;
-	if (p_weekday) {
-		TIME_PARSED_WEEKDAY(Dictionary());
-		dict["weekday"] = weekday;
+	TimeFields fields;
+	if (!time_parse_iso8601(p_datetime, fields, { __FUNCTION__, "Dictionary()" })) {
+		return Dictionary();
 	}
-	put_time(dict, hour, minute, second);
+	// Parsed fields come from 32-bit numbers, so the narrowing is exact.
+	Dictionary dict;
+	dict["year"] = fields.year;
+	dict["month"] = uint8_t(fields.month);
+	dict["day"] = int(fields.day);
+	if (p_weekday) {
+		dict["weekday"] = time_parsed_weekday(fields);
+	}
+	put_time(dict, int(fields.hour), int(fields.minute), int(fields.second));
 	return dict;
 }
 
 String Time::get_datetime_string_from_datetime_dict(const Dictionary &p_datetime, bool p_use_space) const {
 	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), "", "Invalid datetime Dictionary: Dictionary is empty.");
-	TIME_EXTRACT_FROM_DICTIONARY;
-	TIME_VALIDATE_DATETIME("");
-	return format_datetime(year, int(month), int(day), int(hour), int(minute), int(second), p_use_space);
+	const TimeFields fields = time_fields_from_dictionary(p_datetime);
+	if (!time_validate(fields, { __FUNCTION__, "\"\"" })) {
+		return "";
+	}
+	return format_datetime(fields.year, int(fields.month), int(fields.day), int(fields.hour), int(fields.minute), int(fields.second), p_use_space);
 }
 
 int64_t Time::get_unix_time_from_datetime_dict(const Dictionary &p_datetime) const {
 	ERR_FAIL_COND_V_MSG(p_datetime.is_empty(), 0, "Invalid datetime Dictionary: Dictionary is empty");
-	TIME_EXTRACT_FROM_DICTIONARY;
-	TIME_VALIDATE_DATETIME(0);
-	TIME_COMPUTE_UNIX_TIME(0);
+	const TimeFields fields = time_fields_from_dictionary(p_datetime);
+	int64_t unix_time = 0;
+	if (!time_validate(fields, { __FUNCTION__, "0" }) || !time_compute_unix_time(fields, unix_time, { __FUNCTION__, "0" })) {
+		return 0;
+	}
 	return unix_time;
 }
 

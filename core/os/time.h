@@ -8,8 +8,9 @@
 //
 // Every conversion comes in a String form and, for scripts, a Dictionary
 // form whose keys are "year", "month", "day", "weekday", "hour", "minute" and
-// "second" (plus "dst" when read from the system). The checks of
-// time_checks.h are macros so each form reports failures under its own name.
+// "second" (plus "dst" when read from the system). The checkers of
+// time_checks.h take the calling form's name, so each form reports failures
+// under its own name.
 //
 // The object created at core registration is the process-wide singleton;
 // conversions keep no state, so any Time object answers the same.

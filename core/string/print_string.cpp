@@ -103,7 +103,7 @@ static void print_to_os(PrintTarget p_target, const String &p_printed) {
 // re-entrance, else the OS and then the handlers (not for raw text).
 static void print_common(PrintTarget p_target, const String &p_printed, const String &p_handed) {
 	const bool error = p_target == PrintTarget::ERR;
-	if (!output_ready.load(std::memory_order_acquire)) {
+	if (!is_output_ready()) {
 		print_to_c_stream(p_printed, error, false);
 		return;
 	}

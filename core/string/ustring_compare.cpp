@@ -842,17 +842,3 @@ bool String::is_lowercase() const {
 	}
 	return true;
 }
-
-// Character classes.
-
-bool is_whitespace(char32_t p_char) {
-	return (p_char >= 0x09 && p_char <= 0x0D) || p_char == 0x20 || p_char == 0x85 || p_char == 0xA0 || p_char == 0x1680 || (p_char >= 0x2000 && p_char <= 0x200B) || p_char == 0x2028 || p_char == 0x2029 || p_char == 0x202F || p_char == 0x205F || p_char == 0x3000;
-}
-
-bool is_linebreak(char32_t p_char) {
-	return (p_char >= 0x0A && p_char <= 0x0D) || p_char == 0x85 || p_char == 0x2028 || p_char == 0x2029;
-}
-
-bool is_hex_digit(char32_t p_char) {
-	return hex_digit_value(p_char) >= 0;
-}

@@ -105,6 +105,24 @@ static _FORCE_INLINE_ bool _has_zero_byte(uint64_t p_word) {
 	return ((p_word - 0x0101010101010101ULL) & ~p_word & 0x8080808080808080ULL) != 0;
 }
 
+// Appends UTF-8 text (p_len bytes, or up to the NUL when negative), skipping
+// a leading byte-order mark. Decoding never stops at bad input: each
+// malformed sequence becomes one U+FFFD, reported (up to the complaint
+// limit), and the result is ERR_INVALID_DATA. The branches, in order:
+// - runs of plain ASCII are copied eight bytes at a time (the word test
+//   rejects any byte with the high bit set and any zero byte);
+// - a single ASCII byte is copied, except NUL, which never enters a String;
+// - a byte that cannot lead a sequence is replaced and skipped alone;
+// - the continuation bytes are range-checked, the second one against the
+//   lead's own range (_utf8_lead), which refuses overlong 3- and 4-byte forms
+//   and surrogates up front; a bad continuation is replaced and decoding
+//   resumes at that byte, so it may start the next sequence;
+// - input ending inside a sequence replaces only the lead; the continuation
+//   bytes already seen are read again as (invalid) leads;
+// - two-byte overlongs (C0, C1 leads) and code points above U+10FFFF (F5..F7
+//   leads) are caught after decoding and replace only their lead byte.
+// The output is sized for one code point per byte up front, the most it can
+// need, and trimmed once at the end.
 Error String::parse_utf8(const char *p_utf8, int p_len) {
 	UnicodeComplaints complaints(true);
 	if (p_utf8 == nullptr) {

@@ -174,6 +174,12 @@ static String _insert_sign(const String &p_padded, int p_number_len, char32_t p_
 	return p_padded.insert(p_padded.length() - p_number_len, String(c));
 }
 
+// The engine's printf: a state machine over the format's code points. Outside
+// a conversion, text is copied in runs; "%" opens a conversion, whose flags,
+// width, precision and argument position accumulate until a conversion
+// letter formats one argument and closes it. Any failure returns the error's
+// text instead of a result (r_error stays true), as vformat and the String
+// modulo operator expect. Every argument must be used at least once.
 String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) const {
 	if (r_error) {
 		*r_error = true;
@@ -200,17 +206,23 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 	const char32_t *self = get_data();
 	const int len = length();
 
+	// Per-conversion state, reset at every "%".
 	bool in_format = false;
-	int min_chars = 0;
-	int min_decimals = 6;
-	bool in_decimals = false;
-	bool pad_with_zeros = false;
-	bool left_justified = false;
-	bool show_sign = false;
-	bool as_unsigned = false;
-	int value_index = -1;
-	int64_t next_index = 0;
+	int min_chars = 0; // Width.
+	int min_decimals = 6; // Precision: 6 until a "." resets it to 0.
+	bool in_decimals = false; // After ".": digits go to the precision.
+	bool pad_with_zeros = false; // The "0" flag.
+	bool left_justified = false; // The "-" flag.
+	bool show_sign = false; // The "+" flag.
+	bool as_unsigned = false; // The "u" modifier.
+	int value_index = -1; // An explicit "N$" position (0-based), or -1.
+	int64_t next_index = 0; // The next argument in order.
 
+	// The argument a conversion takes: the explicit position when given,
+	// else the next in order; -1 when there are not that many. Consuming
+	// marks it used and advances the order only without a position, so a
+	// positioned argument may be used again and "*" and its conversion share
+	// one.
 	auto current_arg = [&]() -> int {
 		const int64_t idx = value_index >= 0 ? value_index : next_index;
 		return idx < p_count ? int(idx) : -1;
@@ -243,6 +255,7 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 
 		switch (c) {
 			case '%': {
+				// "%%": a literal percent sign; flags and width are dropped.
 				formatted += U'%';
 				in_format = false;
 			} break;
@@ -256,6 +269,10 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 			case '7':
 			case '8':
 			case '9': {
+				// Precision digits after ".", else the "0" flag when no width
+				// digit came yet (so the 0 of "%10d" is part of the width),
+				// else width digits. Both are bounded so that a hostile format
+				// cannot ask for a gigantic padding.
 				const int digit = int(c - '0');
 				if (in_decimals) {
 					if (min_decimals > MAX_FORMAT_WIDTH || min_decimals < -MAX_FORMAT_WIDTH) {
@@ -292,6 +309,8 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				min_decimals = 0;
 			} break;
 			case '$': {
+				// "N$": the digits read as a width were the argument position
+				// (1-based); the width and zero flag start over.
 				if (min_chars > 0) {
 					value_index = min_chars - 1;
 				}
@@ -299,6 +318,8 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				pad_with_zeros = false;
 			} break;
 			case '*': {
+				// Width (or precision after ".") from an argument; a vector
+				// is accepted and counts as 0.
 				const int idx = current_arg();
 				if (idx < 0) {
 					return "not enough arguments for format string";
@@ -330,12 +351,17 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				if (!arg.is_number()) {
 					return "a number is required";
 				}
+				// Integers: digits of the magnitude, padded to the width less
+				// one for a sign, then the sign at the front (zero padding or
+				// left justified) or right before the digits (space padding).
 				const int64_t value = arg.to_int();
 				const int base = c == 'd' ? 10 : (c == 'o' ? 8 : 16);
 				const bool capitalize = c == 'X';
 				String str;
 				bool negative = false;
 				if (as_unsigned) {
+					// Two's complement; in hexadecimal a value that fits 32
+					// bits shows its 32-bit form ("%ux" of -1 is "ffffffff").
 					uint64_t uvalue = uint64_t(value);
 					if (base == 16 && value < 0 && value >= -2147483648LL) {
 						uvalue = uint32_t(value);
@@ -365,6 +391,9 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				if (!arg.is_number()) {
 					return "a number is required";
 				}
+				// Floats: the magnitude with the precision's decimals, the
+				// sign from the sign bit (so -0.0 keeps its minus); infinities
+				// and NaN are never zero-padded.
 				const double value = arg.to_float();
 				const bool finite = std::isfinite(value);
 				String str = num(std::fabs(value), min_decimals);
@@ -387,6 +416,8 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				if (idx < 0) {
 					return "not enough arguments for format string";
 				}
+				// Vectors: each component formatted as by "%f" (without "+"),
+				// joined as "(x, y, ...)".
 				const FormatArg &arg = p_args[idx];
 				const int components = arg.vector_components();
 				if (components == 0) {
@@ -421,6 +452,7 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				if (idx < 0) {
 					return "not enough arguments for format string";
 				}
+				// Any argument as its text; only the width and "-" apply.
 				formatted += _pad(p_args[idx].to_string(), min_chars, U' ', left_justified);
 				consume(idx);
 				in_format = false;
@@ -430,6 +462,9 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				if (idx < 0) {
 					return "not enough arguments for format string";
 				}
+				// One character: a code point given as a number (range
+				// checked; 0 goes through append_utf32, which reports it and
+				// puts U+FFFD) or a one-character string.
 				const FormatArg &arg = p_args[idx];
 				String str;
 				if (arg.is_number()) {
@@ -465,6 +500,7 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 			plain_start = i + 1;
 		}
 	}
+	// A "%" left open at the end, or an argument never used, is an error.
 	if (in_format) {
 		return "incomplete format";
 	}

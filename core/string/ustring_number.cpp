@@ -425,7 +425,12 @@ int64_t String::bin_to_int() const {
 }
 
 // The engine's decimal parser: at most 18 mantissa digits, scaled by a product
-// of table powers of ten. Fast, but not always correctly rounded.
+// of table powers of ten. Fast, but not always correctly rounded; every
+// String::to_float goes through it, so keep its exact results (a "more
+// accurate" parser would change values read from existing text).
+// Leading blanks (space, tab, newline only) and one sign are accepted; with
+// no digit at all nothing is consumed (r_end = p_string) and the result is a
+// signed zero. An "e" without digits after it is not part of the number.
 template <typename C>
 static double built_in_strtod(const C *p_string, C **r_end) {
 	static constexpr int max_exponent = 511;
@@ -469,6 +474,8 @@ static double built_in_strtod(const C *p_string, C **r_end) {
 		return negative ? -0.0 : 0.0;
 	}
 
+	// Digits past the 18th cannot change a double much: they are dropped,
+	// and the decimal exponent accounts for where the point was.
 	int frac_exp;
 	if (mant_size > 18) {
 		frac_exp = dec_pt - 18;
@@ -484,6 +491,8 @@ static double built_in_strtod(const C *p_string, C **r_end) {
 		}
 		return int(*q++ - '0');
 	};
+	// The digits in two 9-digit halves, each exact in an int, joined in one
+	// multiply-add: exact up to 2^53, within one rounding beyond.
 	int frac1 = 0;
 	for (; mant_size > 9; mant_size--) {
 		frac1 = 10 * frac1 + next_digit();
@@ -518,6 +527,11 @@ static double built_in_strtod(const C *p_string, C **r_end) {
 	}
 	exp = exp_negative ? frac_exp - exp : frac_exp + exp;
 
+	// 10^|exp| by binary powering over the table (bit i of exp selects
+	// 10^(2^i)); a negative exponent divides, which rounds better than
+	// multiplying by a reciprocal. Beyond 10^511 every double is out of range,
+	// so the exponent is clamped (with a warning) and the result becomes
+	// infinity or zero.
 	bool divide = false;
 	if (exp < 0) {
 		divide = true;

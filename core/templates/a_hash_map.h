@@ -270,6 +270,44 @@ public:
 	_FORCE_INLINE_ uint32_t size() const { return _size; }
 	_FORCE_INLINE_ bool is_empty() const { return _size == 0; }
 
+	// Checks every invariant of the metadata table and the dense element
+	// array, reports the first broken one and returns false. O(capacity): for
+	// tests and debug checks, never for a hot path.
+	bool _validate() const {
+		if (elements == nullptr) {
+			ERR_FAIL_COND_V_MSG(_size != 0, false, "AHashMap without a table holds elements.");
+			return true;
+		}
+		ERR_FAIL_COND_V_MSG(_size > _get_resize_count(capacity) + 1, false, "AHashMap holds more elements than its element array.");
+		uint32_t occupied = 0;
+		for (uint32_t meta_idx = 0; meta_idx <= capacity; meta_idx++) {
+			const HashMapData data = metadata[meta_idx];
+			if (data.hash == EMPTY_HASH) {
+				continue;
+			}
+			occupied++;
+			ERR_FAIL_COND_V_MSG(data.element_idx >= _size, false, "AHashMap slot points past the dense elements.");
+			ERR_FAIL_COND_V_MSG(data.hash != _hash(elements[data.element_idx].key), false, "AHashMap slot hash does not match its key.");
+			// Robin Hood order: along a cluster the distance from home grows
+			// by at most one per slot, so a lookup may stop early.
+			const uint32_t distance = _get_probe_length(meta_idx, data.hash, capacity);
+			if (distance > 0) {
+				const HashMapData before = metadata[(meta_idx - 1) & capacity];
+				ERR_FAIL_COND_V_MSG(before.hash == EMPTY_HASH, false, "AHashMap entry displaced past an empty slot.");
+				ERR_FAIL_COND_V_MSG(_get_probe_length((meta_idx - 1) & capacity, before.hash, capacity) + 1 < distance, false, "AHashMap probe distances break Robin Hood order.");
+			}
+		}
+		ERR_FAIL_COND_V_MSG(occupied != _size, false, "AHashMap count differs from its occupied slots.");
+		// Each element is found through the table at its own index: the slots
+		// and elements correspond one to one.
+		for (uint32_t i = 0; i < _size; i++) {
+			uint32_t element_idx = 0;
+			uint32_t meta_idx = 0;
+			ERR_FAIL_COND_V_MSG(!_lookup_idx(elements[i].key, element_idx, meta_idx) || element_idx != i, false, "AHashMap element is not reachable through the table.");
+		}
+		return true;
+	}
+
 	void clear() {
 		if (elements == nullptr || _size == 0) {
 			return;

@@ -263,6 +263,18 @@ public:
 	// Holders of this block, 0 when empty (tests and diagnostics).
 	_FORCE_INLINE_ USize refcount() const { return _ptr ? _get_refcount()->load(std::memory_order_relaxed) : 0; }
 
+	// Checks the block header: a live block has at least one holder and no
+	// more elements than slots. Reports the first broken one and returns false.
+	bool _validate() const {
+		if (_ptr == nullptr) {
+			return true;
+		}
+		ERR_FAIL_COND_V_MSG(_get_refcount()->load(std::memory_order_acquire) == 0, false, "CowData block is held with a reference count of 0.");
+		ERR_FAIL_COND_V_MSG(*_get_size() < 0, false, "CowData size is negative.");
+		ERR_FAIL_COND_V_MSG(USize(*_get_size()) > *_get_capacity(), false, "CowData holds more elements than its capacity.");
+		return true;
+	}
+
 	_FORCE_INLINE_ const T *ptr() const { return _ptr; }
 
 	_FORCE_INLINE_ T *ptrw() {

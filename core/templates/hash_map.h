@@ -256,6 +256,49 @@ public:
 	_FORCE_INLINE_ uint32_t size() const { return num_elements; }
 	_FORCE_INLINE_ bool is_empty() const { return num_elements == 0; }
 
+	// Checks every invariant of the table and of the insertion-order list,
+	// reports the first broken one and returns false. O(capacity): for tests
+	// and debug checks, never for a hot path.
+	bool _validate() const {
+		if (elements == nullptr) {
+			ERR_FAIL_COND_V_MSG(num_elements != 0 || head_element != nullptr || tail_element != nullptr, false, "HashMap without a table holds elements.");
+			return true;
+		}
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		ERR_FAIL_COND_V_MSG(float(num_elements) > float(capacity) * MAX_OCCUPANCY, false, "HashMap is fuller than its occupancy limit.");
+		uint32_t occupied = 0;
+		for (uint32_t pos = 0; pos < capacity; pos++) {
+			if (hashes[pos] == EMPTY_HASH) {
+				continue;
+			}
+			occupied++;
+			ERR_FAIL_NULL_V_MSG(elements[pos], false, "HashMap slot with a hash but no element.");
+			ERR_FAIL_COND_V_MSG(hashes[pos] != _hash(elements[pos]->data.key), false, "HashMap slot hash does not match its key.");
+			// Robin Hood order: along a cluster the distance from home grows
+			// by at most one per slot, so a lookup may stop early.
+			const uint32_t distance = hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv);
+			if (distance > 0) {
+				const uint32_t before = pos == 0 ? capacity - 1 : pos - 1;
+				ERR_FAIL_COND_V_MSG(hashes[before] == EMPTY_HASH, false, "HashMap entry displaced past an empty slot.");
+				ERR_FAIL_COND_V_MSG(hash_table_probe_length(before, hashes[before], capacity, capacity_inv) + 1 < distance, false, "HashMap probe distances break Robin Hood order.");
+			}
+		}
+		ERR_FAIL_COND_V_MSG(occupied != num_elements, false, "HashMap count differs from its occupied slots.");
+		uint32_t listed = 0;
+		const Element *previous = nullptr;
+		for (const Element *e = head_element; e != nullptr; e = e->next) {
+			ERR_FAIL_COND_V_MSG(++listed > num_elements, false, "HashMap list is longer than its count (or loops).");
+			ERR_FAIL_COND_V_MSG(e->prev != previous, false, "HashMap list has a broken back link.");
+			uint32_t pos = 0;
+			ERR_FAIL_COND_V_MSG(!_lookup_pos(e->data.key, pos) || elements[pos] != e, false, "HashMap listed element is not reachable through the table.");
+			previous = e;
+		}
+		ERR_FAIL_COND_V_MSG(listed != num_elements, false, "HashMap list is shorter than its count.");
+		ERR_FAIL_COND_V_MSG(tail_element != previous, false, "HashMap tail is not the last listed element.");
+		return true;
+	}
+
 	void clear() {
 		if (elements == nullptr || num_elements == 0) {
 			return;

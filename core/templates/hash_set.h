@@ -194,6 +194,42 @@ public:
 	_FORCE_INLINE_ uint32_t size() const { return num_elements; }
 	_FORCE_INLINE_ bool is_empty() const { return num_elements == 0; }
 
+	// Checks every invariant of the table and the dense key array, reports
+	// the first broken one and returns false. O(capacity): for tests and
+	// debug checks, never for a hot path.
+	bool _validate() const {
+		if (keys == nullptr) {
+			ERR_FAIL_COND_V_MSG(num_elements != 0, false, "HashSet without a table holds keys.");
+			return true;
+		}
+		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		ERR_FAIL_COND_V_MSG(float(num_elements) > float(capacity) * MAX_OCCUPANCY, false, "HashSet is fuller than its occupancy limit.");
+		uint32_t occupied = 0;
+		for (uint32_t pos = 0; pos < capacity; pos++) {
+			if (hashes[pos] == EMPTY_HASH) {
+				continue;
+			}
+			occupied++;
+			const uint32_t index = hash_to_key[pos];
+			ERR_FAIL_COND_V_MSG(index >= num_elements, false, "HashSet slot points past the dense keys.");
+			ERR_FAIL_COND_V_MSG(key_to_hash[index] != pos, false, "HashSet key and slot do not point at each other.");
+			ERR_FAIL_COND_V_MSG(hashes[pos] != _hash(keys[index]), false, "HashSet slot hash does not match its key.");
+			// Robin Hood order: along a cluster the distance from home grows
+			// by at most one per slot, so a lookup may stop early.
+			const uint32_t distance = hash_table_probe_length(pos, hashes[pos], capacity, capacity_inv);
+			if (distance > 0) {
+				const uint32_t before = pos == 0 ? capacity - 1 : pos - 1;
+				ERR_FAIL_COND_V_MSG(hashes[before] == EMPTY_HASH, false, "HashSet entry displaced past an empty slot.");
+				ERR_FAIL_COND_V_MSG(hash_table_probe_length(before, hashes[before], capacity, capacity_inv) + 1 < distance, false, "HashSet probe distances break Robin Hood order.");
+			}
+		}
+		// Every occupied slot names a distinct key (the back links agree), so
+		// equal counts mean every key has exactly one slot.
+		ERR_FAIL_COND_V_MSG(occupied != num_elements, false, "HashSet count differs from its occupied slots.");
+		return true;
+	}
+
 	void clear() {
 		if (keys == nullptr || num_elements == 0) {
 			return;

@@ -274,6 +274,27 @@ public:
 
 	_FORCE_INLINE_ bool is_empty() const { return !_data || !_data->size_cache; }
 
+	// Checks the links, the ownership of every element and the count,
+	// reports the first broken one and returns false. O(n): for tests and
+	// debug checks.
+	bool _validate() const {
+		if (_data == nullptr) {
+			return true;
+		}
+		ERR_FAIL_COND_V_MSG(_data->size_cache < 0, false, "List count is negative.");
+		int32_t counted = 0;
+		const Element *previous = nullptr;
+		for (const Element *e = _data->first; e != nullptr; e = e->next_ptr) {
+			ERR_FAIL_COND_V_MSG(++counted > _data->size_cache, false, "List is longer than its count (or loops).");
+			ERR_FAIL_COND_V_MSG(e->prev_ptr != previous, false, "List has a broken back link.");
+			ERR_FAIL_COND_V_MSG(e->data != _data, false, "List element belongs to another list.");
+			previous = e;
+		}
+		ERR_FAIL_COND_V_MSG(counted != _data->size_cache, false, "List is shorter than its count.");
+		ERR_FAIL_COND_V_MSG(_data->last != previous, false, "List last is not the last linked element.");
+		return true;
+	}
+
 	void clear() {
 		while (front()) {
 			erase(front());

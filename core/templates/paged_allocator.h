@@ -39,6 +39,39 @@ class PagedAllocator {
 	uint32_t *pages_by_address = nullptr;
 #endif
 
+	// The body of _validate(); the caller holds the lock.
+	bool _validate_locked() const {
+		const uint64_t records = uint64_t(pages_allocated) * page_size;
+		ERR_FAIL_COND_V_MSG(uint64_t(allocs_available) > records, false, "PagedAllocator free stack is deeper than its records.");
+		for (uint32_t i = 0; i < allocs_available; i++) {
+			const T *record = available_pool[i >> page_shift][i & page_mask];
+#ifdef DEBUG_ENABLED
+			uint32_t page = 0;
+			uint32_t index = 0;
+			ERR_FAIL_COND_V_MSG(!_locate(record, page, index), false, "PagedAllocator free stack holds a foreign pointer.");
+			ERR_FAIL_COND_V_MSG(in_use_bits[page][index / 64] & (uint64_t(1) << (index % 64)), false, "PagedAllocator free stack holds a record in use (or one twice).");
+#else
+			bool ours = false;
+			for (uint32_t p = 0; p < pages_allocated && !ours; p++) {
+				ours = record >= page_pool[p] && record < page_pool[p] + page_size;
+			}
+			ERR_FAIL_COND_V_MSG(!ours, false, "PagedAllocator free stack holds a foreign pointer.");
+#endif
+		}
+#ifdef DEBUG_ENABLED
+		// Records in use plus free ones account for every record: with the
+		// check above, no free record is listed twice.
+		uint64_t in_use = 0;
+		for (uint32_t p = 0; p < pages_allocated; p++) {
+			for (uint32_t w = 0; w < (page_size + 63) / 64; w++) {
+				in_use += uint64_t(__builtin_popcountll(in_use_bits[p][w]));
+			}
+		}
+		ERR_FAIL_COND_V_MSG(in_use + allocs_available != records, false, "PagedAllocator records in use and free do not add up.");
+#endif
+		return true;
+	}
+
 	// Adds a page; the caller holds the lock. False when out of memory.
 	bool _add_page() {
 		const uint32_t n = pages_allocated;
@@ -203,6 +236,18 @@ public:
 	template <typename... Args>
 	_FORCE_INLINE_ T *new_allocation(Args &&...p_args) { return alloc(std::forward<Args>(p_args)...); }
 	_FORCE_INLINE_ void delete_allocation(T *p_mem) { free(p_mem); }
+
+	// Checks the free stack: no deeper than the records of all pages, every
+	// entry a record of one of our pages and (in debug builds, which track
+	// records) every entry a record not handed out, so no record is free
+	// twice. Reports the first broken invariant and returns false.
+	// O(records): for tests and debug checks.
+	bool _validate() {
+		spin_lock.lock();
+		const bool valid = _validate_locked();
+		spin_lock.unlock();
+		return valid;
+	}
 
 	void configure(uint32_t p_page_size) {
 		spin_lock.lock();

@@ -90,6 +90,8 @@ public:
 
 	// Longest path from the top element, in links (diagnostics and tests).
 	int calculate_depth() const { return _tree.calculate_depth(); }
+	// Checks the tree's invariants (see RBTree::_validate()).
+	bool _validate() const { return _tree._validate(); }
 
 	void clear() { _tree.clear(); }
 

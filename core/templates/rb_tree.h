@@ -16,6 +16,16 @@
 #include "core/os/memory.h"
 #include "core/typedefs.h"
 
+// The nil node every red-black tree shares: colour BLACK (1) and all three
+// links pointing at itself. Laid out as the head of a tree node.
+struct TreeNilNodeHead {
+	int32_t color;
+	void *right;
+	void *left;
+	void *parent;
+};
+extern TreeNilNodeHead TreeNilNode;
+
 // Steps along the key-order thread. EP is the (possibly const) element
 // pointer, R the item handed out, which P::item(EP) returns by reference.
 template <typename EP, typename R, typename P>
@@ -331,6 +341,34 @@ private:
 		memdelete_allocator<E, A>(p_element);
 	}
 
+	// The black height of the subtree at p_node (the sentinel counts as one),
+	// or -1 after reporting the first broken invariant in it. p_low and p_high
+	// bound its keys (null: unbounded); r_count accumulates its size.
+	int _validate_subtree(const E *p_node, const E *p_parent, const E *p_low, const E *p_high, int32_t &r_count) const {
+		if (p_node == _data._nil) {
+			return 1;
+		}
+		C less;
+		ERR_FAIL_COND_V_MSG(++r_count > _data.size_cache, -1, "Red-black tree is larger than its count (or loops).");
+		ERR_FAIL_COND_V_MSG(p_node->parent != p_parent, -1, "Red-black tree element has a wrong parent link.");
+		ERR_FAIL_COND_V_MSG(p_node->color != RED && p_node->color != BLACK, -1, "Red-black tree element has no valid colour.");
+		ERR_FAIL_COND_V_MSG(p_low && !less(P::key_of(*p_low), P::key_of(*p_node)), -1, "Red-black tree keys are out of order.");
+		ERR_FAIL_COND_V_MSG(p_high && !less(P::key_of(*p_node), P::key_of(*p_high)), -1, "Red-black tree keys are out of order.");
+		if (p_node->color == RED) {
+			ERR_FAIL_COND_V_MSG(p_node->left->color == RED || p_node->right->color == RED, -1, "Red-black tree has a red element with a red child.");
+		}
+		const int left = _validate_subtree(p_node->left, p_node, p_low, p_node, r_count);
+		if (left < 0) {
+			return -1;
+		}
+		const int right = _validate_subtree(p_node->right, p_node, p_node, p_high, r_count);
+		if (right < 0) {
+			return -1;
+		}
+		ERR_FAIL_COND_V_MSG(left != right, -1, "Red-black tree paths differ in black height.");
+		return left + (p_node->color == BLACK ? 1 : 0);
+	}
+
 public:
 	E *find(const Key &p_key) const {
 		if (!_data._root) {
@@ -449,6 +487,42 @@ public:
 			_calculate_depth(_data._root->left, max_d, 0);
 		}
 		return max_d;
+	}
+
+	// Checks the shared sentinel, the colours (the top is black, no red
+	// element has a red child, every path has the same black height), the
+	// parent links, the key order, the count and the in-order thread.
+	// Reports the first broken invariant and returns false. O(n): for tests
+	// and debug checks.
+	bool _validate() const {
+		const E *nil = _data._nil;
+		ERR_FAIL_COND_V_MSG(nil->color != BLACK || nil->left != nil || nil->right != nil || nil->parent != nil, false, "Red-black tree sentinel was written to.");
+		if (!_data._root) {
+			ERR_FAIL_COND_V_MSG(_data.size_cache != 0, false, "Red-black tree without a root holds elements.");
+			return true;
+		}
+		const E *top = _data._root->left;
+		ERR_FAIL_COND_V_MSG(top->color != BLACK, false, "Red-black tree top element is not black.");
+		int32_t count = 0;
+		if (_validate_subtree(top, _data._root, nullptr, nullptr, count) < 0) {
+			return false;
+		}
+		ERR_FAIL_COND_V_MSG(count != _data.size_cache, false, "Red-black tree size differs from its count.");
+		// The thread visits the elements in key order, which the tree walk
+		// above has proven: it must start at the leftmost element and link
+		// each element to its in-order successor.
+		const E *first = front();
+		int32_t threaded = 0;
+		const E *previous = nullptr;
+		for (const E *e = first; e != nullptr; e = e->_next) {
+			ERR_FAIL_COND_V_MSG(++threaded > count, false, "Red-black tree thread is longer than the tree (or loops).");
+			ERR_FAIL_COND_V_MSG(e->_prev != previous, false, "Red-black tree thread has a broken back link.");
+			ERR_FAIL_COND_V_MSG(previous && !C()(P::key_of(*previous), P::key_of(*e)), false, "Red-black tree thread is out of key order.");
+			previous = e;
+		}
+		ERR_FAIL_COND_V_MSG(threaded != count, false, "Red-black tree thread misses elements.");
+		ERR_FAIL_COND_V_MSG(previous != back(), false, "Red-black tree thread does not end at the last element.");
+		return true;
 	}
 
 	void clear() {

@@ -3,12 +3,18 @@
 #include "core/variant/callable.h"
 #include "core/variant/variant_callable.h"
 
+#include "core/object/message_queue.h"
+
 #include "core/object/object.h"
 #include "core/variant/callable_bind.h"
 #include "core/variant/variant.h"
 #include "core/variant/variant_internal.h"
 
+#ifdef _WIN32
+#include <malloc.h> // alloca
+#else
 #include <alloca.h>
+#endif
 
 // CallableCustom base behaviour.
 
@@ -292,11 +298,12 @@ Variant Callable::callv(const Array &p_arguments) const {
 	return ret;
 }
 
-// Queues the call on the calling thread's queue. The deferred-call queues are
-// part of the object model that is still to come: until they exist the call
-// is refused with a report rather than silently dropped.
-void Callable::call_deferredp(const Variant **, int) const {
-	ERR_FAIL_MSG(vformat("Failed method: %s. Message queue out of memory. %s", operator String(), "No message queue exists yet."));
+// Queues the call on the calling thread's queue, reporting a failed call
+// when it runs.
+void Callable::call_deferredp(const Variant **p_arguments, int p_argcount) const {
+	CallQueue *queue = MessageQueue::get_current_queue();
+	ERR_FAIL_NULL_MSG(queue, vformat("Failed method: %s. No message queue exists to defer the call to.", operator String()));
+	queue->push_callablep(*this, p_arguments, p_argcount, true);
 }
 
 Error Callable::rpcp(int p_id, const Variant **p_arguments, int p_argcount, CallError &r_call_error) const {

@@ -1,6 +1,10 @@
 #include "core/variant/callable_bind.h"
 
+#ifdef _WIN32
+#include <malloc.h> // alloca
+#else
 #include <alloca.h>
+#endif
 
 // What both adapters leave to the wrapped Callable.
 

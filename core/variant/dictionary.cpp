@@ -649,14 +649,15 @@ uint32_t Dictionary::recursive_hash(int p_recursion_count) const {
 
 namespace {
 
-// How one side's elements are taken from the other Dictionary's side.
+// How one side (keys or values) of this Dictionary takes the elements of the
+// other Dictionary's same side. The first rule that applies wins.
 enum SideRule {
-	SIDE_COPY,
-	SIDE_OBJECTS,
-	SIDE_OBJECT_MISMATCH,
-	SIDE_FROM_UNTYPED,
-	SIDE_CONVERT,
-	SIDE_MISMATCH,
+	SIDE_COPY, // Same typing, untyped target, or objects the target accepts all of: copied.
+	SIDE_OBJECTS, // The source may hold objects the target refuses: each is checked.
+	SIDE_OBJECT_MISMATCH, // Objects on one side only: refused as a whole.
+	SIDE_FROM_UNTYPED, // An untyped source into a builtin type: each converted strictly.
+	SIDE_CONVERT, // Two builtin types that convert: each constructed.
+	SIDE_MISMATCH, // Builtin types that do not convert: refused as a whole.
 };
 
 SideRule side_rule(const ContainerTypeValidate &p_typed, const ContainerTypeValidate &p_source) {
@@ -680,6 +681,11 @@ SideRule side_rule(const ContainerTypeValidate &p_typed, const ContainerTypeVali
 
 } // namespace
 
+// Replaces the entries by the other Dictionary's, converted to this one's key
+// and value types. All or nothing: every key and value is converted into
+// side arrays first, and the entries only change once both sides succeeded;
+// any failure reports and leaves the Dictionary as it was. The typing and
+// the read-only state are kept (a read-only Dictionary is replaced too).
 void Dictionary::assign(const Dictionary &p_dictionary) {
 	const ContainerTypeValidate &typed_key = _p->typed_key;
 	const ContainerTypeValidate &typed_key_source = p_dictionary._p->typed_key;
@@ -689,6 +695,7 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 	const SideRule key_rule = side_rule(typed_key, typed_key_source);
 	const SideRule value_rule = side_rule(typed_value, typed_value_source);
 
+	// Nothing to convert: share the other's entries (copy-on-write), in its order.
 	if (key_rule == SIDE_COPY && value_rule == SIDE_COPY) {
 		_p->variant_map = p_dictionary._p->variant_map;
 		return;
@@ -705,7 +712,8 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 	const String source_types = String("Dictionary[") + Variant::get_type_name(typed_key_source.type) + ", " + Variant::get_type_name(typed_value_source.type) + "]";
 	const String target_types = String("Dictionary[") + Variant::get_type_name(typed_key.type) + ", " + Variant::get_type_name(typed_value.type) + "]";
 
-	// Keys.
+	// Keys, one slot per entry in the other's order. They are converted first
+	// because the value messages name the converted key.
 	switch (key_rule) {
 		case SIDE_COPY: {
 			int i = 0;
@@ -752,11 +760,14 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 			}
 		} break;
 		case SIDE_MISMATCH:
+			// The missing closing quote after the target types is deliberate:
+			// it is this report's documented text, which the object mismatch
+			// above does not share. Do not "fix" it.
 			ERR_FAIL_MSG(vformat("Cannot assign contents of \"%s\" to \"%s.", source_types, target_types));
 			break;
 	}
 
-	// Values.
+	// Values, by the same rules and the same two refusal texts.
 	switch (value_rule) {
 		case SIDE_COPY: {
 			int i = 0;
@@ -805,10 +816,13 @@ void Dictionary::assign(const Dictionary &p_dictionary) {
 			}
 		} break;
 		case SIDE_MISMATCH:
+			// Missing closing quote deliberate, as for the keys.
 			ERR_FAIL_MSG(vformat("Cannot assign contents of \"%s\" to \"%s.", source_types, target_types));
 			break;
 	}
 
+	// Converted keys may collide (two strings converting to one number): a
+	// later pair then replaces the value but keeps the first one's position.
 	VariantMap variant_map((uint32_t)size);
 	for (int i = 0; i < size; i++) {
 		variant_map.insert(data_keys[i], data_values[i]);

@@ -564,6 +564,36 @@ public:
 	static String get_callable_error_text(const Callable &p_callable, const Variant **p_argptrs, int p_argcount, const Callable::CallError &ce);
 	void _variant_call_error(const String &p_method, Callable::CallError &error);
 
+	// Global utility functions by name (variant_utility_table): "sin",
+	// "lerp", "print" ... Compiled code fetches the validated or pointer form
+	// once; calls by name check the argument count.
+	typedef void (*UtilityCallFunc)(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	typedef void (*ValidatedUtilityFunction)(Variant *r_ret, const Variant **p_args, int p_argcount);
+	typedef void (*PTRUtilityFunction)(void *r_ret, const void **p_args, int p_argcount);
+	typedef Variant::Type (*UtilityArgumentTypeFunc)(int p_arg);
+
+	enum UtilityFunctionCategory {
+		UTILITY_CATEGORY_MATH,
+		UTILITY_CATEGORY_RANDOM,
+		UTILITY_CATEGORY_GENERAL,
+	};
+
+	static void call_utility_function(const StringName &p_name, Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+	static ValidatedUtilityFunction get_validated_utility_function(const StringName &p_name);
+	static PTRUtilityFunction get_ptr_utility_function(const StringName &p_name);
+	static bool has_utility_function(const StringName &p_name);
+	static UtilityFunctionCategory get_utility_function_category(const StringName &p_name);
+	static int get_utility_function_argument_count(const StringName &p_name);
+	static Variant::Type get_utility_function_argument_type(const StringName &p_name, int p_arg);
+	static String get_utility_function_argument_name(const StringName &p_name, int p_arg);
+	static bool has_utility_function_return_value(const StringName &p_name);
+	static Variant::Type get_utility_function_return_type(const StringName &p_name);
+	static bool is_utility_function_vararg(const StringName &p_name);
+	static uint32_t get_utility_function_hash(const StringName &p_name);
+	static MethodInfo get_utility_function_info(const StringName &p_name);
+	static void get_utility_function_list(List<StringName> *r_functions);
+	static int get_utility_function_count();
+
 	// Start-up and shutdown of the per-type tables, and their single steps.
 	static void register_types();
 	static void unregister_types();
@@ -576,6 +606,8 @@ public:
 	static void unregister_destructors();
 	static void register_setget_tables();
 	static void unregister_setget_tables();
+	static void register_utility_functions();
+	static void unregister_utility_functions();
 };
 
 // Keys of the dictionary map and the array searches: strict types, except

@@ -79,6 +79,28 @@ void create_builtin_method_tables() {
 	builtin_method_compat = memnew_arr(BuiltinCompatMap, Variant::VARIANT_MAX);
 }
 
+bool builtin_method_registry_validate() {
+	if (builtin_method_info == nullptr) {
+		return true;
+	}
+	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
+		const uint32_t records = builtin_method_info[t].size();
+		uint32_t listed = 0;
+		if (builtin_method_names[t] != nullptr) {
+			for (const StringName &name : *builtin_method_names[t]) {
+				ERR_FAIL_COND_V(!builtin_method_info[t].has(name), false);
+				listed++;
+			}
+		}
+		// Every record listed, and no name listed twice.
+		ERR_FAIL_COND_V(listed != records, false);
+		for (const KeyValue<StringName, LocalVector<BuiltinMethodInfo>> &E : builtin_method_compat[t]) {
+			ERR_FAIL_COND_V(!builtin_method_info[t].has(E.key), false);
+		}
+	}
+	return true;
+}
+
 void Variant::register_builtin_methods() {
 	register_string_method_table();
 	register_math_method_tables();
@@ -355,11 +377,11 @@ void Variant::callp_const(const StringName &p_method, const Variant **p_args, in
 
 void Variant::call_static(Variant::Type p_type, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret, Callable::CallError &r_error) {
 	r_error.error = Callable::CallError::CALL_OK;
-	// Unlike the queries this entry does not report a bad type; it refuses
-	// it as an unknown method rather than reading outside the tables.
-	if (uint32_t(p_type) >= uint32_t(Variant::VARIANT_MAX)) {
+	// A bad type is reported like the queries do and refused as an unknown
+	// method, rather than read outside the tables.
+	if (unlikely(p_type < 0 || p_type >= Variant::VARIANT_MAX)) {
 		r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
-		return;
+		ERR_FAIL_INDEX(p_type, Variant::VARIANT_MAX);
 	}
 	const BuiltinMethodInfo *method = find_builtin_method(p_type, p_method);
 	if (method == nullptr) {

@@ -44,6 +44,10 @@ void register_builtin_compat_method(Variant::Type p_type, const StringName &p_na
 
 void create_builtin_method_tables();
 
+// Invariant check for tests: every listed name has a record and every record
+// is listed once; older signatures only exist beside a current one.
+bool builtin_method_registry_validate();
+
 // Table-filling steps, in the order start-up runs them.
 void register_string_method_table();
 void register_math_method_tables();

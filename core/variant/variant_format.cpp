@@ -119,8 +119,21 @@ String format_text(const String &p_text, const Variant &p_args, bool &r_error) {
 		}
 		return _format_with(p_text, ptrs, count, &r_error);
 	}
+	if (p_args.get_type() == Variant::OBJECT) {
+		// A freed object is formatted as a null object, never through its
+		// stale pointer.
+		const Variant live = Variant(p_args.get_validated_object());
+		const Variant *ptr = &live;
+		return _format_with(p_text, &ptr, 1, &r_error);
+	}
 	const Variant *ptr = &p_args;
 	return _format_with(p_text, &ptr, 1, &r_error);
+}
+
+// The validated form has no validity flag: it reports and goes on with the
+// unformatted text.
+void report_format_error(const String &p_failure) {
+	err_print_error("validated_evaluate", "core/variant/variant_op.h", __LINE__, "Method/function failed.", vformat("String formatting error: %s.", p_failure));
 }
 
 template <typename L>
@@ -143,7 +156,7 @@ struct OperatorEvaluatorStringFormat {
 		const String text = text_of(p_left);
 		const String result = format_text(text, *p_right, error);
 		if (error) {
-			ERR_PRINT(vformat("String formatting error: %s.", result));
+			report_format_error(result);
 			*VariantInternal::get_string(r_ret) = text;
 		} else {
 			*VariantInternal::get_string(r_ret) = result;
@@ -170,14 +183,9 @@ struct OperatorEvaluatorStringFormatPtr : OperatorEvaluatorStringFormat<L> {
 		} else {
 			text = *static_cast<const String *>(p_left);
 		}
+		// Extensions get the formatted text or the failure text, silently.
 		bool error = false;
-		const String result = format_text(text, right, error);
-		if (error) {
-			ERR_PRINT(vformat("String formatting error: %s.", result));
-			*static_cast<String *>(r_ret) = text;
-		} else {
-			*static_cast<String *>(r_ret) = result;
-		}
+		*static_cast<String *>(r_ret) = format_text(text, right, error);
 	}
 };
 

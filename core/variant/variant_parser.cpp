@@ -1,6 +1,9 @@
 #include "core/variant/variant_parser.h"
 
 #include "core/math/color.h"
+#include "core/string/char_utils.h"
+
+#include <charconv>
 
 // Streams.
 
@@ -90,16 +93,19 @@ public:
 	bool is_empty() const { return length == 0; }
 };
 
-_FORCE_INLINE_ bool is_digit(char32_t c) {
-	return c >= '0' && c <= '9';
-}
-
-_FORCE_INLINE_ bool is_ascii_letter(char32_t c) {
-	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-_FORCE_INLINE_ bool is_hex(char32_t c) {
-	return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// A float token read with correct rounding, so the shortest digits the
+// writer produces read back as the very same double. Out-of-range texts
+// fall back to the general conversion (which saturates to infinity or 0).
+double token_to_double(const String &p_text) {
+	const CharString ascii = p_text.ascii();
+	const char *begin = ascii.get_data();
+	const char *end = begin + ascii.length();
+	double value = 0.0;
+	const std::from_chars_result res = std::from_chars(begin, end, value, std::chars_format::general);
+	if (res.ec == std::errc()) {
+		return value;
+	}
+	return p_text.to_float();
 }
 
 Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *p_message) {
@@ -110,6 +116,12 @@ Error parse_error(VariantParser::Token &r_token, String &r_err_str, const char *
 
 } // namespace
 
+// Reads one token. White space, control characters, newlines (counted in
+// r_line) and ";" comments are skipped first; a 0 character or the stream's
+// end gives TK_EOF. A token that needs one character of look-ahead (numbers,
+// identifiers, colours) leaves it in p_stream->pushed_back for the next call.
+// Punctuation leaves r_token.value untouched. On malformed input the token is
+// TK_ERROR, r_err_str says why and ERR_PARSE_ERROR is returned.
 Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, String &r_err_str) {
 	bool string_name = false;
 
@@ -192,6 +204,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				continue;
 			}
 			case '#': {
+				// "#rrggbb" and friends: every hex digit that follows, then
+				// Color::html, which reports a digit count it cannot read.
+				// The stream ending inside the colour is the end, not a colour.
 				TokenText color_str;
 				color_str.append('#');
 				while (true) {
@@ -199,7 +214,7 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					if (p_stream->at_end()) {
 						r_token.type = TK_EOF;
 						return OK;
-					} else if (is_hex(ch)) {
+					} else if (hex_digit_value(ch) >= 0) {
 						color_str.append(ch);
 					} else {
 						p_stream->pushed_back = ch;
@@ -212,6 +227,8 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 			}
 			case '@':
 			case '&': {
+				// &"name" (and the older @"name") is a StringName literal:
+				// the string branch below reads it.
 				cchar = p_stream->next_char();
 				if (cchar != '"') {
 					return parse_error(r_token, r_err_str, "Expected '\"' after '&'");
@@ -237,6 +254,9 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					str += decoded;
 					raw_bytes = String();
 				};
+				// prev holds a UTF-16 lead surrogate written as an escape,
+				// waiting for its trail escape; anything else in between is
+				// an error.
 				char32_t prev = 0;
 				while (true) {
 					char32_t ch = p_stream->next_char();
@@ -276,21 +296,16 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 									if (c == 0) {
 										return parse_error(r_token, r_err_str, "Unterminated string");
 									}
-									if (!is_hex(c)) {
+									const int v = hex_digit_value(c);
+									if (v < 0) {
 										return parse_error(r_token, r_err_str, "Malformed hex constant in string");
 									}
-									char32_t v;
-									if (is_digit(c)) {
-										v = c - '0';
-									} else if (c >= 'a' && c <= 'f') {
-										v = c - 'a' + 10;
-									} else {
-										v = c - 'A' + 10;
-									}
-									res = (res << 4) | v;
+									res = (res << 4) | char32_t(v);
 								}
 							} break;
 							default: {
+								// Any other escaped character stands for
+								// itself ("\\", "\"", also unknown ones).
 								res = next;
 							} break;
 						}
@@ -345,12 +360,19 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 				if (cchar <= 32) {
 					break; // White space and control characters.
 				}
+				// A "-" belongs to the number or identifier that must follow
+				// it ("-12", "-inf"); anything else after it is an error.
 				TokenText token_text;
 				if (cchar == '-') {
 					token_text.append('-');
 					cchar = p_stream->next_char();
 				}
 				if (is_digit(cchar)) {
+					// A number: integer digits, then optionally "." and
+					// decimals, then optionally an exponent with one sign. The
+					// first character that does not fit ends it and is pushed
+					// back ("1.2.3" is 1.2, ".", 3). A "." or an exponent makes
+					// it a float, else it is an int.
 					enum {
 						READING_INT,
 						READING_DEC,
@@ -407,14 +429,16 @@ Error VariantParser::get_token(Stream *p_stream, Token &r_token, int &r_line, St
 					r_token.type = TK_NUMBER;
 					const String text = token_text.as_string();
 					if (is_float) {
-						r_token.value = text.to_float();
+						r_token.value = token_to_double(text);
 					} else {
 						r_token.value = text.to_int();
 					}
 					return OK;
-				} else if (is_ascii_letter(cchar) || cchar == '_') {
+				} else if (is_ascii_alphabet_char(cchar) || cchar == '_') {
+					// An identifier: ASCII letters and "_", digits after the
+					// first character.
 					bool first = true;
-					while (is_ascii_letter(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
+					while (is_ascii_alphabet_char(cchar) || cchar == '_' || (!first && is_digit(cchar))) {
 						token_text.append(cchar);
 						cchar = p_stream->next_char();
 						first = false;

@@ -599,35 +599,10 @@ Error read_typed_dictionary(VP::Stream *p_stream, int &r_line, String &r_err_str
 	return OK;
 }
 
-Error read_identifier(const String &p_id, Variant &r_value, VP::Stream *p_stream, int &r_line, String &r_err_str, ParseContext &p_ctx) {
-	// Constants.
-	if (p_id == "true") {
-		r_value = true;
-		return OK;
-	}
-	if (p_id == "false") {
-		r_value = false;
-		return OK;
-	}
-	if (p_id == "null" || p_id == "nil") {
-		r_value = Variant();
-		return OK;
-	}
-	if (p_id == "inf") {
-		r_value = double(INFINITY);
-		return OK;
-	}
-	if (p_id == "-inf" || p_id == "inf_neg") {
-		r_value = double(-INFINITY);
-		return OK;
-	}
-	if (p_id == "nan") {
-		r_value = double(NAN);
-		return OK;
-	}
-
+// The fixed-size constructors; r_matched tells whether p_id named one.
+__attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Variant &r_value, VP::Stream *p_stream, int &r_line, String &r_err_str, bool &r_matched) {
+	r_matched = true;
 	Error err;
-	// Fixed-size constructors.
 	if (p_id == "Vector2") {
 		float a[2];
 		err = read_fixed(p_stream, r_line, r_err_str, a);
@@ -776,6 +751,45 @@ Error read_identifier(const String &p_id, Variant &r_value, VP::Stream *p_stream
 		if (err == OK) {
 			r_value = Color(a[0], a[1], a[2], a[3]);
 		}
+		return err;
+	}
+
+	r_matched = false;
+	return OK;
+}
+
+Error read_identifier(const String &p_id, Variant &r_value, VP::Stream *p_stream, int &r_line, String &r_err_str, ParseContext &p_ctx) {
+	// Constants.
+	if (p_id == "true") {
+		r_value = true;
+		return OK;
+	}
+	if (p_id == "false") {
+		r_value = false;
+		return OK;
+	}
+	if (p_id == "null" || p_id == "nil") {
+		r_value = Variant();
+		return OK;
+	}
+	if (p_id == "inf") {
+		r_value = double(INFINITY);
+		return OK;
+	}
+	if (p_id == "-inf" || p_id == "inf_neg") {
+		r_value = double(-INFINITY);
+		return OK;
+	}
+	if (p_id == "nan") {
+		r_value = double(NAN);
+		return OK;
+	}
+
+	// Fixed-size constructors live in their own frame: the recursion through
+	// typed containers passes this function on every level.
+	bool matched = false;
+	Error err = read_fixed_constructor(p_id, r_value, p_stream, r_line, r_err_str, matched);
+	if (matched) {
 		return err;
 	}
 

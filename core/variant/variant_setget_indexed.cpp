@@ -411,8 +411,7 @@ struct DictionaryKeyed {
 	}
 };
 
-// Objects read a property named by a text key. Property writes are not
-// part of the object kernel yet: every keyed write is refused.
+// Objects read and write a property named by a text key.
 bool object_getvar(const Object *p_object, const Variant &p_key, Variant &r_value) {
 	if (!p_key.is_string()) {
 		return false;
@@ -423,8 +422,13 @@ bool object_getvar(const Object *p_object, const Variant &p_key, Variant &r_valu
 }
 
 struct ObjectKeyed {
-	static void validated_setter(Variant *, const Variant *, const Variant *, bool *r_valid) {
-		*r_valid = false;
+	static void validated_setter(Variant *p_base, const Variant *p_key, const Variant *p_value, bool *r_valid) {
+		Object *obj = p_base->get_validated_object();
+		if (obj == nullptr) {
+			*r_valid = false;
+			return;
+		}
+		obj->set_by_key(*p_key, *p_value, r_valid);
 	}
 	static void validated_getter(const Variant *p_base, const Variant *p_key, Variant *r_value, bool *r_valid) {
 		const Object *obj = p_base->get_validated_object();
@@ -445,7 +449,12 @@ struct ObjectKeyed {
 		Variant unused;
 		return object_getvar(obj, *p_key, unused);
 	}
-	static void ptr_setter(void *, const void *, const void *) {}
+	static void ptr_setter(void *p_base, const void *p_key, const void *p_value) {
+		Object *obj = *static_cast<Object **>(p_base);
+		if (obj) {
+			obj->set_by_key(*static_cast<const Variant *>(p_key), *static_cast<const Variant *>(p_value));
+		}
+	}
 	static void ptr_getter(const void *p_base, const void *p_key, void *r_value) {
 		const Object *obj = *static_cast<const Object *const *>(p_base);
 		Variant &out = *static_cast<Variant *>(r_value);

@@ -160,10 +160,12 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			return true;
 		}
 		case VECTOR2I: {
+			// Compared before adding: an iterator handed in at the top of the
+			// range must not overflow.
 			const Vector2i &v = *VariantInternal::inline_ptr<Vector2i>(this);
-			const int64_t next = int64_t(r_iter) + 1;
-			if (next < v.y) {
-				r_iter = next;
+			const int64_t current = int64_t(r_iter);
+			if (current < int64_t(v.y) - 1) {
+				r_iter = current + 1;
 				return true;
 			}
 			return false;
@@ -183,7 +185,10 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			const Vector3i &v = *VariantInternal::inline_ptr<Vector3i>(this);
 			const int64_t step = v.z;
 			const int64_t to = v.y;
-			const int64_t next = int64_t(r_iter) + step;
+			int64_t next;
+			if (__builtin_add_overflow(int64_t(r_iter), step, &next)) {
+				return false;
+			}
 			if ((step < 0 && to >= next) || (step > 0 && next >= to) || step == 0) {
 				return false;
 			}
@@ -207,7 +212,7 @@ bool Variant::iter_next(Variant &r_iter, bool &r_valid) const {
 			return true;
 		}
 		case ARRAY: {
-			const int32_t pos = r_iter;
+			const int32_t pos = r_iter.get_type() == INT ? int32_t(*VariantInternal::get_int(&r_iter)) : int32_t(r_iter);
 			if (int64_t(pos) + 1 >= VariantInternal::get_array(this)->size()) {
 				return false;
 			}
@@ -253,8 +258,17 @@ Variant Variant::iter_get(const Variant &r_iter, bool &r_valid) const {
 		case VECTOR3I:
 		case DICTIONARY:
 			return r_iter;
+		case ARRAY: {
+			// The hot path of script loops: read the element directly.
+			const Array &array = *VariantInternal::get_array(this);
+			const int64_t index = r_iter.get_type() == INT ? int64_t(int32_t(*VariantInternal::get_int(&r_iter))) : int64_t(int32_t(r_iter));
+			if (index < 0 || index >= array.size()) {
+				r_valid = false;
+				return Variant();
+			}
+			return array[int(index)];
+		}
 		case STRING:
-		case ARRAY:
 		case PACKED_BYTE_ARRAY:
 		case PACKED_INT32_ARRAY:
 		case PACKED_INT64_ARRAY:

@@ -5,6 +5,7 @@
 #include "core/object/method_info.h"
 #include "core/object/object.h"
 #include "core/templates/local_vector.h"
+#include "core/variant/variant_callable.h"
 #include "core/variant/variant_setget.h"
 
 #include <cmath>
@@ -306,8 +307,12 @@ void Variant::set_named(const StringName &p_member, const Variant &p_value, bool
 		return;
 	}
 	if (type == OBJECT) {
-		// Objects do not take property writes yet: the name is not found.
-		r_valid = false;
+		Object *obj = get_validated_object();
+		if (obj == nullptr) {
+			r_valid = false;
+			return;
+		}
+		obj->set(p_member, p_value, &r_valid);
 		return;
 	}
 	if (type == DICTIONARY) {
@@ -341,6 +346,13 @@ Variant Variant::get_named(const StringName &p_member, bool &r_valid) const {
 			r_valid = true;
 			return *v;
 		}
+		r_valid = false;
+		return Variant();
+	}
+	// A method name read as a member gives a Callable bound to a copy.
+	if (has_builtin_method(type, p_member)) {
+		r_valid = true;
+		return Callable(memnew(VariantCallable(*this, p_member)));
 	}
 	r_valid = false;
 	return Variant();
@@ -361,7 +373,7 @@ void Variant::get_property_list(List<PropertyInfo> *r_list) const {
 	if (type == OBJECT) {
 		Object *obj = get_validated_object();
 		ERR_FAIL_NULL(obj);
-		// Objects list no properties until they carry them.
+		obj->get_property_list(r_list);
 		return;
 	}
 	const LocalVector<MemberAccessors> &accessors = member_accessors[type];

@@ -9,7 +9,7 @@ void Variant::register_types() {
 	register_setget_tables();
 	register_constructors();
 	register_destructors();
-	// The global utility functions are the last step.
+	register_utility_functions();
 }
 
 void Variant::unregister_types() {
@@ -17,6 +17,7 @@ void Variant::unregister_types() {
 	unregister_setget_tables();
 	unregister_builtin_methods();
 	unregister_destructors();
+	unregister_utility_functions();
 }
 
 void Variant::register_constructors() {

@@ -87,6 +87,13 @@ Variant::operator String() const {
 	return stringify(0);
 }
 
+// The human-readable text of a value (what print() shows). Scalars and math
+// types print through their own String conversion; strings, names and paths
+// print bare at the top but quoted and escaped inside containers (see
+// stringify_element), so "[\"a\"]" and "[a]" stay distinguishable. Containers
+// guard against cycles twice: a depth limit, and the path of containers
+// being printed on this thread, so a container that holds itself prints a
+// marker instead of recursing (and the marker is reported once).
 String Variant::stringify(int p_recursion_count) const {
 	switch (type) {
 		case NIL:
@@ -144,6 +151,8 @@ String Variant::stringify(int p_recursion_count) const {
 		case SIGNAL:
 			return String(*VariantInternal::get_signal(this));
 		case DICTIONARY: {
+			// "{ key: value, ... }"; "{ ... }" when too deep or already
+			// being printed further up this path.
 			const Dictionary &d = *VariantInternal::get_dictionary(this);
 			const int recursion_count = p_recursion_count;
 			ERR_FAIL_COND_V_MSG(recursion_count > 100, "{ ... }", "Maximum dictionary recursion reached!");
@@ -151,7 +160,8 @@ String Variant::stringify(int p_recursion_count) const {
 			ERR_FAIL_COND_V_MSG(on_path, "{ ... }", "Maximum dictionary recursion reached!");
 			const StringifyPathScope scope(d.id());
 
-			// Every text is computed before any joining.
+			// Every text is computed before any joining, so the entries'
+			// order and count are those of one walk of the map.
 			Vector<String> pairs;
 			pairs.resize(d.size());
 			String *w = pairs.ptrw();
@@ -172,6 +182,7 @@ String Variant::stringify(int p_recursion_count) const {
 			return str;
 		}
 		case ARRAY: {
+			// "[a, b]"; "[...]" when too deep or already on the path.
 			const Array &a = *VariantInternal::get_array(this);
 			const int recursion_count = p_recursion_count;
 			ERR_FAIL_COND_V_MSG(recursion_count > 100, "[...]", "Maximum array recursion reached!");
@@ -180,6 +191,8 @@ String Variant::stringify(int p_recursion_count) const {
 			const StringifyPathScope scope(a.id());
 			return stringify_array(a, recursion_count + 1);
 		}
+		// Packed arrays print as arrays of their elements; they cannot hold
+		// themselves, so no guard is needed.
 		case PACKED_BYTE_ARRAY:
 			return stringify_packed(*VariantInternal::get_packed<uint8_t>(this), p_recursion_count);
 		case PACKED_INT32_ARRAY:

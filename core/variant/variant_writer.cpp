@@ -204,6 +204,15 @@ void write_object(const Variant &p_variant, const Writer &p_w, int p_recursion_c
 	p_w.put(")\n");
 }
 
+struct Entry {
+	const Variant *key = nullptr;
+	const Variant *value = nullptr;
+};
+
+struct EntryOrder {
+	bool operator()(const Entry &p_a, const Entry &p_b) const { return StringLikeVariantOrder::compare(*p_a.key, *p_b.key); }
+};
+
 void write_dictionary(const Dictionary &p_dict, const Writer &p_w, int p_recursion_count) {
 	if (p_dict.is_typed()) {
 		p_w.put("Dictionary[" +
@@ -216,18 +225,26 @@ void write_dictionary(const Dictionary &p_dict, const Writer &p_w, int p_recursi
 		report_max_recursion();
 		p_w.put("{}");
 	} else {
-		Vector<Variant> keys = p_dict.get_key_list_vector();
-		keys.sort_custom<StringLikeVariantOrder>();
-		if (keys.is_empty()) {
+		// Entries are sorted as pairs: a key that does not find itself
+		// again (NaN) is still written with its own value.
+		Vector<Entry> entries;
+		entries.resize(p_dict.size());
+		Entry *w = entries.ptrw();
+		int64_t count = 0;
+		for (const std::pair<const Variant *, const Variant *> kv : p_dict) {
+			w[count++] = Entry{ kv.first, kv.second };
+		}
+		entries.sort_custom<EntryOrder>();
+		if (count == 0) {
 			p_w.put("{}");
 		} else {
 			p_w.put("{\n");
-			const Variant *r = keys.ptr();
-			for (int64_t i = 0; i < keys.size(); i++) {
-				write_value(r[i], p_w, p_recursion_count + 1);
+			const Entry *r = entries.ptr();
+			for (int64_t i = 0; i < count; i++) {
+				write_value(*r[i].key, p_w, p_recursion_count + 1);
 				p_w.put(": ");
-				write_value(p_dict[r[i]], p_w, p_recursion_count + 1);
-				p_w.put(i + 1 < keys.size() ? ",\n" : "\n");
+				write_value(*r[i].value, p_w, p_recursion_count + 1);
+				p_w.put(i + 1 < count ? ",\n" : "\n");
 			}
 			p_w.put("}");
 		}

@@ -2,6 +2,7 @@
 // that parses must print back to a text that parses to the same path.
 
 #include "core/string/node_path.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}

@@ -3,6 +3,7 @@
 
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
@@ -16,7 +17,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	if (p_size < 1 || p_size > 4096) {
 		return 0;
 	}

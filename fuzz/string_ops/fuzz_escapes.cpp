@@ -6,6 +6,7 @@
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
 #include "core/templates/vector.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false; // Invalid UTF-8 complaints are expected.
+	fuzz_drop_reports();
 	if (p_size > 4096) {
 		return 0;
 	}

@@ -5,6 +5,7 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_parser.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +61,7 @@ void lex_all(VariantParser::Stream &p_stream, size_t p_input_size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}

@@ -78,7 +78,8 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	bool multiline_mode = false;
 	LocalVector<Token> error_stack;
 	bool pending_newline = false;
-	Token last_token;
+	// Only the kind of the last token is ever asked (the sign rule).
+	Token::Type last_token_type = Token::EMPTY;
 	Token last_newline;
 	int pending_indents = 0;
 	LocalVector<int> indent_stack;

@@ -108,7 +108,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_number() {
 		Token error = make_error(vformat("Expected %s digit after \"0%c\".", base == 16 ? "hexadecimal" : "binary", base == 16 ? 'x' : 'b'));
 		error.start_column = column;
 		error.end_column = column + 1;
-		last_token = error;
+		last_token_type = error.type;
 		return error;
 	}
 

@@ -121,28 +121,28 @@ VXScriptTokenizer::Token VXScriptTokenizerText::make_token(Token::Type p_type) {
 	if (p_type != Token::ERROR) {
 		_compute_cursor_place(token);
 	}
-	last_token = token;
+	last_token_type = token.type;
 	return token;
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_literal(const Variant &p_literal) {
 	Token token = make_token(Token::LITERAL);
 	token.literal = p_literal;
-	last_token = token;
+	last_token_type = token.type;
 	return token;
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_identifier(const StringName &p_identifier) {
 	Token identifier = make_token(Token::IDENTIFIER);
 	identifier.literal = p_identifier;
-	last_token = identifier;
+	last_token_type = identifier.type;
 	return identifier;
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_error(const String &p_message) {
 	Token error = make_token(Token::ERROR);
 	error.literal = p_message;
-	last_token = error;
+	last_token_type = error.type;
 	return error;
 }
 
@@ -192,7 +192,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_annotation() {
 	}
 	Token annotation = make_token(Token::ANNOTATION);
 	annotation.literal = StringName(annotation.source);
-	last_token = annotation;
+	last_token_type = annotation.type;
 	return annotation;
 }
 
@@ -204,7 +204,7 @@ struct Keyword {
 };
 
 #define VXS_KEYWORD_ENTRY(m_text, m_kind) { m_text, int(sizeof(m_text) - 1), VXScriptTokenizer::Token::m_kind },
-const Keyword keywords[] = {
+constexpr Keyword keywords[] = {
 	VXSCRIPT_KEYWORDS(VXS_KEYWORD_ENTRY)
 };
 #undef VXS_KEYWORD_ENTRY
@@ -244,15 +244,25 @@ bool word_is(const char32_t *p_word, int p_len, const char *p_text) {
 
 VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 	bool only_ascii = _peek(-1) < 128;
-	while (is_unicode_identifier_continue(_peek())) {
-		only_ascii = only_ascii && _peek() < 128;
+	for (;;) {
+		const char32_t c = _peek();
+		// Most names are ASCII: test those without the Unicode tables.
+		if (c < 128) {
+			if (!(is_ascii_alphanumeric_char(c) || c == '_')) {
+				break;
+			}
+		} else if (is_unicode_identifier_continue(c)) {
+			only_ascii = false;
+		} else {
+			break;
+		}
 		_advance();
 	}
 	const int len = int(_current - _start);
 	if (len == 1 && _start[0] == '_') {
 		Token token = make_token(Token::UNDERSCORE);
 		token.literal = "_";
-		last_token = token;
+		last_token_type = token.type;
 		return token;
 	}
 	if (len >= 2 && len <= 10 && only_ascii) {
@@ -260,9 +270,17 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 		for (int i = keyword_index.first[c]; i < keyword_index.first[c] + keyword_index.count[c]; i++) {
 			const Keyword &kw = keywords[keyword_index.order[i]];
 			if (kw.length == len && word_is(_start, len, kw.text)) {
+				// Keyword texts are made once and shared by every token.
+				static const String *keyword_texts = [] {
+					String *texts = memnew_arr(String, sizeof(keywords) / sizeof(keywords[0]));
+					for (size_t k = 0; k < sizeof(keywords) / sizeof(keywords[0]); k++) {
+						texts[k] = String(keywords[k].text);
+					}
+					return texts;
+				}();
 				Token token = make_token(kw.type);
-				token.literal = String(kw.text);
-				last_token = token;
+				token.literal = keyword_texts[keyword_index.order[i]];
+				last_token_type = token.type;
 				return token;
 			}
 		}
@@ -287,7 +305,7 @@ void VXScriptTokenizerText::newline(bool p_make_token) {
 		token.start_column = column - 1;
 		token.end_column = column;
 		pending_newline = true;
-		last_token = token;
+		last_token_type = token.type;
 		last_newline = token;
 	}
 	line++;
@@ -501,7 +519,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan() {
 			pending_indents++;
 			Token dedent = make_token(Token::DEDENT);
 			dedent.end_column += 1;
-			last_token = dedent;
+			last_token_type = dedent.type;
 			return dedent;
 		}
 
@@ -540,7 +558,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan() {
 		if (c == 'r' && (_peek() == '"' || _peek() == '\'')) {
 			return scan_string();
 		}
-		if (is_unicode_identifier_start(c)) {
+		if (c < 128 ? (is_ascii_alphabet_char(c) || c == '_') : is_unicode_identifier_start(c)) {
 			return scan_identifier();
 		}
 
@@ -605,7 +623,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan() {
 					_advance();
 					return make_token(Token::PLUS_EQUAL);
 				}
-				if (is_digit(_peek()) && !last_token.can_precede_binary_operator()) {
+				if (is_digit(_peek()) && !Token(last_token_type).can_precede_binary_operator()) {
 					return scan_number();
 				}
 				return make_token(Token::PLUS);
@@ -614,7 +632,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan() {
 					_advance();
 					return make_token(Token::MINUS_EQUAL);
 				}
-				if (is_digit(_peek()) && !last_token.can_precede_binary_operator()) {
+				if (is_digit(_peek()) && !Token(last_token_type).can_precede_binary_operator()) {
 					return scan_number();
 				}
 				if (_peek() == '>') {

@@ -11,25 +11,6 @@ TerminalLogger::TerminalLogger() {
 	stdout_is_terminal = isatty(STDOUT_FILENO) == 1;
 }
 
-size_t strip_ansi_escapes(char *p_text, size_t p_length) {
-	size_t out = 0;
-	for (size_t i = 0; i < p_length; i++) {
-		if (p_text[i] == '\x1b' && i + 1 < p_length && p_text[i + 1] == '[') {
-			size_t j = i + 2;
-			// Parameter and intermediate bytes, then one final byte.
-			while (j < p_length && uint8_t(p_text[j]) >= 0x20 && uint8_t(p_text[j]) <= 0x3F) {
-				j++;
-			}
-			if (j < p_length && uint8_t(p_text[j]) >= 0x40 && uint8_t(p_text[j]) <= 0x7E) {
-				i = j;
-				continue;
-			}
-		}
-		p_text[out++] = p_text[i];
-	}
-	return out;
-}
-
 void TerminalLogger::logv(const char *p_format, va_list p_list, bool p_err) {
 	const bool to_terminal = p_err ? colors : stdout_is_terminal;
 	if (to_terminal) {

@@ -21,7 +21,3 @@ public:
 	// Colours follow whether standard error is a terminal.
 	TerminalLogger();
 };
-
-// Removes ANSI control sequences (ESC '[' parameters final-byte) from p_text
-// in place and returns the new length.
-size_t strip_ansi_escapes(char *p_text, size_t p_length);

@@ -2,7 +2,8 @@
 #include "main/version.h"
 
 #include "core/os/logger.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 TEST(Version, TextWithAndWithoutRevision) {
 	EXPECT_EQ(u8(full_version_text(nullptr)), "4.7.2.stable.custom_build");
@@ -47,7 +44,7 @@ public:
 };
 
 TEST(Usage, HelpTextLayout) {
-	OS_Linux os;
+	PlatformOS os;
 	std::string out;
 	Vector<Logger *> loggers;
 	loggers.push_back(memnew(StringLogger(&out)));

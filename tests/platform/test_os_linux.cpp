@@ -6,6 +6,7 @@
 #include "recording_logger.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 // Sets an environment variable for the length of a scope.
 class ScopedEnv {

@@ -9,13 +9,13 @@ ErrorCapture::ErrorCapture() {
 	handler.errfunc = on_error;
 	handler.userdata = this;
 	// Handlers run only once output is ready.
-	was_ready = output_ready.exchange(true);
+	was_ready = set_output_ready(true);
 	add_error_handler(&handler);
 }
 
 ErrorCapture::~ErrorCapture() {
 	remove_error_handler(&handler);
-	output_ready = was_ready;
+	set_output_ready(was_ready);
 }
 
 bool ErrorCapture::contains(const std::string &p_text) const {

@@ -1,3 +1,4 @@
+#include "core/object/class_db.h"
 #include "core/templates/paged_allocator.h"
 
 #include <gtest/gtest.h>
@@ -8,5 +9,11 @@ int main(int argc, char **argv) {
 	// without the start-up/shutdown of the engine; AddressSanitizer's leak
 	// check covers real leaks, so the pools' own exit report is only noise.
 	report_leaks_at_exit = false;
-	return RUN_ALL_TESTS();
+	const int result = RUN_ALL_TESTS();
+	// Classes bind their methods the first time one of their objects is made;
+	// release the bindings as the engine's shutdown does, so the leak check
+	// sees only real leaks.
+	ClassDB::cleanup_defaults();
+	ClassDB::cleanup();
+	return result;
 }

@@ -1,4 +1,6 @@
 #include "core/crypto/crypto_core.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
 
 #include "test_support/error_capture.h"
 
@@ -131,4 +133,19 @@ TEST(CryptoCore, MillionAs) {
 	unsigned char out[32];
 	ASSERT_EQ(ctx.finish(out), OK);
 	EXPECT_EQ(to_hex(out, 32), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(CryptoCore, Base64RoundTripAndRefusal) {
+	const uint8_t bytes[] = { 0, 1, 2, 253, 254, 255, 'x' };
+	const String text = CryptoCore::b64_encode_str(bytes, 7);
+	EXPECT_EQ(text, String("AAEC/f7/eA=="));
+	Vector<uint8_t> decoded;
+	const CharString ascii = text.ascii();
+	ASSERT_EQ(CryptoCore::b64_decode(reinterpret_cast<const uint8_t *>(ascii.get_data()), ascii.length(), decoded), OK);
+	ASSERT_EQ(decoded.size(), 7);
+	EXPECT_EQ(memcmp(decoded.ptr(), bytes, 7), 0);
+	const uint8_t bad[] = { '%', '%', '%', '%' };
+	EXPECT_EQ(CryptoCore::b64_decode(bad, 4, decoded), ERR_INVALID_DATA);
+	EXPECT_TRUE(decoded.is_empty());
+	EXPECT_EQ(CryptoCore::b64_encode_str(nullptr, 0), String());
 }

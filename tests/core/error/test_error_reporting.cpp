@@ -16,8 +16,8 @@ namespace {
 struct OutputNotReady {
 	bool was;
 	OutputNotReady() :
-			was(output_ready.exchange(false)) {}
-	~OutputNotReady() { output_ready = was; }
+			was(set_output_ready(false)) {}
+	~OutputNotReady() { set_output_ready(was); }
 };
 
 struct CountingHandler {

@@ -316,3 +316,26 @@ TEST_F(MarshallsTest, EveryPlainTypeRoundTrips) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarshallsTest, ValuesPast2GiBAreRefusedInsteadOfWrapping) {
+	// One 128 MiB block shared seventeen times measures past 2^31 bytes
+	// without needing that much memory.
+	PackedByteArray block;
+	ASSERT_EQ(block.resize(128 << 20), OK);
+	Array many;
+	for (int i = 0; i < 17; i++) {
+		many.push_back(block);
+	}
+	ErrorCapture capture;
+	int len = 123;
+	EXPECT_EQ(encode_variant(many, nullptr, len), ERR_OUT_OF_MEMORY);
+	EXPECT_TRUE(capture.contains("exceed 2 GiB"));
+
+	many.resize(15);
+	EXPECT_EQ(encode_variant(many, nullptr, len), OK);
+	EXPECT_GT(len, 15 * (128 << 20));
+}
+
+} // namespace

@@ -34,6 +34,14 @@ std::vector<Vector2i> cells(const Vector<Vector2i> &p_v) {
 
 } // namespace
 
+
+// Polygon clipping needs Clipper, which the Windows build does not have.
+#ifdef _WIN32
+#define SKIP_WITHOUT_CLIPPING() GTEST_SKIP() << "The Windows build has no polygon clipping (the Clipper library has no MinGW build)."
+#else
+#define SKIP_WITHOUT_CLIPPING() (void)0
+#endif
+
 TEST(Geometry2D, CircleQueries) {
 	EXPECT_TRUE(Geometry2D::is_point_in_circle(Vector2(3, 4), Vector2(), 5));
 	EXPECT_FALSE(Geometry2D::is_point_in_circle(Vector2(3, 4.01f), Vector2(), 5));
@@ -169,6 +177,7 @@ TEST(Geometry2D, DecompositionIsUnavailable) {
 }
 
 TEST(Geometry2D, BooleanOperations) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> a = square(0, 0, 2);
 	const Vector<Vector2> b = square(1, 1, 2);
 	const Vector<Vector2> far = square(10, 10, 1);
@@ -201,6 +210,7 @@ TEST(Geometry2D, BooleanOperations) {
 }
 
 TEST(Geometry2D, PolylineClipping) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> line = poly({ { -1, 1 }, { 3, 1 } });
 	const Vector<Vector<Vector2>> outside = Geometry2D::clip_polyline_with_polygon(line, square(0, 0, 2));
 	ASSERT_EQ(outside.size(), 2);
@@ -215,6 +225,7 @@ TEST(Geometry2D, PolylineClipping) {
 }
 
 TEST(Geometry2D, Offsetting) {
+	SKIP_WITHOUT_CLIPPING();
 	const Vector<Vector2> sq = square(0, 0, 2);
 	for (int join = 0; join < 3; join++) {
 		const Vector<Vector<Vector2>> same = Geometry2D::offset_polygon(sq, 0, Geometry2D::PolyJoinType(join));
@@ -249,6 +260,7 @@ TEST(Geometry2D, Offsetting) {
 }
 
 TEST(Geometry2D, HugeOffsetStaysBounded) {
+	SKIP_WITHOUT_CLIPPING();
 	// A rounded offset of a vast distance would ask for billions of arc
 	// vertices; the arc precision gives way instead.
 	const Vector<Vector<Vector2>> r = Geometry2D::offset_polygon(square(0, 0, 1), 1e9f, Geometry2D::JOIN_ROUND);
@@ -266,6 +278,7 @@ TEST(Geometry2D, HugeOffsetStaysBounded) {
 }
 
 TEST(Geometry2D, MergePolygonSetFrame) {
+	SKIP_WITHOUT_CLIPPING();
 	// A square frame from four overlapping bars: one outline and one hole.
 	Vector<Vector<Vector2>> bars;
 	bars.push_back(poly({ { 0, 0 }, { 4, 0 }, { 4, 1 }, { 0, 1 } }));
@@ -368,3 +381,14 @@ TEST(Geometry2D, PackRectsIntoArea) {
 	EXPECT_EQ(t[0].z, 1);
 	EXPECT_EQ(t[1], Vector3i(INT32_MAX, INT32_MAX, 0));
 }
+
+#ifdef _WIN32
+TEST(Geometry2D, ClippingIsReportedUnavailableOnWindows) {
+	const Vector<Vector2> square = { Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1) };
+	ErrorCapture cap;
+	EXPECT_TRUE(Geometry2D::merge_polygons(square, square).is_empty());
+	EXPECT_TRUE(Geometry2D::offset_polygon(square, 1, Geometry2D::JOIN_SQUARE).is_empty());
+	ASSERT_EQ(cap.count(), 2u);
+	EXPECT_EQ(cap.last().message, "Polygon clipping and offsetting are not available in the Windows build (the Clipper library has no MinGW build).");
+}
+#endif

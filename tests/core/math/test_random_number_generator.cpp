@@ -1,3 +1,4 @@
+#include "test_support/object_setup.h"
 #include "core/math/random_number_generator.h"
 
 #include "core/object/class_db.h"
@@ -23,6 +24,7 @@ public:
 			registered = true;
 			Variant::register_types();
 		}
+		register_core_object_classes();
 	}
 };
 

@@ -1,3 +1,5 @@
+#include "core/os/thread.h"
+#include "test_support/object_setup.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
 
@@ -13,6 +15,8 @@ public:
 			StringName::setup();
 		}
 		Variant::register_types();
+		Thread::make_main_thread();
+		register_core_object_classes();
 	}
 };
 

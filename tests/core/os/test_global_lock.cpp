@@ -1,5 +1,7 @@
 #include "core/os/global_lock.h"
 
+#include "test_support/blocking_call.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,18 +13,15 @@ namespace {
 TEST(GlobalLock, ReentersOnOneThreadAndExcludesOthers) {
 	global_lock();
 	global_lock(); // Error reporting may happen while it is already held.
-	std::atomic<bool> other_entered = false;
-	std::thread other([&] {
+	BlockingCall other([&] {
 		global_lock();
-		other_entered = true;
 		global_unlock();
 	});
 	global_unlock();
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(other_entered);
+	EXPECT_TRUE(other.is_blocked());
 	global_unlock();
 	other.join();
-	EXPECT_TRUE(other_entered);
+	EXPECT_TRUE(other.has_returned());
 }
 
 TEST(GlobalLock, StressExclusion) {

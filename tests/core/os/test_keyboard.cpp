@@ -2,16 +2,13 @@
 #include "core/string/ustring.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 struct TextCase {
 	Key code;

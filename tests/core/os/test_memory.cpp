@@ -168,13 +168,6 @@ TEST(Memory, UsageQueriesAreFixed) {
 	Memory::free_static(p);
 }
 
-TEST(Memory, TreeNilNodeIsBlackAndSelfLinked) {
-	EXPECT_EQ(TreeNilNode.color, 1);
-	EXPECT_EQ(TreeNilNode.left, &TreeNilNode);
-	EXPECT_EQ(TreeNilNode.right, &TreeNilNode);
-	EXPECT_EQ(TreeNilNode.parent, &TreeNilNode);
-}
-
 TEST(Memory, AlignmentThatIsNoPowerOfTwoIsRefused) {
 	for (size_t alignment : { size_t(0), size_t(3), size_t(24), size_t(1) << 32 }) {
 		SCOPED_TRACE(alignment);

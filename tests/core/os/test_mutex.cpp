@@ -1,6 +1,7 @@
 #include "core/os/mutex.h"
 #include "core/os/reentrant_mutex.h"
 #include "core/os/spin_lock.h"
+#include "test_support/blocking_call.h"
 
 #include <gtest/gtest.h>
 
@@ -141,19 +142,16 @@ TEST(ReentrantBinaryMutex, NestsInOneThreadAndExcludesOthers) {
 	m.lock();
 	m.lock();
 	EXPECT_TRUE(m.is_held_by_caller());
-	std::atomic<bool> other_entered = false;
-	std::thread other([&] {
+	BlockingCall other([&] {
 		m.lock();
-		other_entered = true;
 		m.unlock();
 	});
 	m.unlock();
-	// Still held once: the other thread must not have got in.
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(other_entered);
+	// Still held once: the other thread must not get in.
+	EXPECT_TRUE(other.is_blocked());
 	m.unlock();
 	other.join();
-	EXPECT_TRUE(other_entered);
+	EXPECT_TRUE(other.has_returned());
 	EXPECT_FALSE(m.is_held_by_caller());
 }
 
@@ -183,18 +181,15 @@ TEST(ReentrantBinaryMutex, NestingIsCountedPerInstance) {
 	a.lock();
 	b.lock();
 	EXPECT_TRUE(b.is_held_by_caller());
-	std::atomic<bool> other_entered = false;
-	std::thread other([&] {
+	BlockingCall other([&] {
 		b.lock();
-		other_entered = true;
 		b.unlock();
 	});
 	a.unlock();
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(other_entered);
+	EXPECT_TRUE(other.is_blocked());
 	b.unlock();
 	other.join();
-	EXPECT_TRUE(other_entered);
+	EXPECT_TRUE(other.has_returned());
 	EXPECT_FALSE(a.is_held_by_caller());
 	EXPECT_FALSE(b.is_held_by_caller());
 }

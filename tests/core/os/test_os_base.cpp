@@ -1,7 +1,7 @@
 #include "core/os/os.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 
 #include "test_support/error_capture.h"
 
@@ -13,7 +13,7 @@
 namespace {
 
 // The base class's own answers, reached past the platform's overrides.
-class BaseAnswers : public OS_Linux {
+class BaseAnswers : public PlatformOS {
 public:
 	Dictionary base_memory_info() const { return OS::get_memory_info(); }
 };
@@ -33,7 +33,7 @@ TEST(OSBase, MemoryInfoWithoutPlatformFiguresIsAllUnknown) {
 }
 
 TEST(OSBase, ExecuteWithPipeIsUnsupportedByDefault) {
-	OS_Linux os;
+	PlatformOS os;
 	List<String> args;
 	args.push_back("hello");
 	EXPECT_TRUE(os.execute_with_pipe("echo", args).is_empty());
@@ -58,7 +58,7 @@ TEST(OSBase, FitRectKeepsTheImageInsideTheAreaAndCentred) {
 		{ Vector2(500, 500), Vector2(10, 10), Rect2(Vector2(0, 0), Vector2(500, 500)) },
 		{ Vector2(0, 100), Vector2(10, 10), Rect2(Vector2(0, 50), Vector2(0, 0)) },
 	};
-	OS_Linux os;
+	PlatformOS os;
 	for (const FitCase &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.area.x << "x" << c.area.y << " / " << c.image.x << "x" << c.image.y);
 		const Rect2 r = os.calculate_fit_rect(c.area, c.image);
@@ -72,7 +72,7 @@ TEST(OSBase, FitRectKeepsTheImageInsideTheAreaAndCentred) {
 }
 
 TEST(OSBase, FitRectRefusesAnEmptyImage) {
-	OS_Linux os;
+	PlatformOS os;
 	const float nan = std::numeric_limits<float>::quiet_NaN();
 	for (const Vector2 &image : { Vector2(0, 10), Vector2(10, 0), Vector2(-5, 10), Vector2(nan, 10) }) {
 		ErrorCapture cap;
@@ -88,7 +88,7 @@ TEST(OSBase, FitRectRefusesAnEmptyImage) {
 
 // A platform whose own feature check says yes to everything, and which records
 // the processes it is asked to start instead of starting them.
-class EagerPlatform : public OS_Linux {
+class EagerPlatform : public PlatformOS {
 public:
 	mutable String started_path;
 	mutable List<String> started_args;

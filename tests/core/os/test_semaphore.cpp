@@ -1,6 +1,8 @@
 #include "core/os/condition_variable.h"
 #include "core/os/semaphore.h"
 
+#include "test_support/blocking_call.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,16 +13,11 @@ namespace {
 
 // A wait on p_sem must stay blocked until one post arrives.
 void expect_wait_blocks_until_post(Semaphore &p_sem) {
-	std::atomic<bool> passed = false;
-	std::thread waiter([&] {
-		p_sem.wait();
-		passed = true;
-	});
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(passed);
+	BlockingCall waiter([&] { p_sem.wait(); });
+	EXPECT_TRUE(waiter.is_blocked());
 	p_sem.post();
 	waiter.join();
-	EXPECT_TRUE(passed);
+	EXPECT_TRUE(waiter.has_returned());
 }
 
 TEST(Semaphore, FreshSemaphoreIsTaken) {

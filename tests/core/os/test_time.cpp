@@ -1,14 +1,11 @@
 #include "core/os/time.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 struct UnixCase {
 	int64_t unix_time;
@@ -309,7 +306,7 @@ TEST(Time, SecondObjectIsNotTheSingleton) {
 } // namespace
 
 #include "core/os/time_checks.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 
 #include <cstdlib>
 
@@ -318,9 +315,14 @@ namespace {
 // The dictionary forms live above this layer and build on the shared checks;
 // this stands in for one of them.
 int64_t wrapper_unix_time_from_text(const String &p_datetime) {
-	TIME_PARSE_ISO8601_STRING(-1);
-	TIME_VALIDATE_DATETIME(0);
-	TIME_COMPUTE_UNIX_TIME(0);
+	TimeFields fields;
+	if (!time_parse_iso8601(p_datetime, fields, { __FUNCTION__, "-1" })) {
+		return -1;
+	}
+	int64_t unix_time = 0;
+	if (!time_validate(fields, { __FUNCTION__, "0" }) || !time_compute_unix_time(fields, unix_time, { __FUNCTION__, "0" })) {
+		return 0;
+	}
 	return unix_time;
 }
 
@@ -345,7 +347,7 @@ TEST(TimeSystem, ClockReadsGoThroughTheOS) {
 		EXPECT_EQ(cap.count(), 2u);
 		EXPECT_EQ(cap.last().error, "Parameter \"OS::get_singleton()\" is null.");
 	}
-	OS_Linux os;
+	PlatformOS os;
 	const uint64_t before = time.get_ticks_usec();
 	os.delay_usec(2000);
 	EXPECT_GE(time.get_ticks_usec() - before, 2000u);

@@ -1,10 +1,12 @@
+#include "test_support/object_setup.h"
 #include "core/object/class_db.h"
 #include "core/os/time.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 // The keys of a dictionary, in order, as plain text.
 std::vector<std::string> keys_of(const Dictionary &p_dict) {
@@ -290,7 +288,7 @@ TEST(TimeDict, MalformedTextIsReported) {
 }
 
 // A machine whose clock and zone are fixed, to see the records copied as they are.
-class FixedClockOS : public OS_Linux {
+class FixedClockOS : public PlatformOS {
 public:
 	DateTimeRecord get_datetime(bool p_utc) const override {
 		DateTimeRecord r;
@@ -358,7 +356,7 @@ TEST(TimeDict, SystemRecordsAreCopiedUnchanged) {
 
 TEST(TimeDict, SystemDictionaryAgreesWithTheClock) {
 	Time time;
-	OS_Linux os;
+	PlatformOS os;
 	const double now = time.get_unix_time_from_system();
 	const Dictionary utc = time.get_datetime_dict_from_system(true);
 	EXPECT_FALSE(bool(utc["dst"]));
@@ -377,6 +375,7 @@ public:
 			StringName::setup();
 			owned = true;
 		}
+		register_core_object_classes();
 	}
 	void TearDown() override {
 		if (owned) {

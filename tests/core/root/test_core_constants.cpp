@@ -2,16 +2,13 @@
 #include "core/error/error_list.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 class CoreConstantsTest : public testing::Test {
 protected:

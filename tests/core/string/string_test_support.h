@@ -6,6 +6,7 @@
 #include "core/error/error_macros.h"
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
+#include "test_support/u8.h"
 
 #include <string>
 #include <vector>
@@ -27,12 +28,12 @@ public:
 	PrintCapture() {
 		handler.printfunc = on_print;
 		handler.userdata = this;
-		was_ready = output_ready.exchange(true);
+		was_ready = set_output_ready(true);
 		add_print_handler(&handler);
 	}
 	~PrintCapture() {
 		remove_print_handler(&handler);
-		output_ready = was_ready;
+		set_output_ready(was_ready);
 	}
 	PrintCapture(const PrintCapture &) = delete;
 	PrintCapture &operator=(const PrintCapture &) = delete;
@@ -50,10 +51,6 @@ inline std::string plain(const std::string &p_msg) {
 }
 
 // UTF-8 text of a String, for readable assertions.
-inline std::string u8(const String &p_str) {
-	return p_str.utf8().get_data();
-}
-
 inline std::u32string u32(const String &p_str) {
 	return std::u32string(p_str.get_data(), size_t(p_str.length()));
 }

@@ -1,6 +1,7 @@
 #include "core/string/node_path.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
 
 std::vector<std::string> names_of(const NodePath &p_path) {
 	std::vector<std::string> out;
@@ -405,7 +402,8 @@ TEST_F(NodePathTest, CopiesAndAssignment) {
 	NodePath a(String("x/y"));
 	NodePath b;
 	b = a;
-	b = b;
+	const NodePath &same = b; // Self-assignment, through a reference the compiler does not flag.
+	b = same;
 	NodePath c(std::move(b));
 	EXPECT_TRUE(b.is_empty());
 	EXPECT_TRUE(a == c);

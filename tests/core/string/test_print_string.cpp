@@ -1,8 +1,9 @@
 #include "core/string/print_string.h"
 
 #include "core/error/error_macros.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
 
 struct PrintedLine {
 	std::string text;
@@ -39,14 +36,14 @@ public:
 	explicit PrintCapture(bool p_ready = true) {
 		handler.printfunc = on_print;
 		handler.userdata = this;
-		was_ready = output_ready.exchange(p_ready);
+		was_ready = set_output_ready(p_ready);
 		line_was_enabled = print_line_enabled.load();
 		error_was_enabled = print_error_enabled.load();
 		add_print_handler(&handler);
 	}
 	~PrintCapture() {
 		remove_print_handler(&handler);
-		output_ready = was_ready;
+		set_output_ready(was_ready);
 		print_line_enabled = line_was_enabled;
 		print_error_enabled = error_was_enabled;
 	}
@@ -366,7 +363,7 @@ TEST(PrintString, VariadicPrintLineJoinsWithSpaces) {
 }
 
 TEST(PrintString, WithAnOsLinesGoThroughItsLoggers) {
-	OS_Linux os;
+	PlatformOS os;
 	PrintCapture cap;
 	testing::internal::CaptureStdout();
 	testing::internal::CaptureStderr();
@@ -383,7 +380,7 @@ TEST(PrintString, WithAnOsLinesGoThroughItsLoggers) {
 }
 
 TEST(PrintString, OsOutputSwitchDropsTheLineButNotTheHandlers) {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_stdout_enabled(false);
 	PrintCapture cap;
 	testing::internal::CaptureStdout();
@@ -397,7 +394,7 @@ TEST(PrintString, OsOutputSwitchDropsTheLineButNotTheHandlers) {
 TEST(PrintString, VerboseFollowsTheOs) {
 	EXPECT_FALSE(is_print_verbose_enabled());
 	{
-		OS_Linux os;
+		PlatformOS os;
 		EXPECT_FALSE(is_print_verbose_enabled());
 		os.set_verbose_stdout(true);
 		EXPECT_TRUE(is_print_verbose_enabled());

@@ -1,20 +1,13 @@
 #include "core/string/string_builder.h"
 
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
-
-} // namespace
 
 TEST(StringBuilder, EmptyPiecesBuildTheEmptyString) {
 	StringBuilder none;

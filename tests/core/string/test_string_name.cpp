@@ -1,8 +1,9 @@
 #include "core/string/string_name.h"
 
 #include "core/string/print_string.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
+#include "test_support/u8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string u8(const String &p_str) {
-	return std::string(p_str.utf8().get_data());
-}
 
 uint32_t djb2(const char *p_text) {
 	uint32_t h = 5381;
@@ -167,7 +164,8 @@ TEST_F(StringNameTest, CopiesMovesAndAssignmentsKeepCountsRight) {
 		StringName b(a);
 		StringName c;
 		c = a;
-		c = c; // Self-assignment changes nothing.
+		const StringName &same = c; // Through a reference: the compiler would flag "c = c".
+		c = same; // Self-assignment changes nothing.
 		StringName d(std::move(b));
 		EXPECT_TRUE(b.is_empty());
 		StringName e("other_name");
@@ -254,7 +252,7 @@ TEST_F(StringNameTest, TeardownWithoutVerboseOutputPrintsNothing) {
 				PrintHandlerList h;
 				h.printfunc = [](void *p_flag, const String &, bool, bool) { *static_cast<bool *>(p_flag) = true; };
 				h.userdata = &printed;
-				output_ready = true;
+				set_output_ready(true);
 				add_print_handler(&h);
 				StringName::teardown();
 				remove_print_handler(&h);
@@ -314,7 +312,7 @@ namespace {
 
 // Runs in a child process: teardown frees every record.
 void verbose_teardown_child() {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_verbose_stdout(true);
 	os.set_stdout_enabled(false);
 	// Held by a live object: an orphan. Held only statically: not one.
@@ -331,7 +329,7 @@ void verbose_teardown_child() {
 		static_cast<std::vector<std::string> *>(p_lines)->push_back(u8(p_text));
 	};
 	h.userdata = &lines;
-	output_ready = true;
+	set_output_ready(true);
 	add_print_handler(&h);
 	StringName::teardown();
 	remove_print_handler(&h);

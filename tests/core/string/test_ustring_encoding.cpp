@@ -3,7 +3,9 @@
 #include "core/templates/vector.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <random>
 
@@ -241,8 +243,10 @@ TEST(StringEncoding, ByteVectors) {
 	EXPECT_TRUE(String().to_utf32_buffer().is_empty());
 }
 
-// Agreement with an independent converter on valid text.
+// Agreement with an independent converter on valid text. Windows has no
+// iconv: there the Windows layer's tests compare with the system's converter.
 
+#ifndef _WIN32
 namespace {
 
 std::string iconv_convert(const char *p_to, const char *p_from, const std::string &p_in) {
@@ -291,8 +295,12 @@ std::u32string random_scalars(std::mt19937 &p_rng, int p_count) {
 }
 
 } // namespace
+#endif
 
 TEST(StringEncoding, AgreesWithIconvOnValidText) {
+#ifdef _WIN32
+	GTEST_SKIP() << "Windows has no iconv; the Windows layer's tests compare with the system's UTF-8 converter instead.";
+#else
 	std::mt19937 rng(1234);
 	for (int round = 0; round < 50; round++) {
 		const std::u32string text = random_scalars(rng, 1 + round * 37);
@@ -312,6 +320,7 @@ TEST(StringEncoding, AgreesWithIconvOnValidText) {
 		EXPECT_EQ(from16.parse_utf16(reinterpret_cast<const char16_t *>(iconv_utf16.data()), int(iconv_utf16.size() / 2)), OK);
 		EXPECT_EQ(u32(from16), text);
 	}
+#endif
 }
 
 // One hostile text prints at most 16 complaints and then one summary line;

@@ -1,5 +1,6 @@
 #include "core/templates/a_hash_map.h"
 
+#include "container_model.h"
 #include "relocatable_string.h"
 #include "test_support/error_capture.h"
 
@@ -235,45 +236,53 @@ TEST(AHashMap, InsertingOwnValueWhileGrowing) {
 	EXPECT_EQ(map[5].str(), "5");
 }
 
+// The dense order model: erase moves the last element into the hole.
+namespace {
+
+struct AHashMapModel {
+	AHashMap<int, int> container;
+	std::unordered_map<int, int> reference;
+	std::vector<int> order;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		switch (r_rng() % 4) {
+			case 0:
+			case 1: {
+				const int value = int(r_rng());
+				if (!reference.count(p_key)) {
+					order.push_back(p_key);
+				}
+				reference[p_key] = value;
+				container.insert(p_key, value);
+			} break;
+			case 2: {
+				const bool had = reference.erase(p_key) > 0;
+				if (had) {
+					auto it = std::find(order.begin(), order.end(), p_key);
+					*it = order.back();
+					order.pop_back();
+				}
+				ASSERT_EQ(container.erase(p_key), had);
+			} break;
+			case 3: {
+				const int *p = container.getptr(p_key);
+				auto it = reference.find(p_key);
+				ASSERT_EQ(p != nullptr, it != reference.end());
+				if (p) {
+					ASSERT_EQ(*p, it->second);
+				}
+			} break;
+		}
+	}
+};
+
+} // namespace
+
 TEST(AHashMap, RandomizedAgainstStd) {
 	for (uint32_t seed = 1; seed <= 6; seed++) {
-		std::mt19937 rng(seed);
-		AHashMap<int, int> map;
-		std::unordered_map<int, int> ref;
-		std::vector<int> order;
-		const int key_range = seed % 2 ? 40 : 4000;
-		for (int step = 0; step < 20000; step++) {
-			const int key = int(rng() % key_range);
-			switch (rng() % 4) {
-				case 0:
-				case 1: {
-					const int value = int(rng());
-					if (!ref.count(key)) {
-						order.push_back(key);
-					}
-					ref[key] = value;
-					map.insert(key, value);
-				} break;
-				case 2: {
-					const bool had = ref.erase(key) > 0;
-					if (had) {
-						auto it = std::find(order.begin(), order.end(), key);
-						*it = order.back();
-						order.pop_back();
-					}
-					ASSERT_EQ(map.erase(key), had);
-				} break;
-				case 3: {
-					const int *p = map.getptr(key);
-					auto it = ref.find(key);
-					ASSERT_EQ(p != nullptr, it != ref.end());
-					if (p) {
-						ASSERT_EQ(*p, it->second);
-					}
-				} break;
-			}
-			ASSERT_EQ(map.size(), ref.size());
-		}
-		EXPECT_EQ(keys_of(map), order);
+		AHashMapModel model;
+		run_model_steps(model, seed, seed % 2 ? 40 : 4000, 20000);
+		ASSERT_FALSE(HasFatalFailure());
+		EXPECT_EQ(keys_of(model.container), model.order);
 	}
 }

@@ -1,6 +1,7 @@
 #include "core/templates/command_queue_mt.h"
 
 #include "relocatable_string.h"
+#include "test_support/blocking_call.h"
 
 #include <gtest/gtest.h>
 
@@ -199,23 +200,21 @@ TEST(CommandQueueMT, SecondFlusherWaitsAndExecutesNothing) {
 		std::this_thread::yield();
 	}
 	queue.push(&target, &Target::record, 2);
-	std::atomic<bool> second_done{ false };
-	std::thread::id second_id;
-	std::thread second([&]() {
+	std::atomic<std::thread::id> second_id;
+	BlockingCall second([&]() {
+		second_id = std::this_thread::get_id();
 		queue.flush_all();
-		second_done = true;
 	});
-	second_id = second.get_id();
-	std::this_thread::sleep_for(std::chrono::milliseconds(20));
-	EXPECT_FALSE(second_done.load());
+	EXPECT_TRUE(second.is_blocked());
 	release = true;
 	second.join();
+	EXPECT_TRUE(second.has_returned());
 	// Everything pushed before the second call had run when it returned.
 	EXPECT_EQ(target.get_log(), (std::vector<int>{ 1, 2 }));
 	first.join();
 	for (std::thread::id id : target.threads) {
 		EXPECT_EQ(id, first_id);
-		EXPECT_NE(id, second_id);
+		EXPECT_NE(id, second_id.load());
 	}
 }
 

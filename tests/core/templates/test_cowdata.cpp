@@ -402,7 +402,8 @@ TEST(CowData, MoveLeavesSourceEmpty) {
 	CowData<int> c;
 	c = std::move(b);
 	EXPECT_EQ(c.ptr(), p);
-	c = c; // Self-assignment keeps the block.
+	const CowData<int> &same = c; // Through a reference: the compiler would flag "c = c".
+	c = same; // Self-assignment keeps the block.
 	EXPECT_EQ(c.ptr(), p);
 	EXPECT_EQ(c.refcount(), 1u);
 }

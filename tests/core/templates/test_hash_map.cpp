@@ -2,6 +2,7 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
 
+#include "container_model.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -278,58 +279,65 @@ TEST(HashMap, NodesFromPagedAllocator) {
 
 // Operation-by-operation comparison with std::unordered_map, plus an
 // insertion-order model for the iteration order.
+namespace {
+
+struct HashMapModel {
+	HashMap<int, int> container;
+	std::unordered_map<int, int> reference;
+	std::list<int> order;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		switch (r_rng() % 6) {
+			case 0:
+			case 1: {
+				const int value = int(r_rng());
+				if (!reference.count(p_key)) {
+					order.push_back(p_key);
+				}
+				reference[p_key] = value;
+				container.insert(p_key, value);
+			} break;
+			case 2: {
+				const bool had = reference.erase(p_key) > 0;
+				if (had) {
+					order.remove(p_key);
+				}
+				ASSERT_EQ(container.erase(p_key), had);
+			} break;
+			case 3: {
+				if (!reference.count(p_key)) {
+					order.push_back(p_key);
+				}
+				reference[p_key] += 1;
+				container[p_key] += 1;
+			} break;
+			case 4: {
+				auto it = reference.find(p_key);
+				int *p = container.getptr(p_key);
+				ASSERT_EQ(p != nullptr, it != reference.end());
+				if (p) {
+					ASSERT_EQ(*p, it->second);
+				}
+			} break;
+			case 5:
+				if (r_rng() % 500 == 0) {
+					container.clear();
+					reference.clear();
+					order.clear();
+				}
+				break;
+		}
+	}
+};
+
+} // namespace
+
 TEST(HashMap, RandomizedAgainstStd) {
 	for (uint32_t seed = 1; seed <= 8; seed++) {
-		std::mt19937 rng(seed);
-		HashMap<int, int> map;
-		std::unordered_map<int, int> ref;
-		std::list<int> order;
-		const int key_range = seed % 2 ? 64 : 5000;
-		for (int step = 0; step < 20000; step++) {
-			const int key = int(rng() % key_range);
-			switch (rng() % 6) {
-				case 0:
-				case 1: {
-					const int value = int(rng());
-					if (!ref.count(key)) {
-						order.push_back(key);
-					}
-					ref[key] = value;
-					map.insert(key, value);
-				} break;
-				case 2: {
-					const bool had = ref.erase(key) > 0;
-					if (had) {
-						order.remove(key);
-					}
-					ASSERT_EQ(map.erase(key), had);
-				} break;
-				case 3: {
-					if (!ref.count(key)) {
-						order.push_back(key);
-					}
-					ref[key] += 1;
-					map[key] += 1;
-				} break;
-				case 4: {
-					auto it = ref.find(key);
-					int *p = map.getptr(key);
-					ASSERT_EQ(p != nullptr, it != ref.end());
-					if (p) {
-						ASSERT_EQ(*p, it->second);
-					}
-				} break;
-				case 5:
-					if (rng() % 500 == 0) {
-						map.clear();
-						ref.clear();
-						order.clear();
-					}
-					break;
-			}
-			ASSERT_EQ(map.size(), ref.size());
-		}
-		EXPECT_EQ(keys_of(map), std::vector<int>(order.begin(), order.end()));
+		HashMapModel model;
+		run_model_steps(model, seed, seed % 2 ? 64 : 5000, 20000);
+		ASSERT_FALSE(HasFatalFailure());
+		EXPECT_EQ(keys_of(model.container), std::vector<int>(model.order.begin(), model.order.end()));
 	}
 }
 

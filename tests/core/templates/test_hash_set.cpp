@@ -1,5 +1,7 @@
 #include "core/templates/hash_set.h"
 
+#include "container_model.h"
+
 #include "relocatable_string.h"
 #include "test_support/error_capture.h"
 
@@ -145,38 +147,45 @@ TEST(HashSet, NonTrivialKeys) {
 	EXPECT_TRUE(copy.has(RelocString("99")));
 }
 
+namespace {
+
+struct HashSetModel {
+	HashSet<int> container;
+	std::unordered_set<int> reference;
+	std::vector<int> order; // Dense model: erase moves the last into the hole.
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		switch (r_rng() % 4) {
+			case 0:
+			case 1:
+				if (reference.insert(p_key).second) {
+					order.push_back(p_key);
+				}
+				container.insert(p_key);
+				break;
+			case 2: {
+				const bool had = reference.erase(p_key) > 0;
+				if (had) {
+					auto it = std::find(order.begin(), order.end(), p_key);
+					*it = order.back();
+					order.pop_back();
+				}
+				ASSERT_EQ(container.erase(p_key), had);
+			} break;
+			case 3:
+				ASSERT_EQ(container.has(p_key), reference.count(p_key) > 0);
+				break;
+		}
+	}
+};
+
+} // namespace
+
 TEST(HashSet, RandomizedAgainstStd) {
 	for (uint32_t seed = 1; seed <= 6; seed++) {
-		std::mt19937 rng(seed);
-		HashSet<int> set;
-		std::unordered_set<int> ref;
-		std::vector<int> order; // Dense model: erase moves the last into the hole.
-		const int key_range = seed % 2 ? 50 : 3000;
-		for (int step = 0; step < 20000; step++) {
-			const int key = int(rng() % key_range);
-			switch (rng() % 4) {
-				case 0:
-				case 1:
-					if (ref.insert(key).second) {
-						order.push_back(key);
-					}
-					set.insert(key);
-					break;
-				case 2: {
-					const bool had = ref.erase(key) > 0;
-					if (had) {
-						auto it = std::find(order.begin(), order.end(), key);
-						*it = order.back();
-						order.pop_back();
-					}
-					ASSERT_EQ(set.erase(key), had);
-				} break;
-				case 3:
-					ASSERT_EQ(set.has(key), ref.count(key) > 0);
-					break;
-			}
-			ASSERT_EQ(set.size(), ref.size());
-		}
-		EXPECT_EQ(keys_of(set), order);
+		HashSetModel model;
+		run_model_steps(model, seed, seed % 2 ? 50 : 3000, 20000);
+		ASSERT_FALSE(HasFatalFailure());
+		EXPECT_EQ(keys_of(model.container), model.order);
 	}
 }

@@ -1,5 +1,6 @@
 #include "core/templates/list.h"
 
+#include "container_model.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -199,66 +200,74 @@ TEST(List, AssignmentAndSelfAssignment) {
 	EXPECT_EQ(values_of(d), (std::vector<int>{ 1, 2, 3 }));
 }
 
+namespace {
+
+struct ListModel {
+	List<int> container;
+	std::list<int> reference;
+
+	void step(int p_value, std::mt19937 &r_rng) {
+		switch (r_rng() % 8) {
+			case 0:
+				container.push_back(p_value);
+				reference.push_back(p_value);
+				break;
+			case 1:
+				container.push_front(p_value);
+				reference.push_front(p_value);
+				break;
+			case 2: {
+				auto it = std::find(reference.begin(), reference.end(), p_value);
+				const bool had = it != reference.end();
+				if (had) {
+					reference.erase(it);
+				}
+				ASSERT_EQ(container.erase(p_value), had);
+			} break;
+			case 3: {
+				// insert_before the first element holding the value (or append).
+				auto it = std::find(reference.begin(), reference.end(), p_value);
+				reference.insert(it, p_value + 100);
+				container.insert_before(container.find(p_value), p_value + 100);
+			} break;
+			case 4:
+				if (!reference.empty()) {
+					reference.pop_front();
+				}
+				container.pop_front();
+				break;
+			case 5: {
+				auto it = std::find(reference.begin(), reference.end(), p_value);
+				if (it != reference.end()) {
+					reference.splice(reference.begin(), reference, it);
+					container.move_to_front(container.find(p_value));
+				}
+			} break;
+			case 6: {
+				auto it = std::find(reference.begin(), reference.end(), p_value);
+				if (it != reference.end()) {
+					reference.splice(reference.end(), reference, it);
+					container.move_to_back(container.find(p_value));
+				}
+			} break;
+			case 7:
+				if (r_rng() % 20 == 0) {
+					reference.sort();
+					container.sort();
+				}
+				break;
+		}
+		ASSERT_EQ(container.is_empty(), reference.empty());
+	}
+};
+
+} // namespace
+
 TEST(List, RandomizedAgainstStd) {
 	for (uint32_t seed = 1; seed <= 6; seed++) {
-		std::mt19937 rng(seed);
-		List<int> list;
-		std::list<int> ref;
-		for (int step = 0; step < 5000; step++) {
-			const int value = int(rng() % 20);
-			switch (rng() % 8) {
-				case 0:
-					list.push_back(value);
-					ref.push_back(value);
-					break;
-				case 1:
-					list.push_front(value);
-					ref.push_front(value);
-					break;
-				case 2: {
-					auto it = std::find(ref.begin(), ref.end(), value);
-					const bool had = it != ref.end();
-					if (had) {
-						ref.erase(it);
-					}
-					ASSERT_EQ(list.erase(value), had);
-				} break;
-				case 3: {
-					// insert_before the first element holding value (or append).
-					auto it = std::find(ref.begin(), ref.end(), value);
-					ref.insert(it, value + 100);
-					list.insert_before(list.find(value), value + 100);
-				} break;
-				case 4:
-					if (!ref.empty()) {
-						ref.pop_front();
-					}
-					list.pop_front();
-					break;
-				case 5: {
-					auto it = std::find(ref.begin(), ref.end(), value);
-					if (it != ref.end()) {
-						ref.splice(ref.begin(), ref, it);
-						list.move_to_front(list.find(value));
-					}
-				} break;
-				case 6: {
-					auto it = std::find(ref.begin(), ref.end(), value);
-					if (it != ref.end()) {
-						ref.splice(ref.end(), ref, it);
-						list.move_to_back(list.find(value));
-					}
-				} break;
-				case 7:
-					if (rng() % 20 == 0) {
-						ref.sort();
-						list.sort();
-					}
-					break;
-			}
-			ASSERT_EQ(list.size(), int32_t(ref.size()));
-			ASSERT_EQ(list.is_empty(), ref.empty());
-		}
-		EXPECT_EQ(values_of(list), std::vector<int>(ref.begin(), ref.end()));
+		ListModel model;
+		run_model_steps(model, seed, 20, 5000);
+		ASSERT_FALSE(HasFatalFailure());
+		EXPECT_EQ(values_of(model.container), std::vector<int>(model.reference.begin(), model.reference.end()));
 	}
 }

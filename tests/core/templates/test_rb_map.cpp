@@ -1,6 +1,7 @@
 #include "core/templates/rb_map.h"
 #include "core/templates/rb_set.h"
 
+#include "container_model.h"
 #include "relocatable_string.h"
 #include "test_support/error_capture.h"
 
@@ -152,48 +153,62 @@ TEST(RBMap, IterationYieldsPairs) {
 	EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{ { 1, 10 }, { 2, 20 } }));
 }
 
+namespace {
+
+struct RBMapModel {
+	RBMap<int, int> container;
+	std::map<int, int> reference;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		switch (r_rng() % 5) {
+			case 0:
+			case 1: {
+				const int value = int(r_rng());
+				reference[p_key] = value;
+				container.insert(p_key, value);
+			} break;
+			case 2:
+				ASSERT_EQ(container.erase(p_key), reference.erase(p_key) > 0);
+				break;
+			case 3: {
+				auto it = reference.find(p_key);
+				RBMap<int, int>::Element *e = container.find(p_key);
+				ASSERT_EQ(e != nullptr, it != reference.end());
+				if (e) {
+					ASSERT_EQ(e->value(), it->second);
+				}
+			} break;
+			case 4:
+				reference[p_key] += 1;
+				container[p_key] += 1;
+				break;
+		}
+	}
+};
+
+} // namespace
+
 TEST(RBMap, RandomizedAgainstStd) {
 	ErrorCapture cap;
 	for (uint32_t seed = 1; seed <= 6; seed++) {
-		std::mt19937 rng(seed);
-		RBMap<int, int> map;
-		std::map<int, int> ref;
-		const int key_range = seed % 2 ? 64 : 5000;
-		for (int step = 0; step < 20000; step++) {
-			const int key = int(rng() % key_range);
-			switch (rng() % 5) {
-				case 0:
-				case 1: {
-					const int value = int(rng());
-					ref[key] = value;
-					map.insert(key, value);
-				} break;
-				case 2:
-					ASSERT_EQ(map.erase(key), ref.erase(key) > 0);
-					break;
-				case 3: {
-					auto it = ref.find(key);
-					RBMap<int, int>::Element *e = map.find(key);
-					ASSERT_EQ(e != nullptr, it != ref.end());
-					if (e) {
-						ASSERT_EQ(e->value(), it->second);
-					}
-				} break;
-				case 4:
-					ref[key] += 1;
-					map[key] += 1;
-					break;
-			}
-			ASSERT_EQ(map.size(), int32_t(ref.size()));
-		}
+		RBMapModel model;
+		run_model_steps(model, seed, seed % 2 ? 64 : 5000, 20000);
+		ASSERT_FALSE(HasFatalFailure());
 		std::vector<int> expected;
-		for (const auto &kv : ref) {
+		for (const auto &kv : model.reference) {
 			expected.push_back(kv.first);
 		}
-		EXPECT_EQ(keys_forward(map), expected);
-		EXPECT_LE(map.calculate_depth(), height_bound(map.size()));
+		EXPECT_EQ(keys_forward(model.container), expected);
+		EXPECT_LE(model.container.calculate_depth(), height_bound(model.container.size()));
 	}
 	EXPECT_TRUE(cap.empty());
+	EXPECT_EQ(TreeNilNode.color, 1);
+	EXPECT_EQ(TreeNilNode.left, &TreeNilNode);
+	EXPECT_EQ(TreeNilNode.right, &TreeNilNode);
+	EXPECT_EQ(TreeNilNode.parent, &TreeNilNode);
+}
+
+TEST(RBTree, TreeNilNodeIsBlackAndSelfLinked) {
 	EXPECT_EQ(TreeNilNode.color, 1);
 	EXPECT_EQ(TreeNilNode.left, &TreeNilNode);
 	EXPECT_EQ(TreeNilNode.right, &TreeNilNode);
@@ -268,21 +283,29 @@ TEST(RBSet, LexicographicRecords) {
 	EXPECT_EQ(order, (std::vector<int>{ 999, 1154, 1155, 1200 }));
 }
 
+namespace {
+
+struct RBSetModel {
+	RBSet<int> container;
+	std::set<int> reference;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		if (r_rng() % 2) {
+			container.insert(p_key);
+			reference.insert(p_key);
+		} else {
+			ASSERT_EQ(container.erase(p_key), reference.erase(p_key) > 0);
+		}
+	}
+};
+
+} // namespace
+
 TEST(RBSet, RandomizedAgainstStd) {
 	ErrorCapture cap;
-	std::mt19937 rng(77);
-	RBSet<int> set;
-	std::set<int> ref;
-	for (int step = 0; step < 30000; step++) {
-		const int v = int(rng() % 2000);
-		if (rng() % 2) {
-			set.insert(v);
-			ref.insert(v);
-		} else {
-			ASSERT_EQ(set.erase(v), ref.erase(v) > 0);
-		}
-		ASSERT_EQ(set.size(), int32_t(ref.size()));
-	}
-	EXPECT_EQ(set_values(set), std::vector<int>(ref.begin(), ref.end()));
+	RBSetModel model;
+	run_model_steps(model, 77, 2000, 30000);
+	ASSERT_FALSE(HasFatalFailure());
+	EXPECT_EQ(set_values(model.container), std::vector<int>(model.reference.begin(), model.reference.end()));
 	EXPECT_TRUE(cap.empty());
 }

@@ -6,7 +6,7 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
 #include "core/templates/local_vector.h"
-#include "platform/linux/os_linux.h"
+#include "test_support/platform_os.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ std::vector<ReserveCase> reserve_cases() {
 } // namespace
 
 TEST(ReserveWarning, SilentWithoutVerboseOutput) {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_verbose_stdout(false);
 	for (const ReserveCase &c : reserve_cases()) {
 		ErrorCapture cap;
@@ -80,7 +80,7 @@ TEST(ReserveWarning, SilentWithoutVerboseOutput) {
 }
 
 TEST(ReserveWarning, WarnsWithVerboseOutput) {
-	OS_Linux os;
+	PlatformOS os;
 	os.set_verbose_stdout(true);
 	os.set_stdout_enabled(false);
 	os.set_stderr_enabled(false);

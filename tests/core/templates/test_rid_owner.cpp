@@ -38,12 +38,12 @@ struct PrintCapture {
 	PrintCapture() {
 		handler.printfunc = on_print;
 		handler.userdata = this;
-		was_ready = output_ready.exchange(true);
+		was_ready = set_output_ready(true);
 		add_print_handler(&handler);
 	}
 	~PrintCapture() {
 		remove_print_handler(&handler);
-		output_ready = was_ready;
+		set_output_ready(was_ready);
 	}
 };
 

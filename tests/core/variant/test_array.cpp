@@ -9,18 +9,13 @@
 
 namespace {
 
-class ArrayTest : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Array typed_array(Variant::Type p_type) {
 	Array a;
 	a.set_typed(p_type, StringName(), Variant());
 	return a;
 }
 
-TEST_F(ArrayTest, HandlesShareOneBlock) {
+TEST(ArrayTest, HandlesShareOneBlock) {
 	Array a;
 	Array b = a;
 	b.push_back(1);
@@ -31,7 +26,7 @@ TEST_F(ArrayTest, HandlesShareOneBlock) {
 	EXPECT_FALSE(c.shares_data_with(a));
 }
 
-TEST_F(ArrayTest, ReadOnly) {
+TEST(ArrayTest, ReadOnly) {
 	Array a({ 1, 2 });
 	Array b = a;
 	b.make_read_only();
@@ -58,7 +53,7 @@ TEST_F(ArrayTest, ReadOnly) {
 	EXPECT_TRUE(Array::new_read_only().is_read_only());
 }
 
-TEST_F(ArrayTest, SetTypedRefusals) {
+TEST(ArrayTest, SetTypedRefusals) {
 	ErrorCapture cap;
 	Array one({ 1 });
 	one.set_typed(Variant::INT, StringName(), Variant());
@@ -96,7 +91,7 @@ TEST_F(ArrayTest, SetTypedRefusals) {
 	EXPECT_TRUE(objects.get_typed_script().is_zero());
 }
 
-TEST_F(ArrayTest, TypedElements) {
+TEST(ArrayTest, TypedElements) {
 	Array floats = typed_array(Variant::FLOAT);
 	floats.push_back(3);
 	EXPECT_EQ(floats[0].get_type(), Variant::FLOAT);
@@ -130,7 +125,7 @@ TEST_F(ArrayTest, TypedElements) {
 	EXPECT_EQ(objects.size(), 3);
 }
 
-TEST_F(ArrayTest, OutOfRangeAccessNeverLeavesTheElements) {
+TEST(ArrayTest, OutOfRangeAccessNeverLeavesTheElements) {
 	Array a({ 1, 2 });
 	ErrorCapture cap;
 	EXPECT_EQ(a.get(2), Variant());
@@ -146,7 +141,7 @@ TEST_F(ArrayTest, OutOfRangeAccessNeverLeavesTheElements) {
 	EXPECT_EQ(int64_t(a[1]), 2);
 }
 
-TEST_F(ArrayTest, InsertAndRemove) {
+TEST(ArrayTest, InsertAndRemove) {
 	Array a({ 1, 2, 3 });
 	EXPECT_EQ(a.insert(3, 4), OK);
 	EXPECT_EQ(a.insert(-1, 9), OK);
@@ -168,7 +163,7 @@ TEST_F(ArrayTest, InsertAndRemove) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(ArrayTest, SearchMatchesStringAndName) {
+TEST(ArrayTest, SearchMatchesStringAndName) {
 	Array a({ "name", 3.0 });
 	EXPECT_TRUE(a.has(StringName("name")));
 	EXPECT_EQ(a.find(StringName("name")), 0);
@@ -181,7 +176,7 @@ TEST_F(ArrayTest, SearchMatchesStringAndName) {
 	EXPECT_EQ(Array({ 1, 1, 2 }).count(1), 2);
 }
 
-TEST_F(ArrayTest, MinMaxFrontBack) {
+TEST(ArrayTest, MinMaxFrontBack) {
 	EXPECT_EQ(int64_t(Array({ 3, 1, 1 }).min()), 1);
 	EXPECT_EQ(int64_t(Array({ 3, 7, 1 }).max()), 7);
 	EXPECT_EQ(Array({ 1, "x" }).min(), Variant());
@@ -192,7 +187,7 @@ TEST_F(ArrayTest, MinMaxFrontBack) {
 	EXPECT_EQ(int64_t(Array({ 5, 6 }).back()), 6);
 }
 
-TEST_F(ArrayTest, ComparisonAndHash) {
+TEST(ArrayTest, ComparisonAndHash) {
 	EXPECT_TRUE(Array({ 1, 2 }) < Array({ 1, 2, 0 }));
 	EXPECT_FALSE(Array({ 2 }) < Array({ 1, 5 }));
 	EXPECT_FALSE(Array() < Array());
@@ -202,7 +197,7 @@ TEST_F(ArrayTest, ComparisonAndHash) {
 	EXPECT_EQ(Array({ 1, "a" }).hash(), Array({ 1, "a" }).hash());
 }
 
-TEST_F(ArrayTest, DuplicateKeepsType) {
+TEST(ArrayTest, DuplicateKeepsType) {
 	Array ints = typed_array(Variant::INT);
 	ints.push_back(1);
 	ints.make_read_only();
@@ -213,7 +208,7 @@ TEST_F(ArrayTest, DuplicateKeepsType) {
 	EXPECT_EQ(ints.size(), 1);
 }
 
-TEST_F(ArrayTest, Assign) {
+TEST(ArrayTest, Assign) {
 	ErrorCapture cap;
 	Array ints = typed_array(Variant::INT);
 	ints.assign(Array({ 1, "x" }));
@@ -236,7 +231,7 @@ TEST_F(ArrayTest, Assign) {
 	EXPECT_EQ(int64_t(ints[0]), 2);
 }
 
-TEST_F(ArrayTest, AppendArrayIsAllOrNothing) {
+TEST(ArrayTest, AppendArrayIsAllOrNothing) {
 	ErrorCapture cap;
 	Array ints = typed_array(Variant::INT);
 	ints.append_array(Array({ 1.0, "x" }));
@@ -247,7 +242,7 @@ TEST_F(ArrayTest, AppendArrayIsAllOrNothing) {
 	EXPECT_EQ(ints[0].get_type(), Variant::INT);
 }
 
-TEST_F(ArrayTest, Sorting) {
+TEST(ArrayTest, Sorting) {
 	Array a({ 3, 1, 2 });
 	a.sort();
 	EXPECT_EQ(a, Array({ 1, 2, 3 }));
@@ -266,7 +261,7 @@ TEST_F(ArrayTest, Sorting) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(ArrayTest, BinarySearch) {
+TEST(ArrayTest, BinarySearch) {
 	const Array a({ 1, 2, 2, 3 });
 	EXPECT_EQ(a.bsearch(2, true), 1);
 	EXPECT_EQ(a.bsearch(2, false), 3);
@@ -281,7 +276,7 @@ TEST_F(ArrayTest, BinarySearch) {
 	EXPECT_EQ(cap.last().error, "Condition \"!_p->typed.validate(value, \"binary search\")\" is true. Returning: -1");
 }
 
-TEST_F(ArrayTest, Slice) {
+TEST(ArrayTest, Slice) {
 	const Array a({ 0, 1, 2, 3, 4 });
 	EXPECT_EQ(a.slice(1, 3), Array({ 1, 2 }));
 	EXPECT_EQ(a.slice(0, 5, 2), Array({ 0, 2, 4 }));
@@ -301,7 +296,7 @@ TEST_F(ArrayTest, Slice) {
 	EXPECT_TRUE(deep[0] == nested[0]);
 }
 
-TEST_F(ArrayTest, ShuffleAndReverse) {
+TEST(ArrayTest, ShuffleAndReverse) {
 	Array a({ 1, 2, 3, 4 });
 	a.reverse();
 	EXPECT_EQ(a, Array({ 4, 3, 2, 1 }));
@@ -310,7 +305,7 @@ TEST_F(ArrayTest, ShuffleAndReverse) {
 	EXPECT_EQ(a.count(1) + a.count(2) + a.count(3) + a.count(4), 4);
 }
 
-TEST_F(ArrayTest, TypedConstructorFromBase) {
+TEST(ArrayTest, TypedConstructorFromBase) {
 	ErrorCapture cap;
 	const Array typed(Array({ "x" }), Variant::INT, StringName(), Variant());
 	EXPECT_TRUE(typed.is_typed());

@@ -13,18 +13,13 @@
 
 namespace {
 
-class ArrayRefusals : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Array typed_array(Variant::Type p_type) {
 	Array a;
 	a.set_typed(p_type, StringName(), Variant());
 	return a;
 }
 
-TEST_F(ArrayRefusals, EveryChangingOperationOnReadOnly) {
+TEST(ArrayRefusals, EveryChangingOperationOnReadOnly) {
 	struct Case {
 		const char *function;
 		const char *error;
@@ -65,7 +60,7 @@ TEST_F(ArrayRefusals, EveryChangingOperationOnReadOnly) {
 	}
 }
 
-TEST_F(ArrayRefusals, TypedRefusalNamesTheOperation) {
+TEST(ArrayRefusals, TypedRefusalNamesTheOperation) {
 	struct Case {
 		const char *function;
 		const char *word;
@@ -112,7 +107,7 @@ TEST_F(ArrayRefusals, TypedRefusalNamesTheOperation) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(ArrayRefusals, ConvertedValuesAreStored) {
+TEST(ArrayRefusals, ConvertedValuesAreStored) {
 	Array floats = typed_array(Variant::FLOAT);
 	floats.resize(2);
 	floats.set(0, 4);
@@ -130,7 +125,7 @@ TEST_F(ArrayRefusals, ConvertedValuesAreStored) {
 	EXPECT_EQ(floats, Array({ 1.0, 2.0, 7.0 }));
 }
 
-TEST_F(ArrayRefusals, ResizeFillsTypedDefaults) {
+TEST(ArrayRefusals, ResizeFillsTypedDefaults) {
 	for (int t = 1; t < Variant::VARIANT_MAX; t++) {
 		if (t == Variant::OBJECT) {
 			continue;
@@ -159,7 +154,7 @@ TEST_F(ArrayRefusals, ResizeFillsTypedDefaults) {
 	EXPECT_EQ(untyped.size(), 3);
 }
 
-TEST_F(ArrayRefusals, RandomDraws) {
+TEST(ArrayRefusals, RandomDraws) {
 	Math::seed(1234);
 	const uint32_t first = Math::rand();
 	const uint32_t second = Math::rand();
@@ -190,7 +185,7 @@ TEST_F(ArrayRefusals, RandomDraws) {
 	EXPECT_EQ(three, Array({ expected[0], expected[1], expected[2] }));
 }
 
-TEST_F(ArrayRefusals, AppendToItself) {
+TEST(ArrayRefusals, AppendToItself) {
 	Array a({ 1, 2 });
 	a.append_array(a);
 	EXPECT_EQ(a, Array({ 1, 2, 1, 2 }));

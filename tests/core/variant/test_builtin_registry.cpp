@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+TEST(BuiltinRegistry, TablesKeepTheirInvariants) {
+	EXPECT_TRUE(builtin_method_registry_validate());
+}
+
 TEST(BuiltinRegistry, TypesWithoutMethodsCountZeroAndBadTypeIsReported) {
 	for (Variant::Type t : { Variant::NIL, Variant::BOOL, Variant::INT, Variant::FLOAT, Variant::OBJECT }) {
 		EXPECT_EQ(Variant::get_builtin_method_count(t), 0) << Variant::get_type_name(t).utf8().get_data();
@@ -247,8 +251,10 @@ TEST(BuiltinCall, StaticCalls) {
 	Variant::call_static(Variant::STRING, "chr", args, 1, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
 	EXPECT_EQ(ret, Variant("A"));
+	ErrorCapture errors;
 	Variant::call_static(Variant::VARIANT_MAX, "chr", args, 1, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+	EXPECT_EQ(errors.count(), 1u);
 }
 
 TEST(BuiltinCall, HasMethod) {
@@ -330,6 +336,13 @@ TEST(BuiltinMethodCallable, TextObjectAndValidity) {
 	Callable::CallError ce;
 	bad.get_custom()->call(nullptr, 0, ret, ce);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+}
+
+TEST(BuiltinMethodCallable, TextNamesTheTypeAndMethod) {
+	Callable c = Callable::create(Vector2(1, 2), "normalized");
+	EXPECT_EQ(String(c), "Vector2::normalized");
+	EXPECT_TRUE(c.get_object_id().is_null());
+	EXPECT_EQ(c.call(), Variant(Vector2(1, 2).normalized()));
 }
 
 TEST(BuiltinMethodCallable, EqualityIsBySignatureAndValueHash) {

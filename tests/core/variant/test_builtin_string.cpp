@@ -165,3 +165,18 @@ TEST(StringMethods, IdentifierAndContainsAgreeWithTheirDefinitions) {
 		}
 	}
 }
+
+TEST(StringMethods, IntegerArgumentsKeepTheirLow32Bits) {
+	EXPECT_EQ(call_on("abcabc", "find", { "a", int64_t(4294967297) }), Variant(3));
+	EXPECT_EQ(call_on("x", "chr", { int64_t(4294967361) }), Variant("A"));
+	EXPECT_EQ(call_on("abc", "contains", { "" }), Variant(false));
+	EXPECT_EQ(call_on("ABC", "containsn", { "b" }), Variant(true));
+	ErrorCapture errors;
+	EXPECT_EQ(call_on("abc", "unicode_at", { -1 }), Variant(0));
+	EXPECT_EQ(errors.count(), 1u);
+	// Static methods are not found on names.
+	Callable::CallError ce;
+	call_on(StringName("abc"), "num", { 1 }, &ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+	EXPECT_EQ(call_on(StringName(), "hash"), call_on(String(), "hash"));
+}

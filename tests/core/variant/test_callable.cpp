@@ -16,7 +16,6 @@ protected:
 	Vector<Variant> last_args;
 
 	void SetUp() override {
-		variant_test_setup();
 		target = memnew(TestObject);
 		target->method_argument_count = 3;
 		target->handler = [this](const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) -> Variant {

@@ -9,11 +9,6 @@
 
 namespace {
 
-class CallableAdapters : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 // A call target that records its remote calls.
 class RecordingCallable : public CallableCustom {
 public:
@@ -45,7 +40,7 @@ public:
 	}
 };
 
-TEST_F(CallableAdapters, WrappedCallableAnswersForBothAdapters) {
+TEST(CallableAdapters, WrappedCallableAnswersForBothAdapters) {
 	RecordingCallable *custom = memnew(RecordingCallable);
 	const Callable base(custom);
 	const Callable adapters[] = { base.bind(1), base.unbind(1) };
@@ -61,7 +56,7 @@ TEST_F(CallableAdapters, WrappedCallableAnswersForBothAdapters) {
 	}
 }
 
-TEST_F(CallableAdapters, BindAppendsBoundValuesToRemoteCalls) {
+TEST(CallableAdapters, BindAppendsBoundValuesToRemoteCalls) {
 	RecordingCallable *custom = memnew(RecordingCallable);
 	const Callable bound = Callable(custom).bind("b1", 2);
 	const Variant a0 = "a0";
@@ -79,7 +74,7 @@ TEST_F(CallableAdapters, BindAppendsBoundValuesToRemoteCalls) {
 	EXPECT_EQ(custom->args[0], Variant("b1"));
 }
 
-TEST_F(CallableAdapters, UnbindDropsTrailingArgumentsOfRemoteCalls) {
+TEST(CallableAdapters, UnbindDropsTrailingArgumentsOfRemoteCalls) {
 	RecordingCallable *custom = memnew(RecordingCallable);
 	const Callable unbound = Callable(custom).unbind(2);
 	const Variant a = 1, b = 2, c = 3;

@@ -9,11 +9,6 @@
 
 namespace {
 
-class CallableEdges : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 template <int Kind>
 class KindCallable : public CallableCustom {
 public:
@@ -31,14 +26,14 @@ public:
 	}
 };
 
-TEST_F(CallableEdges, CustomWithoutRemoteCall) {
+TEST(CallableEdges, CustomWithoutRemoteCall) {
 	const Callable c(memnew(KindCallable<1>));
 	Callable::CallError ce;
 	EXPECT_EQ(c.rpcp(1, nullptr, 0, ce), ERR_UNCONFIGURED);
 	EXPECT_EQ(ce.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
 }
 
-TEST_F(CallableEdges, EmptyBindsAndKinds) {
+TEST(CallableEdges, EmptyBindsAndKinds) {
 	const Callable base(ObjectID(uint64_t(5)), StringName("m"));
 	const Callable wrapper = base.bindp(nullptr, 0);
 	EXPECT_TRUE(wrapper.is_custom());

@@ -10,15 +10,11 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include <unistd.h>
 
 namespace {
-
-class ContainerDepth : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
 
 // p_depth Arrays, each holding the next; the innermost holds p_leaf.
 Array nested_array(int p_depth, const Variant &p_leaf) {
@@ -88,7 +84,7 @@ bool table_less(const Variant &p_a, const Variant &p_b, bool &r_valid) {
 
 } // namespace
 
-TEST_F(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
+TEST(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
 	std::mt19937 rng(12345);
 	ErrorCapture cap;
 	for (int round = 0; round < 4000; round++) {
@@ -111,7 +107,7 @@ TEST_F(ContainerDepth, OrderingMatchesTheTwoQuestionDefinition) {
 	EXPECT_TRUE(cap.empty());
 }
 
-TEST_F(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
+TEST(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
 	Array a;
 	a.push_back(a);
 	Array b;
@@ -138,7 +134,7 @@ TEST_F(ContainerDepth, SelfContainingArraysOrderFalseWithOneReport) {
 	b.clear();
 }
 
-TEST_F(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
+TEST(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
 	// Two self-references per level would mean 2^100 visits if the scan went
 	// on after the limit.
 	Array a;
@@ -155,7 +151,7 @@ TEST_F(ContainerDepth, WideSelfContainingArraysStopAtTheFirstLimit) {
 	b.clear();
 }
 
-TEST_F(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
+TEST(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	// Beyond the limit: one report, false both ways.
 	ErrorCapture cap;
 	const Array deep_a = nested_array(70000, 1);
@@ -168,7 +164,15 @@ TEST_F(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	// every level takes 2^90 steps and the alarm fails the test.
 	EXPECT_EXIT(
 			{
+#ifdef _WIN32
+				// No alarm() on Windows: a watchdog thread ends the child.
+				std::thread([] {
+					std::this_thread::sleep_for(std::chrono::seconds(30));
+					_exit(2);
+				}).detach();
+#else
 				alarm(30);
+#endif
 				const Array a = nested_array(90, 1);
 				const Array b = nested_array(90, 1);
 				const Array c = nested_array(90, 2);
@@ -179,7 +183,7 @@ TEST_F(ContainerDepth, EqualNestedArraysCompareInLinearTime) {
 	EXPECT_TRUE(cap.empty());
 }
 
-TEST_F(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
+TEST(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
 	// Far deeper than any stack holds one frame per level; in a child so a
 	// regression shows as a failed test rather than a crashed suite.
 	EXPECT_EXIT(
@@ -220,7 +224,7 @@ TEST_F(ContainerDepth, DeepNestingIsReleasedWithoutRecursion) {
 			testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ContainerDepth, ReleasingFreesEverythingHeldAtAnyDepth) {
+TEST(ContainerDepth, ReleasingFreesEverythingHeldAtAnyDepth) {
 	TestRefCounted::destroyed = 0;
 	{
 		Array outer;

@@ -1,3 +1,4 @@
+#include "test_support/test_script.h"
 #include "variant_test_env.h"
 
 #include "core/variant/container_type_validate.h"
@@ -18,7 +19,6 @@ class OtherTestObject : public Object {
 class ContainerValidate : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<DerivedTestObject>();
 		ClassDB::register_class<OtherTestObject>();
@@ -120,17 +120,13 @@ namespace {
 
 // A stand-in script class: a reference-counted object carrying the script
 // ancestry bit.
-class FakeScript : public RefCounted {
-	VXCLASS(FakeScript, RefCounted);
-
-public:
-	FakeScript() { _define_ancestry(CLASS_SCRIPT); }
+class FakeScript : public TestScript {
+	VXCLASS(FakeScript, TestScript);
 };
 
 class ContainerScripts : public testing::Test {
 protected:
 	void SetUp() override {
-		variant_test_setup();
 		ClassDB::register_class<TestObject>();
 		ClassDB::register_class<FakeScript>();
 	}

@@ -9,18 +9,13 @@
 
 namespace {
 
-class DictionaryTest : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Dictionary typed_dictionary(Variant::Type p_key, Variant::Type p_value) {
 	Dictionary d;
 	d.set_typed(p_key, StringName(), Variant(), p_value, StringName(), Variant());
 	return d;
 }
 
-TEST_F(DictionaryTest, SharingAndIdentity) {
+TEST(DictionaryTest, SharingAndIdentity) {
 	Dictionary a;
 	Dictionary b = a;
 	a["k"] = 1;
@@ -32,7 +27,7 @@ TEST_F(DictionaryTest, SharingAndIdentity) {
 	EXPECT_TRUE(c == a);
 }
 
-TEST_F(DictionaryTest, KeyIdentity) {
+TEST(DictionaryTest, KeyIdentity) {
 	Dictionary d;
 	d[1] = "int";
 	d[1.0] = "float";
@@ -58,7 +53,7 @@ TEST_F(DictionaryTest, KeyIdentity) {
 	EXPECT_EQ(vectors.size(), 2);
 }
 
-TEST_F(DictionaryTest, InsertionOrder) {
+TEST(DictionaryTest, InsertionOrder) {
 	Dictionary d;
 	d["b"] = 1;
 	d["a"] = 2;
@@ -89,7 +84,7 @@ TEST_F(DictionaryTest, InsertionOrder) {
 	EXPECT_EQ(visited, 3);
 }
 
-TEST_F(DictionaryTest, SetTypedRefusals) {
+TEST(DictionaryTest, SetTypedRefusals) {
 	ErrorCapture cap;
 	Dictionary one;
 	one[1] = 1;
@@ -119,7 +114,7 @@ TEST_F(DictionaryTest, SetTypedRefusals) {
 	EXPECT_FALSE(Dictionary().is_same_typed(open));
 }
 
-TEST_F(DictionaryTest, TypedValidation) {
+TEST(DictionaryTest, TypedValidation) {
 	Dictionary d = typed_dictionary(Variant::INT, Variant::STRING);
 	d[2] = "b";
 	ErrorCapture cap;
@@ -142,7 +137,7 @@ TEST_F(DictionaryTest, TypedValidation) {
 	EXPECT_EQ(typed_dictionary(Variant::STRING, Variant::INT).keys().get_typed_builtin(), uint32_t(Variant::STRING));
 }
 
-TEST_F(DictionaryTest, ReadOnly) {
+TEST(DictionaryTest, ReadOnly) {
 	Dictionary d;
 	d["a"] = 1;
 	d.make_read_only();
@@ -173,7 +168,7 @@ TEST_F(DictionaryTest, ReadOnly) {
 	EXPECT_FALSE(d.merged(other).is_read_only());
 }
 
-TEST_F(DictionaryTest, ReadFormWithAbsentKey) {
+TEST(DictionaryTest, ReadFormWithAbsentKey) {
 	const Dictionary d;
 	ErrorCapture cap;
 	EXPECT_EQ(d["missing"], Variant());
@@ -183,7 +178,7 @@ TEST_F(DictionaryTest, ReadFormWithAbsentKey) {
 	EXPECT_EQ(d.size(), 0);
 }
 
-TEST_F(DictionaryTest, Lookups) {
+TEST(DictionaryTest, Lookups) {
 	Dictionary d;
 	d["a"] = 1;
 	d["b"] = 1;
@@ -201,7 +196,7 @@ TEST_F(DictionaryTest, Lookups) {
 	EXPECT_EQ(cap.last().message, "New capacity must be non-negative.");
 }
 
-TEST_F(DictionaryTest, Sort) {
+TEST(DictionaryTest, Sort) {
 	Dictionary d;
 	d[3] = "c";
 	d[1] = "a";
@@ -217,7 +212,7 @@ TEST_F(DictionaryTest, Sort) {
 	EXPECT_EQ(ordered.getptr(2), value); // Nothing moved.
 }
 
-TEST_F(DictionaryTest, MergeAndMerged) {
+TEST(DictionaryTest, MergeAndMerged) {
 	Dictionary a;
 	a["x"] = 1;
 	a["y"] = 2;
@@ -243,7 +238,7 @@ TEST_F(DictionaryTest, MergeAndMerged) {
 	EXPECT_EQ(ints.size(), 2);
 }
 
-TEST_F(DictionaryTest, Assign) {
+TEST(DictionaryTest, Assign) {
 	ErrorCapture cap;
 	Dictionary objects;
 	objects.set_typed(Variant::OBJECT, StringName(), Variant(), Variant::NIL, StringName(), Variant());
@@ -272,7 +267,7 @@ TEST_F(DictionaryTest, Assign) {
 	EXPECT_FALSE(untyped.is_typed());
 }
 
-TEST_F(DictionaryTest, EqualityAndHash) {
+TEST(DictionaryTest, EqualityAndHash) {
 	Dictionary a;
 	a["x"] = 1;
 	a["y"] = 2;
@@ -290,7 +285,7 @@ TEST_F(DictionaryTest, EqualityAndHash) {
 	EXPECT_EQ(Dictionary().hash(), 0xA0C1B158u);
 }
 
-TEST_F(DictionaryTest, DeepDuplicate) {
+TEST(DictionaryTest, DeepDuplicate) {
 	Array inner;
 	Dictionary d;
 	d["a"] = inner;

@@ -15,18 +15,13 @@
 
 namespace {
 
-class DictionaryRefusals : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Dictionary typed_dictionary(Variant::Type p_key, Variant::Type p_value) {
 	Dictionary d;
 	d.set_typed(p_key, StringName(), Variant(), p_value, StringName(), Variant());
 	return d;
 }
 
-TEST_F(DictionaryRefusals, EveryKeyedOperationReportsItsWord) {
+TEST(DictionaryRefusals, EveryKeyedOperationReportsItsWord) {
 	struct Case {
 		const char *function;
 		const char *validator_message;
@@ -92,7 +87,7 @@ TEST_F(DictionaryRefusals, EveryKeyedOperationReportsItsWord) {
 	}
 }
 
-TEST_F(DictionaryRefusals, FallbackSlotTakesTheValueType) {
+TEST(DictionaryRefusals, FallbackSlotTakesTheValueType) {
 	Dictionary d = typed_dictionary(Variant::INT, Variant::TRANSFORM2D);
 	ErrorCapture cap;
 	Variant &slot = d["bad"];
@@ -106,7 +101,7 @@ TEST_F(DictionaryRefusals, FallbackSlotTakesTheValueType) {
 	EXPECT_TRUE(d.is_empty());
 }
 
-TEST_F(DictionaryRefusals, ReadOnlyOrderOfChecks) {
+TEST(DictionaryRefusals, ReadOnlyOrderOfChecks) {
 	Dictionary d = typed_dictionary(Variant::INT, Variant::STRING);
 	d[1] = "a";
 	d.make_read_only();
@@ -153,7 +148,7 @@ TEST_F(DictionaryRefusals, ReadOnlyOrderOfChecks) {
 	EXPECT_EQ(d.size(), 1);
 }
 
-TEST_F(DictionaryRefusals, MergeStopsAtTheFirstRefusal) {
+TEST(DictionaryRefusals, MergeStopsAtTheFirstRefusal) {
 	Dictionary d = typed_dictionary(Variant::NIL, Variant::INT);
 	d["a"] = 1;
 	Dictionary source;
@@ -169,7 +164,7 @@ TEST_F(DictionaryRefusals, MergeStopsAtTheFirstRefusal) {
 	EXPECT_EQ(d.values(), Array({ 10, 2 })); // Replaced in place, converted.
 }
 
-TEST_F(DictionaryRefusals, AssignRules) {
+TEST(DictionaryRefusals, AssignRules) {
 	ErrorCapture cap;
 	// No strict conversion between the value types.
 	Dictionary target = typed_dictionary(Variant::INT, Variant::INT);
@@ -208,7 +203,7 @@ TEST_F(DictionaryRefusals, AssignRules) {
 	EXPECT_TRUE(objects.is_empty());
 }
 
-TEST_F(DictionaryRefusals, SortLeavesIncomparableNeighboursAlone) {
+TEST(DictionaryRefusals, SortLeavesIncomparableNeighboursAlone) {
 	Dictionary d;
 	d[2] = "two";
 	d["a"] = "letter";
@@ -224,7 +219,7 @@ TEST_F(DictionaryRefusals, SortLeavesIncomparableNeighboursAlone) {
 	EXPECT_EQ(stable.values(), Array({ 3, 1, 2, 0 }));
 }
 
-TEST_F(DictionaryRefusals, SortKeepsValueAddresses) {
+TEST(DictionaryRefusals, SortKeepsValueAddresses) {
 	Dictionary d;
 	d[3] = "c";
 	d[1] = "a";
@@ -244,7 +239,7 @@ TEST_F(DictionaryRefusals, SortKeepsValueAddresses) {
 	EXPECT_EQ(*d.next(nullptr), Variant(1));
 }
 
-TEST_F(DictionaryRefusals, SortManyKeysInPlace) {
+TEST(DictionaryRefusals, SortManyKeysInPlace) {
 	Dictionary d;
 	uint32_t state = 12345;
 	for (int i = 0; i < 300; i++) {
@@ -278,7 +273,7 @@ TEST_F(DictionaryRefusals, SortManyKeysInPlace) {
 
 namespace {
 
-TEST_F(DictionaryRefusals, CopiesKeepTypingAndOrderMattersForHashOnly) {
+TEST(DictionaryRefusals, CopiesKeepTypingAndOrderMattersForHashOnly) {
 	Dictionary typed = typed_dictionary(Variant::STRING, Variant::INT);
 	typed["a"] = 1;
 	typed.make_read_only();

@@ -11,8 +11,6 @@ namespace {
 
 class VariantConstruct : public testing::Test {
 protected:
-	void SetUp() override { variant_test_setup(); }
-
 	static Variant construct(Variant::Type p_type, std::initializer_list<Variant> p_args, Callable::CallError &r_error) {
 		const Variant *ptrs[8] = {};
 		int i = 0;
@@ -216,7 +214,6 @@ TEST_F(VariantConstruct, ValidatedAndPointerForms) {
 namespace {
 
 TEST(VariantConstructList, Descriptions) {
-	variant_test_setup();
 	List<MethodInfo> list;
 	Variant::get_constructor_list(Variant::VECTOR2, &list);
 	ASSERT_EQ(list.size(), 4);
@@ -243,12 +240,7 @@ TEST(VariantConstructList, Descriptions) {
 
 namespace {
 
-class VariantDestructors : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantDestructors, ExactlyTheSharedTypesHaveOne) {
+TEST(VariantDestructors, ExactlyTheSharedTypesHaveOne) {
 	const Variant::Type with[] = { Variant::STRING, Variant::STRING_NAME, Variant::NODE_PATH, Variant::CALLABLE, Variant::SIGNAL,
 		Variant::DICTIONARY, Variant::ARRAY, Variant::PACKED_BYTE_ARRAY, Variant::PACKED_INT32_ARRAY, Variant::PACKED_INT64_ARRAY,
 		Variant::PACKED_FLOAT32_ARRAY, Variant::PACKED_FLOAT64_ARRAY, Variant::PACKED_STRING_ARRAY, Variant::PACKED_VECTOR2_ARRAY,
@@ -272,7 +264,7 @@ TEST_F(VariantDestructors, ExactlyTheSharedTypesHaveOne) {
 	EXPECT_EQ(cap.last().function, "get_ptr_destructor");
 }
 
-TEST_F(VariantDestructors, BareValuesDropOneReference) {
+TEST(VariantDestructors, BareValuesDropOneReference) {
 	Array kept({ 1 });
 	alignas(Array) unsigned char storage[sizeof(Array)];
 	Array *bare = new (storage) Array(kept);
@@ -313,7 +305,6 @@ struct OneArgumentVector2 {
 };
 
 TEST(VariantConstructRegistration, NameCountMismatchRegistersNothing) {
-	variant_test_setup();
 	const int before = Variant::get_constructor_count(Variant::VECTOR2);
 	ErrorCapture cap;
 	Vector<String> names;

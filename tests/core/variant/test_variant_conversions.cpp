@@ -9,12 +9,7 @@
 
 namespace {
 
-class VariantConversions : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantConversions, Integers) {
+TEST(VariantConversions, Integers) {
 	EXPECT_EQ(int64_t(Variant(3.7)), 3);
 	EXPECT_EQ(int64_t(Variant(-3.7)), -3);
 	EXPECT_EQ(int64_t(Variant(true)), 1);
@@ -34,7 +29,7 @@ TEST_F(VariantConversions, Integers) {
 }
 
 // NaN and infinities have a defined integer value: 0 and the saturated bounds.
-TEST_F(VariantConversions, NonFiniteFloatsToIntegers) {
+TEST(VariantConversions, NonFiniteFloatsToIntegers) {
 	struct Case {
 		double value;
 		int64_t as_int64;
@@ -64,7 +59,7 @@ TEST_F(VariantConversions, NonFiniteFloatsToIntegers) {
 	EXPECT_EQ(int64_t(result), 0);
 }
 
-TEST_F(VariantConversions, NilGivesDefaults) {
+TEST(VariantConversions, NilGivesDefaults) {
 	const Variant nil;
 	EXPECT_EQ(int64_t(nil), 0);
 	EXPECT_EQ(double(nil), 0.0);
@@ -80,7 +75,7 @@ TEST_F(VariantConversions, NilGivesDefaults) {
 	EXPECT_EQ(Color(nil), Color(0, 0, 0, 1));
 }
 
-TEST_F(VariantConversions, Vectors) {
+TEST(VariantConversions, Vectors) {
 	EXPECT_EQ(Vector2i(Variant(Vector3i(16777217, 0, 0))), Vector2i(16777216, 0));
 	EXPECT_EQ(Vector4i(Variant(Vector3i(16777217, 0, 0))), Vector4i(16777217, 0, 0, 0));
 	EXPECT_EQ(Vector3(Variant(Vector2(1, 2))), Vector3(1, 2, 0));
@@ -90,7 +85,7 @@ TEST_F(VariantConversions, Vectors) {
 	EXPECT_EQ(Rect2i(Variant(Rect2(1.5f, 2.5f, 3.5f, 4.5f))), Rect2i(1, 2, 3, 4));
 }
 
-TEST_F(VariantConversions, Transforms) {
+TEST(VariantConversions, Transforms) {
 	const Transform2D t2(Vector2(1, 2), Vector2(3, 4), Vector2(5, 6));
 	const Transform3D t3 = Variant(t2);
 	EXPECT_EQ(t3.basis.rows[0], Vector3(1, 3, 0));
@@ -102,7 +97,7 @@ TEST_F(VariantConversions, Transforms) {
 	EXPECT_EQ(Transform3D(Variant(Projection())), Transform3D());
 }
 
-TEST_F(VariantConversions, RuleTables) {
+TEST(VariantConversions, RuleTables) {
 	EXPECT_TRUE(Variant::can_convert(Variant::NIL, Variant::OBJECT));
 	EXPECT_FALSE(Variant::can_convert(Variant::NIL, Variant::STRING));
 	EXPECT_FALSE(Variant::can_convert(Variant::OBJECT, Variant::STRING));
@@ -122,7 +117,7 @@ TEST_F(VariantConversions, RuleTables) {
 	EXPECT_FALSE(Variant::can_convert(Variant::INT, Variant::VARIANT_MAX));
 }
 
-TEST_F(VariantConversions, RidFromObjects) {
+TEST(VariantConversions, RidFromObjects) {
 	TestObject *obj = memnew(TestObject);
 	obj->handler = [](const StringName &p_method, const Variant **, int, Callable::CallError &r_error) -> Variant {
 		if (p_method == StringName("get_rid")) {
@@ -141,7 +136,7 @@ TEST_F(VariantConversions, RidFromObjects) {
 	memdelete(plain);
 }
 
-TEST_F(VariantConversions, Lists) {
+TEST(VariantConversions, Lists) {
 	const Variant mixed = Array({ 1, 2.7, "3", true, Vector2(1, 1) });
 	const PackedInt32Array ints = mixed;
 	ASSERT_EQ(ints.size(), 5);
@@ -184,7 +179,7 @@ TEST_F(VariantConversions, Lists) {
 	EXPECT_EQ(back.size(), 6);
 }
 
-TEST_F(VariantConversions, ColorsAndPaths) {
+TEST(VariantConversions, ColorsAndPaths) {
 	EXPECT_EQ(Color(Variant(int64_t(0xFF0000FF))), Color(1, 0, 0, 1));
 	EXPECT_EQ(Color(Variant(Vector2())), Color(0, 0, 0, 1));
 	EXPECT_EQ(Color(Variant("#ff0000")), Color(1, 0, 0, 1));
@@ -196,12 +191,7 @@ TEST_F(VariantConversions, ColorsAndPaths) {
 
 namespace {
 
-class VariantListConversions : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantListConversions, ElementViewsAndTargets) {
+TEST(VariantListConversions, ElementViewsAndTargets) {
 	// Packed elements are seen as Variants of their own kind.
 	const Array from_bytes = Variant(PackedByteArray({ 255, 0 }));
 	ASSERT_EQ(from_bytes.size(), 2);
@@ -230,7 +220,7 @@ TEST_F(VariantListConversions, ElementViewsAndTargets) {
 	EXPECT_EQ(back.ptr(), ints.ptr());
 }
 
-TEST_F(VariantListConversions, ColorsFromTextList) {
+TEST(VariantListConversions, ColorsFromTextList) {
 	ErrorCapture cap;
 	const PackedColorArray colors = Variant(PackedStringArray({ "#00ff00", "red", "no-such-colour" }));
 	ASSERT_EQ(colors.size(), 3);
@@ -240,7 +230,7 @@ TEST_F(VariantListConversions, ColorsFromTextList) {
 	EXPECT_EQ(cap.count(), 1u);
 }
 
-TEST_F(VariantListConversions, NamesRidsAndFaces) {
+TEST(VariantListConversions, NamesRidsAndFaces) {
 	const Vector<StringName> names = Variant(PackedStringArray({ "a", "" }));
 	ASSERT_EQ(names.size(), 2);
 	EXPECT_EQ(names[0], StringName("a"));

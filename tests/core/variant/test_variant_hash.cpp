@@ -9,12 +9,7 @@
 
 namespace {
 
-class VariantHash : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantHash, FixedValues) {
+TEST(VariantHash, FixedValues) {
 	EXPECT_EQ(Variant().hash(), 0u);
 	EXPECT_EQ(Variant(true).hash(), 1u);
 	EXPECT_EQ(Variant(PackedByteArray()).hash(), 0x208CCBEEu);
@@ -31,7 +26,7 @@ TEST_F(VariantHash, FixedValues) {
 
 // Exact hashes of each kind of value, computed independently from the
 // MurmurHash3 steps; asymmetric components catch row/column mix-ups.
-TEST_F(VariantHash, ExactValuesPerType) {
+TEST(VariantHash, ExactValuesPerType) {
 	struct Case {
 		Variant value;
 		uint32_t hash;
@@ -87,7 +82,7 @@ TEST_F(VariantHash, ExactValuesPerType) {
 	}
 }
 
-TEST_F(VariantHash, DelegatedHashes) {
+TEST(VariantHash, DelegatedHashes) {
 	TestObject *obj = memnew(TestObject);
 	const Variant v(obj);
 	EXPECT_EQ(v.hash(), hash_one_uint64(uint64_t(uintptr_t(obj))));
@@ -103,7 +98,7 @@ TEST_F(VariantHash, DelegatedHashes) {
 	EXPECT_EQ(Variant(int64_t(-1)).hash(), hash_one_uint64(uint64_t(-1)));
 }
 
-TEST_F(VariantHash, FloatsAndNaN) {
+TEST(VariantHash, FloatsAndNaN) {
 	EXPECT_TRUE(Variant(0.0) == Variant(-0.0));
 	EXPECT_EQ(Variant(0.0).hash(), Variant(-0.0).hash());
 	EXPECT_TRUE(Variant(NAN) == Variant(NAN));
@@ -115,7 +110,7 @@ TEST_F(VariantHash, FloatsAndNaN) {
 	EXPECT_FALSE(Variant(1) == Variant(1.0));
 }
 
-TEST_F(VariantHash, EqualityByTypeTable) {
+TEST(VariantHash, EqualityByTypeTable) {
 	struct Case {
 		Variant a;
 		Variant b;
@@ -150,7 +145,7 @@ TEST_F(VariantHash, EqualityByTypeTable) {
 	}
 }
 
-TEST_F(VariantHash, StringAndStringName) {
+TEST(VariantHash, StringAndStringName) {
 	const Variant s("name");
 	const Variant n(StringName("name"));
 	EXPECT_FALSE(s.hash_compare(n));
@@ -160,7 +155,7 @@ TEST_F(VariantHash, StringAndStringName) {
 	EXPECT_TRUE(StringLikeVariantComparator::compare(Variant(""), Variant(StringName())));
 }
 
-TEST_F(VariantHash, Identity) {
+TEST(VariantHash, Identity) {
 	Array a;
 	a.push_back(1);
 	const Variant v1 = a;
@@ -172,7 +167,7 @@ TEST_F(VariantHash, Identity) {
 	EXPECT_TRUE(Variant(5).identity_compare(Variant(5)));
 }
 
-TEST_F(VariantHash, Ordering) {
+TEST(VariantHash, Ordering) {
 	EXPECT_TRUE(StringLikeVariantOrder::compare(Variant("a"), Variant("b")));
 	EXPECT_FALSE(StringLikeVariantOrder::compare(Variant("ab"), Variant("a")));
 	EXPECT_TRUE(StringLikeVariantOrder::compare(Variant("a"), Variant(StringName("b"))));
@@ -185,7 +180,7 @@ TEST_F(VariantHash, Ordering) {
 	EXPECT_FALSE(Variant(Callable()) < Variant(Callable()));
 }
 
-TEST_F(VariantHash, SelfContainingArray) {
+TEST(VariantHash, SelfContainingArray) {
 	ErrorCapture cap;
 	Array a;
 	a.push_back(a);
@@ -207,7 +202,7 @@ TEST_F(VariantHash, SelfContainingArray) {
 	b.clear();
 }
 
-TEST_F(VariantHash, NestedDictionaryDepth) {
+TEST(VariantHash, NestedDictionaryDepth) {
 	// Chains of dictionaries each holding the next one.
 	auto make_chain = [](int p_length) {
 		Dictionary head;
@@ -231,7 +226,7 @@ TEST_F(VariantHash, NestedDictionaryDepth) {
 	EXPECT_EQ(cap.count(), 1u);
 }
 
-TEST_F(VariantHash, Duplication) {
+TEST(VariantHash, Duplication) {
 	Array inner;
 	inner.push_back(1);
 	Array outer;

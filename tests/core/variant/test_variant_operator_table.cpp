@@ -237,12 +237,7 @@ public:
 	}
 };
 
-class VariantOperatorTable : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantOperatorTable, EveryCombinationAndResultType) {
+TEST(VariantOperatorTable, EveryCombinationAndResultType) {
 	const OperatorTableExpected expected;
 	EXPECT_EQ(expected.entries.size(), 771u);
 	for (int op = 0; op < V::OP_MAX; op++) {
@@ -262,7 +257,7 @@ TEST_F(VariantOperatorTable, EveryCombinationAndResultType) {
 // The full evaluator agrees with the table: a listed combination gives its
 // result type (or an explanatory failure), an unlisted one is invalid with a
 // NIL result.
-TEST_F(VariantOperatorTable, EvaluateMatchesReturnTypes) {
+TEST(VariantOperatorTable, EvaluateMatchesReturnTypes) {
 	Variant samples[V::VARIANT_MAX];
 	for (int t = 0; t < V::VARIANT_MAX; t++) {
 		Callable::CallError ce;
@@ -305,7 +300,7 @@ TEST_F(VariantOperatorTable, EvaluateMatchesReturnTypes) {
 namespace {
 
 // "not" is true exactly for the default value of every type.
-TEST_F(VariantOperatorTable, NotIsTrueForEveryDefaultValue) {
+TEST(VariantOperatorTable, NotIsTrueForEveryDefaultValue) {
 	for (int t = 0; t < V::VARIANT_MAX; t++) {
 		Variant def;
 		Callable::CallError ce;
@@ -333,7 +328,7 @@ TEST_F(VariantOperatorTable, NotIsTrueForEveryDefaultValue) {
 
 // Vectors, planes, boxes and packed vectors on the left of a transform are
 // carried by its inverse.
-TEST_F(VariantOperatorTable, LeftOperandsUseTheInverse) {
+TEST(VariantOperatorTable, LeftOperandsUseTheInverse) {
 	struct Case {
 		Variant a;
 		Variant b;
@@ -358,7 +353,7 @@ TEST_F(VariantOperatorTable, LeftOperandsUseTheInverse) {
 	}
 }
 
-TEST_F(VariantOperatorTable, ArrayConcatenationTyping) {
+TEST(VariantOperatorTable, ArrayConcatenationTyping) {
 	Array ints;
 	ints.set_typed(V::INT, StringName(), Variant());
 	ints.push_back(1);
@@ -385,7 +380,7 @@ TEST_F(VariantOperatorTable, ArrayConcatenationTyping) {
 
 namespace {
 
-TEST_F(VariantOperatorTable, ContainmentConversions) {
+TEST(VariantOperatorTable, ContainmentConversions) {
 	struct Case {
 		Variant element;
 		Variant container;
@@ -422,7 +417,7 @@ TEST_F(VariantOperatorTable, ContainmentConversions) {
 }
 
 // Names order by the identity of their interned records, not by text.
-TEST_F(VariantOperatorTable, NamesOrderByIdentity) {
+TEST(VariantOperatorTable, NamesOrderByIdentity) {
 	const StringName a("zzz_first_interned");
 	const StringName b("aaa_second_interned");
 	Variant ab;

@@ -12,8 +12,6 @@ namespace {
 
 class VariantOperators : public testing::Test {
 protected:
-	void SetUp() override { variant_test_setup(); }
-
 	static Variant eval(Variant::Operator p_op, const Variant &p_a, const Variant &p_b, bool &r_valid) {
 		Variant ret;
 		Variant::evaluate(p_op, p_a, p_b, ret, r_valid);
@@ -357,7 +355,7 @@ TEST_F(VariantOperators, StringFormatting) {
 	Variant::get_validated_operator_evaluator(Variant::OP_MODULE, Variant::STRING, Variant::INT)(&fmt, &one, &out);
 	EXPECT_EQ(String(out), String("%d %d"));
 	ASSERT_EQ(cap.count(), 1u);
-	EXPECT_EQ(cap.last().error.rfind("String formatting error: ", 0), 0u);
+	EXPECT_EQ(cap.last().message.rfind("String formatting error: ", 0), 0u);
 }
 
 TEST_F(VariantOperators, Transforms) {

@@ -7,16 +7,11 @@
 
 namespace {
 
-class VariantPackedKinds : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 bool is_packed(int p_type) {
 	return p_type >= Variant::PACKED_BYTE_ARRAY && p_type <= Variant::PACKED_VECTOR4_ARRAY;
 }
 
-TEST_F(VariantPackedKinds, SharingAndStrictConversionOverEveryType) {
+TEST(VariantPackedKinds, SharingAndStrictConversionOverEveryType) {
 	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
 		const Variant::Type type = Variant::Type(t);
 		SCOPED_TRACE(Variant::get_type_name(type).utf8().get_data());
@@ -32,7 +27,7 @@ TEST_F(VariantPackedKinds, SharingAndStrictConversionOverEveryType) {
 	EXPECT_FALSE(Variant::can_convert_strict(Variant::ARRAY, Variant::VARIANT_MAX));
 }
 
-TEST_F(VariantPackedKinds, IdentityIsTheSharedHolder) {
+TEST(VariantPackedKinds, IdentityIsTheSharedHolder) {
 	PackedInt32Array values;
 	values.push_back(1);
 	const Variant a = values;

@@ -9,11 +9,6 @@
 
 namespace {
 
-class VariantParserTest : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 // A byte stream, as a file is read: each byte one code point, UTF-8 text.
 struct StreamBytes : public VariantParser::Stream {
 	std::string bytes;
@@ -58,7 +53,7 @@ Lexed lex(const String &p_text) {
 	return lex(stream);
 }
 
-TEST_F(VariantParserTest, Punctuation) {
+TEST(VariantParserTest, Punctuation) {
 	const Lexed braces = lex("{ }");
 	ASSERT_EQ(braces.tokens.size(), 3u);
 	EXPECT_EQ(braces.tokens[0].type, VariantParser::TK_BRACE_OPEN);
@@ -73,7 +68,7 @@ TEST_F(VariantParserTest, Punctuation) {
 	}
 }
 
-TEST_F(VariantParserTest, Numbers) {
+TEST(VariantParserTest, Numbers) {
 	const Lexed a = lex("12abc");
 	EXPECT_EQ(a.tokens[0].type, VariantParser::TK_NUMBER);
 	EXPECT_EQ(a.tokens[0].value.get_type(), Variant::INT);
@@ -94,7 +89,7 @@ TEST_F(VariantParserTest, Numbers) {
 	EXPECT_EQ(String(lex("-inf").tokens[0].value), String("-inf"));
 }
 
-TEST_F(VariantParserTest, Errors) {
+TEST(VariantParserTest, Errors) {
 	struct Case {
 		const char32_t *text;
 		const char *error;
@@ -117,7 +112,7 @@ TEST_F(VariantParserTest, Errors) {
 	}
 }
 
-TEST_F(VariantParserTest, Strings) {
+TEST(VariantParserTest, Strings) {
 	const Lexed escapes = lex(U"\"a\\tb\\\"\\\\\\n\"");
 	EXPECT_EQ(String(escapes.tokens[0].value), String(U"a\tb\"\\\n"));
 	EXPECT_EQ(escapes.lines, 0);
@@ -143,7 +138,7 @@ TEST_F(VariantParserTest, Strings) {
 	EXPECT_EQ(String(lex(String(raw_pair)).tokens[0].value).length(), 2);
 }
 
-TEST_F(VariantParserTest, ColorsCommentsAndNul) {
+TEST(VariantParserTest, ColorsCommentsAndNul) {
 	VariantParser::StreamString stream;
 	stream.text = "#ff8000;";
 	VariantParser::Token token;
@@ -174,7 +169,7 @@ TEST_F(VariantParserTest, ColorsCommentsAndNul) {
 
 // Escapes in a file are Unicode code points already: they survive the UTF-8
 // decoding of the raw bytes around them.
-TEST_F(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
+TEST(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
 	ErrorCapture cap;
 	StreamBytes bytes;
 	bytes.bytes = "\"\xC3\xA9-\\u4e2d-\\u00e9-\\uD83D\\uDE00\\n\xE2\x82\xAC\"";
@@ -185,17 +180,58 @@ TEST_F(VariantParserTest, EscapesInFileStreamsKeepTheirCodePoints) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(VariantParserTest, MoreTokenEdges) {
-	// A 0 ends an identifier or a number and is dropped; between tokens it is
-	// the end.
-	StreamBytes nul_after_word;
-	nul_after_word.bytes = std::string("abc\0def", 7);
-	const Lexed words = lex(nul_after_word);
-	ASSERT_EQ(words.tokens.size(), 3u);
-	EXPECT_EQ(String(words.tokens[0].value), String("abc"));
-	EXPECT_EQ(String(words.tokens[1].value), String("def"));
-	EXPECT_EQ(words.tokens[2].type, VariantParser::TK_EOF);
+// One expected token: its type and, for a token that carries one, its value
+// (a NIL value is not compared).
+struct ExpectedToken {
+	VariantParser::TokenType type;
+	Variant value;
+};
 
+// Input text and the whole token sequence it gives, up to and including EOF.
+struct TokenCase {
+	const char *what;
+	std::string input;
+	bool from_file; // Read as a file's bytes (StreamBytes), else as a String.
+	std::vector<ExpectedToken> tokens;
+};
+
+TEST(VariantParserTest, TokenSequences) {
+	using VP = VariantParser;
+	const TokenCase cases[] = {
+		// A 0 ends an identifier or a number and is dropped; between tokens
+		// it is the end.
+		{ "nul inside a word", std::string("abc\0def", 7), true, { { VP::TK_IDENTIFIER, "abc" }, { VP::TK_IDENTIFIER, "def" }, { VP::TK_EOF, {} } } },
+		{ "negative integer", "-12", false, { { VP::TK_NUMBER, -12 }, { VP::TK_EOF, {} } } },
+		{ "capital exponent", "2E3", false, { { VP::TK_NUMBER, 2000.0 }, { VP::TK_EOF, {} } } },
+		{ "second period ends the number", "1.2.3", false, { { VP::TK_NUMBER, 1.2 }, { VP::TK_PERIOD, {} }, { VP::TK_NUMBER, 3 }, { VP::TK_EOF, {} } } },
+		{ "identifier with underscore and digit", "_x9 y", false, { { VP::TK_IDENTIFIER, "_x9" }, { VP::TK_IDENTIFIER, "y" }, { VP::TK_EOF, {} } } },
+		// A lone hash sign at the end is the end.
+		{ "lone hash sign", "#", false, { { VP::TK_EOF, {} } } },
+		{ "only a comment", "; only a comment", false, { { VP::TK_EOF, {} } } },
+	};
+	for (const TokenCase &c : cases) {
+		SCOPED_TRACE(c.what);
+		Lexed lexed;
+		if (c.from_file) {
+			StreamBytes stream;
+			stream.bytes = c.input;
+			lexed = lex(stream);
+		} else {
+			lexed = lex(String::utf8(c.input.data(), int(c.input.size())));
+		}
+		ASSERT_EQ(lexed.tokens.size(), c.tokens.size());
+		for (size_t i = 0; i < c.tokens.size(); i++) {
+			EXPECT_EQ(lexed.tokens[i].type, c.tokens[i].type) << "token " << i;
+			if (c.tokens[i].value.get_type() != Variant::NIL) {
+				EXPECT_EQ(lexed.tokens[i].value, c.tokens[i].value) << "token " << i;
+			}
+		}
+	}
+}
+
+// Every error gives TK_ERROR with its message and leaves no character
+// pushed back for the caller to trip over.
+TEST(VariantParserTest, ErrorsLeaveNothingPushedBack) {
 	struct Case {
 		const char *text;
 		const char *error;
@@ -222,8 +258,10 @@ TEST_F(VariantParserTest, MoreTokenEdges) {
 		EXPECT_EQ(err, String(c.error)) << c.text;
 		EXPECT_EQ(stream.pushed_back, char32_t(0));
 	}
+}
 
-	// Punctuation leaves the value field as it was.
+// Punctuation leaves the value field as it was; skipped lines are counted.
+TEST(VariantParserTest, PunctuationKeepsTheValueField) {
 	VariantParser::StreamString stream;
 	stream.text = "\n\n;x\n  =";
 	VariantParser::Token token;
@@ -234,8 +272,10 @@ TEST_F(VariantParserTest, MoreTokenEdges) {
 	EXPECT_EQ(token.type, VariantParser::TK_EQUAL);
 	EXPECT_EQ(String(token.value), String("kept"));
 	EXPECT_EQ(line, 3);
+}
 
-	// Long identifiers and numbers leave the inline buffer.
+// Identifiers and numbers longer than the inline buffer move to the heap.
+TEST(VariantParserTest, LongTokensLeaveTheInlineBuffer) {
 	String long_word;
 	String long_number;
 	for (int i = 0; i < 150; i++) {
@@ -245,19 +285,14 @@ TEST_F(VariantParserTest, MoreTokenEdges) {
 	EXPECT_EQ(String(lex(long_word + " ").tokens[0].value), long_word);
 	const Lexed big = lex(long_number + ".5");
 	EXPECT_EQ(big.tokens[0].value.get_type(), Variant::FLOAT);
-	EXPECT_EQ(lex("-12").tokens[0].value, Variant(-12));
-	EXPECT_EQ(lex("2E3").tokens[0].value, Variant(2000.0));
-	EXPECT_EQ(lex("1.2.3").tokens[1].type, VariantParser::TK_PERIOD);
-	EXPECT_EQ(lex("_x9 y").tokens[0].value, Variant("_x9"));
+}
 
-	// Colours: an odd digit count still gives a colour (with its report);
-	// a lone hash sign at the end is the end.
+// An odd digit count still gives a colour, with the colour parser's report.
+TEST(VariantParserTest, OddColourDigitsStillGiveAColour) {
 	ErrorCapture cap;
 	const Lexed odd = lex("#12 ");
 	EXPECT_EQ(odd.tokens[0].type, VariantParser::TK_COLOR);
 	EXPECT_EQ(cap.count(), 1u);
-	EXPECT_EQ(lex("#").tokens[0].type, VariantParser::TK_EOF);
-	EXPECT_EQ(lex("; only a comment").tokens[0].type, VariantParser::TK_EOF);
 }
 
 // Unbuffered streams ask for one code point at a time and test the source's
@@ -277,7 +312,7 @@ public:
 	uint32_t read_raw(char32_t *p_buffer, uint32_t p_num_chars) { return StreamString::_read_buffer(p_buffer, p_num_chars); }
 };
 
-TEST_F(VariantParserTest, StreamStringReads) {
+TEST(VariantParserTest, StreamStringReads) {
 	CountingStream buffered;
 	buffered.text = "[1, 2]";
 	EXPECT_EQ(lex(buffered).tokens.size(), 6u);
@@ -307,7 +342,7 @@ TEST_F(VariantParserTest, StreamStringReads) {
 	EXPECT_EQ(raw.read_raw(buf, 4), 0u);
 }
 
-TEST_F(VariantParserTest, OldStyleConstruct) {
+TEST(VariantParserTest, OldStyleConstruct) {
 	VariantParser::StreamString stream;
 	stream.text = "( a , b )";
 	Vector<String> items;
@@ -330,7 +365,7 @@ TEST_F(VariantParserTest, OldStyleConstruct) {
 	EXPECT_EQ(err, String("Expected '(' in old-style project.vexlo construct"));
 }
 
-TEST_F(VariantParserTest, WriterSupport) {
+TEST(VariantParserTest, WriterSupport) {
 	EXPECT_EQ(VariantWriter::real_text(0.0, false), String("0"));
 	EXPECT_EQ(VariantWriter::real_text(-0.0, false), String("0"));
 	EXPECT_EQ(VariantWriter::real_text(0.5, false), String("0.5"));

@@ -9,18 +9,13 @@
 
 namespace {
 
-class VariantSetGet : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Variant get_named(const Variant &p_base, const char *p_name, bool &r_valid) {
 	return p_base.get_named(StringName(p_name), r_valid);
 }
 
 // Named members.
 
-TEST_F(VariantSetGet, IntegerMembersTruncateAndKeepLow32Bits) {
+TEST(VariantSetGet, IntegerMembersTruncateAndKeepLow32Bits) {
 	struct Case {
 		Variant value;
 		int64_t expected;
@@ -40,7 +35,7 @@ TEST_F(VariantSetGet, IntegerMembersTruncateAndKeepLow32Bits) {
 	}
 }
 
-TEST_F(VariantSetGet, FloatMemberTakesNumbersOnly) {
+TEST(VariantSetGet, FloatMemberTakesNumbersOnly) {
 	Variant v = Vector2(1, 1);
 	bool valid = false;
 	v.set_named(StringName("x"), 3, valid);
@@ -57,7 +52,7 @@ TEST_F(VariantSetGet, FloatMemberTakesNumbersOnly) {
 	EXPECT_FALSE(valid);
 }
 
-TEST_F(VariantSetGet, DerivedMembers) {
+TEST(VariantSetGet, DerivedMembers) {
 	bool valid = false;
 	Variant r = Rect2(1, 2, 3, 4);
 	EXPECT_EQ(Vector2(get_named(r, "end", valid)), Vector2(4, 6));
@@ -93,7 +88,22 @@ TEST_F(VariantSetGet, DerivedMembers) {
 	EXPECT_EQ(Basis(get_named(t, "basis", valid)), b);
 }
 
-TEST_F(VariantSetGet, UnknownNamesAndOtherTypes) {
+TEST(VariantSetGet, MethodNamesReadAsCallables) {
+	bool valid = false;
+	const Variant c = get_named("abc", "length", valid);
+	EXPECT_TRUE(valid);
+	ASSERT_EQ(c.get_type(), Variant::CALLABLE);
+	EXPECT_EQ(int(Callable(c).call()), 3);
+	Variant::VariantGetError code = Variant::GET_NAMED_ERR;
+	const Variant s = Variant("abcd").get("length", &valid, &code);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(code, Variant::GET_OK);
+	EXPECT_EQ(int(Callable(s).call()), 4);
+	get_named("abc", "no_such_method", valid);
+	EXPECT_FALSE(valid);
+}
+
+TEST(VariantSetGet, UnknownNamesAndOtherTypes) {
 	bool valid = true;
 	EXPECT_EQ(get_named(Vector2(), "q", valid).get_type(), Variant::NIL);
 	EXPECT_FALSE(valid);
@@ -110,7 +120,7 @@ TEST_F(VariantSetGet, UnknownNamesAndOtherTypes) {
 	EXPECT_FALSE(valid);
 }
 
-TEST_F(VariantSetGet, ObjectMembers) {
+TEST(VariantSetGet, ObjectMembers) {
 	TestObject *obj = memnew(TestObject);
 	obj->property_name = StringName("speed");
 	obj->property_value = 4;
@@ -129,7 +139,7 @@ TEST_F(VariantSetGet, ObjectMembers) {
 	EXPECT_EQ(cap.last().error, std::string("Parameter \"obj\" is null."));
 }
 
-TEST_F(VariantSetGet, MemberQueries) {
+TEST(VariantSetGet, MemberQueries) {
 	EXPECT_EQ(Variant::get_member_type(Variant::VECTOR2, StringName("w")), Variant::NIL);
 	EXPECT_EQ(Variant::get_member_type(Variant::COLOR, StringName("ok_hsl_l")), Variant::FLOAT);
 	EXPECT_EQ(Variant::get_member_count(Variant::STRING), 0);
@@ -156,7 +166,7 @@ TEST_F(VariantSetGet, MemberQueries) {
 	EXPECT_EQ(names.back()->get(), StringName("end"));
 }
 
-TEST_F(VariantSetGet, ValidatedAndPointerMembers) {
+TEST(VariantSetGet, ValidatedAndPointerMembers) {
 	Variant v = Vector3(1, 2, 3);
 	Variant out = 0.0;
 	Variant::get_member_validated_getter(Variant::VECTOR3, StringName("z"))(&v, &out);
@@ -179,7 +189,7 @@ TEST_F(VariantSetGet, ValidatedAndPointerMembers) {
 	EXPECT_EQ(b, Basis());
 }
 
-TEST_F(VariantSetGet, PropertyLists) {
+TEST(VariantSetGet, PropertyLists) {
 	Dictionary d;
 	d["a"] = 1;
 	d[5] = 2;
@@ -208,7 +218,7 @@ struct IndexCase {
 	Variant expected;
 };
 
-TEST_F(VariantSetGet, IndexedReads) {
+TEST(VariantSetGet, IndexedReads) {
 	PackedInt32Array ints;
 	ints.push_back(-5);
 	PackedByteArray bytes;
@@ -243,7 +253,7 @@ TEST_F(VariantSetGet, IndexedReads) {
 	}
 }
 
-TEST_F(VariantSetGet, IndexedWrites) {
+TEST(VariantSetGet, IndexedWrites) {
 	bool valid = false;
 	bool oob = false;
 	Variant s = "abc";
@@ -300,7 +310,7 @@ TEST_F(VariantSetGet, IndexedWrites) {
 	EXPECT_EQ(PackedInt64Array(bigv)[0], int64_t(1000000000000LL));
 }
 
-TEST_F(VariantSetGet, PackedWritesDetachSharedBuffers) {
+TEST(VariantSetGet, PackedWritesDetachSharedBuffers) {
 	PackedInt32Array raw;
 	raw.push_back(1);
 	const PackedInt32Array kept = raw;
@@ -313,7 +323,7 @@ TEST_F(VariantSetGet, PackedWritesDetachSharedBuffers) {
 	EXPECT_EQ(raw[0], 1);
 }
 
-TEST_F(VariantSetGet, IndexedQueriesAndSizes) {
+TEST(VariantSetGet, IndexedQueriesAndSizes) {
 	int with_indexing = 0;
 	for (int t = 0; t < Variant::VARIANT_MAX; t++) {
 		with_indexing += Variant::has_indexing(Variant::Type(t));
@@ -338,7 +348,7 @@ TEST_F(VariantSetGet, IndexedQueriesAndSizes) {
 	EXPECT_NE(cap.errors[1].error.find("VARIANT_MAX"), std::string::npos);
 }
 
-TEST_F(VariantSetGet, PointerIndexedCountsFromTheEnd) {
+TEST(VariantSetGet, PointerIndexedCountsFromTheEnd) {
 	PackedFloat32Array raw;
 	raw.push_back(1.5f);
 	raw.push_back(2.5f);
@@ -352,7 +362,7 @@ TEST_F(VariantSetGet, PointerIndexedCountsFromTheEnd) {
 
 // Generic access.
 
-TEST_F(VariantSetGet, GenericGetCodes) {
+TEST(VariantSetGet, GenericGetCodes) {
 	struct Case {
 		Variant base;
 		Variant key;
@@ -381,7 +391,7 @@ TEST_F(VariantSetGet, GenericGetCodes) {
 	}
 }
 
-TEST_F(VariantSetGet, GenericSetCodes) {
+TEST(VariantSetGet, GenericSetCodes) {
 	Variant v = Vector2i(1, 2);
 	bool valid = false;
 	Variant::VariantSetError code = Variant::SET_OK;
@@ -409,7 +419,7 @@ TEST_F(VariantSetGet, GenericSetCodes) {
 	EXPECT_EQ(code, Variant::SET_KEYED_ERR);
 }
 
-TEST_F(VariantSetGet, KeyedAccessors) {
+TEST(VariantSetGet, KeyedAccessors) {
 	Dictionary d;
 	Variant dv = d;
 	const Variant key = "k";
@@ -450,7 +460,7 @@ std::vector<Variant> iterate(const Variant &p_value, bool *r_valid = nullptr) {
 	return out;
 }
 
-TEST_F(VariantSetGet, IterationTable) {
+TEST(VariantSetGet, IterationTable) {
 	Dictionary d;
 	d["z"] = 1;
 	d["a"] = 2;
@@ -487,7 +497,7 @@ TEST_F(VariantSetGet, IterationTable) {
 	}
 }
 
-TEST_F(VariantSetGet, IterationRefusals) {
+TEST(VariantSetGet, IterationRefusals) {
 	for (const Variant &v : { Variant(), Variant(true), Variant(Rect2()), Variant(Color()), Variant(StringName("n")) }) {
 		Variant iter;
 		bool valid = true;
@@ -502,12 +512,17 @@ TEST_F(VariantSetGet, IterationRefusals) {
 	bool valid = false;
 	EXPECT_EQ(av.iter_get(Variant(5), valid).get_type(), Variant::NIL);
 	EXPECT_FALSE(valid);
-	// An iterator at the top of the integer range ends the loop.
+	// Iterators handed in at the ends of the integer range end the loop
+	// instead of overflowing.
 	Variant iter = INT64_MAX;
 	EXPECT_FALSE(Variant(INT64_MAX).iter_next(iter, valid));
+	iter = INT64_MAX;
+	EXPECT_FALSE(Variant(Vector2i(0, 10)).iter_next(iter, valid));
+	iter = INT64_MIN;
+	EXPECT_FALSE(Variant(Vector3i(0, -10, -1)).iter_next(iter, valid));
 }
 
-TEST_F(VariantSetGet, ObjectIteration) {
+TEST(VariantSetGet, ObjectIteration) {
 	TestObject *obj = memnew(TestObject);
 	// Counts 0, 1, 2 through the hooks: the iterator lives in the array the
 	// hook receives.
@@ -543,7 +558,7 @@ TEST_F(VariantSetGet, ObjectIteration) {
 
 // Duplication.
 
-TEST_F(VariantSetGet, Duplication) {
+TEST(VariantSetGet, Duplication) {
 	PackedInt32Array raw;
 	raw.push_back(1);
 	Variant first = raw;

@@ -9,12 +9,7 @@
 
 namespace {
 
-class VariantStorage : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantStorage, LayoutIsTagAndSixteenBytes) {
+TEST(VariantStorage, LayoutIsTagAndSixteenBytes) {
 	EXPECT_EQ(sizeof(Variant), 24u);
 	EXPECT_EQ(Variant::VARIANT_MAX, 39);
 	EXPECT_EQ(Variant::PACKED_VECTOR4_ARRAY, 38);
@@ -22,7 +17,7 @@ TEST_F(VariantStorage, LayoutIsTagAndSixteenBytes) {
 	EXPECT_EQ(Variant::OP_MAX, 25);
 }
 
-TEST_F(VariantStorage, TypeNamesRoundTrip) {
+TEST(VariantStorage, TypeNamesRoundTrip) {
 	for (int i = 0; i < Variant::VARIANT_MAX; i++) {
 		const String name = Variant::get_type_name(Variant::Type(i));
 		EXPECT_FALSE(name.is_empty());
@@ -38,7 +33,7 @@ TEST_F(VariantStorage, TypeNamesRoundTrip) {
 	EXPECT_EQ(Variant::get_type_name(Variant::NIL), String("Nil"));
 }
 
-TEST_F(VariantStorage, ExactTypeNames) {
+TEST(VariantStorage, ExactTypeNames) {
 	const char *names[Variant::VARIANT_MAX] = { "Nil", "bool", "int", "float", "String", "Vector2", "Vector2i", "Rect2", "Rect2i",
 		"Vector3", "Vector3i", "Transform2D", "Vector4", "Vector4i", "Plane", "Quaternion", "AABB", "Basis", "Transform3D",
 		"Projection", "Color", "StringName", "NodePath", "RID", "Object", "Callable", "Signal", "Dictionary", "Array",
@@ -49,7 +44,7 @@ TEST_F(VariantStorage, ExactTypeNames) {
 	}
 }
 
-TEST_F(VariantStorage, ScalarConstructors) {
+TEST(VariantStorage, ScalarConstructors) {
 	struct Case {
 		Variant value;
 		Variant::Type type;
@@ -75,7 +70,7 @@ TEST_F(VariantStorage, ScalarConstructors) {
 	EXPECT_EQ(double(f), 1.5);
 }
 
-TEST_F(VariantStorage, TextConstructors) {
+TEST(VariantStorage, TextConstructors) {
 	const Variant null_text(static_cast<const char *>(nullptr));
 	EXPECT_EQ(null_text.get_type(), Variant::STRING);
 	EXPECT_EQ(String(null_text), String());
@@ -86,7 +81,7 @@ TEST_F(VariantStorage, TextConstructors) {
 	EXPECT_EQ(String(wide).length(), 2);
 }
 
-TEST_F(VariantStorage, NullObject) {
+TEST(VariantStorage, NullObject) {
 	const Variant v(static_cast<Object *>(nullptr));
 	EXPECT_EQ(v.get_type(), Variant::OBJECT);
 	EXPECT_TRUE(v.is_null());
@@ -94,7 +89,7 @@ TEST_F(VariantStorage, NullObject) {
 	EXPECT_EQ(v.get_validated_object(), nullptr);
 }
 
-TEST_F(VariantStorage, SharedTypes) {
+TEST(VariantStorage, SharedTypes) {
 	EXPECT_FALSE(Variant::is_type_shared(Variant::STRING));
 	EXPECT_TRUE(Variant::is_type_shared(Variant::OBJECT));
 	EXPECT_TRUE(Variant::is_type_shared(Variant::PACKED_BYTE_ARRAY));
@@ -103,7 +98,7 @@ TEST_F(VariantStorage, SharedTypes) {
 	EXPECT_FALSE(Variant::is_type_shared(Variant::CALLABLE));
 }
 
-TEST_F(VariantStorage, PooledBlocksAreNotShared) {
+TEST(VariantStorage, PooledBlocksAreNotShared) {
 	Variant a(::AABB(Vector3(1, 2, 3), Vector3(4, 5, 6)));
 	Variant b = a;
 	EXPECT_NE(VariantInternal::get_aabb(&a), VariantInternal::get_aabb(&b));
@@ -116,7 +111,7 @@ TEST_F(VariantStorage, PooledBlocksAreNotShared) {
 	EXPECT_EQ(::AABB(b).size, Vector3(4, 5, 6));
 }
 
-TEST_F(VariantStorage, ArraysAreShared) {
+TEST(VariantStorage, ArraysAreShared) {
 	Array arr;
 	Variant a = arr;
 	Variant b;
@@ -130,7 +125,7 @@ TEST_F(VariantStorage, ArraysAreShared) {
 	EXPECT_EQ(VariantInternal::get_array(&a)->size(), 1);
 }
 
-TEST_F(VariantStorage, PackedArraysShareOneHolder) {
+TEST(VariantStorage, PackedArraysShareOneHolder) {
 	PackedInt32Array ints;
 	ints.push_back(1);
 	Variant a = ints;
@@ -145,7 +140,7 @@ TEST_F(VariantStorage, PackedArraysShareOneHolder) {
 	EXPECT_EQ(VariantInternal::get_packed<int32_t>(&b)->size(), 2);
 }
 
-TEST_F(VariantStorage, ZeroValues) {
+TEST(VariantStorage, ZeroValues) {
 	Variant q(Quaternion(1, 2, 3, 4));
 	q.zero();
 	EXPECT_EQ(Quaternion(q), Quaternion(0, 0, 0, 1));
@@ -166,7 +161,7 @@ TEST_F(VariantStorage, ZeroValues) {
 	EXPECT_EQ(n.get_type(), Variant::NIL);
 }
 
-TEST_F(VariantStorage, IsZeroTable) {
+TEST(VariantStorage, IsZeroTable) {
 	EXPECT_FALSE(Variant(Color(0, 0, 0, 0)).is_zero());
 	EXPECT_TRUE(Variant(Color(0, 0, 0, 1)).is_zero());
 	EXPECT_FALSE(Variant(NAN).is_zero());
@@ -183,7 +178,7 @@ TEST_F(VariantStorage, IsZeroTable) {
 	EXPECT_FALSE(Variant(Vector2(NAN, 0)).is_zero());
 }
 
-TEST_F(VariantStorage, IsOneTable) {
+TEST(VariantStorage, IsOneTable) {
 	EXPECT_TRUE(Variant().is_one());
 	EXPECT_TRUE(Variant(1).is_one());
 	EXPECT_TRUE(Variant(1.0).is_one());
@@ -194,7 +189,7 @@ TEST_F(VariantStorage, IsOneTable) {
 	EXPECT_FALSE(Variant("").is_one());
 }
 
-TEST_F(VariantStorage, RefCountedObjectLifetime) {
+TEST(VariantStorage, RefCountedObjectLifetime) {
 	TestRefCounted::destroyed = 0;
 	TestRefCounted *obj = memnew(TestRefCounted);
 	{
@@ -212,7 +207,7 @@ TEST_F(VariantStorage, RefCountedObjectLifetime) {
 	EXPECT_EQ(TestRefCounted::destroyed, 1);
 }
 
-TEST_F(VariantStorage, FreedPlainObject) {
+TEST(VariantStorage, FreedPlainObject) {
 	TestObject *obj = memnew(TestObject);
 	const Variant v(obj);
 	memdelete(obj);
@@ -227,7 +222,7 @@ TEST_F(VariantStorage, FreedPlainObject) {
 	EXPECT_FALSE(freed_int);
 }
 
-TEST_F(VariantStorage, MoveLeavesNil) {
+TEST(VariantStorage, MoveLeavesNil) {
 	Variant a("moved");
 	Variant b = std::move(a);
 	EXPECT_EQ(a.get_type(), Variant::NIL);
@@ -239,7 +234,7 @@ TEST_F(VariantStorage, MoveLeavesNil) {
 }
 
 // Inline types never touch the heap: no allocation through Memory.
-TEST_F(VariantStorage, InlineTypesDoNotAllocate) {
+TEST(VariantStorage, InlineTypesDoNotAllocate) {
 	const uint64_t before = Memory::get_usage_bytes();
 	for (int i = 0; i < 100; i++) {
 		Variant a = int64_t(i);

@@ -8,12 +8,7 @@
 
 namespace {
 
-class VariantText : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
-TEST_F(VariantText, EveryType) {
+TEST(VariantText, EveryType) {
 	TestObject *obj = memnew(TestObject);
 	struct Case {
 		Variant value;
@@ -107,7 +102,7 @@ TEST_F(VariantText, EveryType) {
 	EXPECT_EQ(String(rc).substr(16, 1), String("-")); // Bit 63 set: negative id.
 }
 
-TEST_F(VariantText, DeepAcyclicNestingKeepsTheLimit) {
+TEST(VariantText, DeepAcyclicNestingKeepsTheLimit) {
 	Array outer;
 	Array current = outer;
 	for (int i = 0; i < 105; i++) {
@@ -126,7 +121,7 @@ TEST_F(VariantText, DeepAcyclicNestingKeepsTheLimit) {
 
 // A container already on the printing path prints as its marker at once:
 // holding itself twice no longer walks 2^100 paths.
-TEST_F(VariantText, SelfContainingContainersPrintAtOnce) {
+TEST(VariantText, SelfContainingContainersPrintAtOnce) {
 	ErrorCapture cap;
 	Array a;
 	a.push_back(a);
@@ -153,13 +148,13 @@ TEST_F(VariantText, SelfContainingContainersPrintAtOnce) {
 	EXPECT_EQ(cap.count(), 0u);
 }
 
-TEST_F(VariantText, ConstructFromText) {
+TEST(VariantText, ConstructFromText) {
 	Variant v = 5;
 	Variant::construct_from_text("[1, 2]", v);
 	EXPECT_EQ(v.get_type(), Variant::NIL);
 }
 
-TEST_F(VariantText, Vformat) {
+TEST(VariantText, Vformat) {
 	EXPECT_EQ(vformat("%s and %d", "text", 42), String("text and 42"));
 	EXPECT_EQ(vformat("%s", Array({ 1, "a" })), String("[1, \"a\"]"));
 	EXPECT_EQ(vformat("%s", Vector2i(1, 2)), String("(1, 2)"));

@@ -9,11 +9,6 @@
 
 namespace {
 
-class VariantTextSyntax : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 struct Parsed {
 	Error err = OK;
 	Variant value;
@@ -44,7 +39,7 @@ bool same(const Variant &p_a, const Variant &p_b) {
 	return p_a.get_type() == p_b.get_type() && p_a.hash_compare(p_b);
 }
 
-TEST_F(VariantTextSyntax, ValuesFromText) {
+TEST(VariantTextSyntax, ValuesFromText) {
 	Basis basis;
 	basis.rows[0] = Vector3(1, 2, 3);
 	basis.rows[1] = Vector3(4, 5, 6);
@@ -99,7 +94,7 @@ TEST_F(VariantTextSyntax, ValuesFromText) {
 	}
 }
 
-TEST_F(VariantTextSyntax, ErrorsFromText) {
+TEST(VariantTextSyntax, ErrorsFromText) {
 	struct Case {
 		const char *text;
 		Error err;
@@ -148,7 +143,17 @@ TEST_F(VariantTextSyntax, ErrorsFromText) {
 	EXPECT_EQ(parse("   ").err, ERR_FILE_EOF);
 }
 
-TEST_F(VariantTextSyntax, TypedContainers) {
+TEST(VariantTextSyntax, FloatsReadWithCorrectRounding) {
+	// The writer's shortest digits must read back as the same double.
+	for (const char *t : { "7.777777777777779e+85", "2.2250738585072014e-308", "0.30000000000000004", "1.7976931348623157e+308" }) {
+		const Parsed p = parse(t);
+		ASSERT_EQ(p.err, OK);
+		EXPECT_EQ(double(p.value), strtod(t, nullptr)) << t;
+		EXPECT_EQ(text(write(p.value)), std::string(t));
+	}
+}
+
+TEST(VariantTextSyntax, TypedContainers) {
 	Parsed p = parse("Array[int]([1, 2])");
 	ASSERT_EQ(p.err, OK) << text(p.error);
 	Array a = p.value;
@@ -178,7 +183,7 @@ TEST_F(VariantTextSyntax, TypedContainers) {
 	EXPECT_EQ(Dictionary(p.value).get_typed_key_class_name(), StringName("Resource"));
 }
 
-TEST_F(VariantTextSyntax, LinesAreCounted) {
+TEST(VariantTextSyntax, LinesAreCounted) {
 	const Parsed p = parse("[\n1,\n\n2 3]");
 	EXPECT_EQ(p.err, ERR_PARSE_ERROR);
 	EXPECT_EQ(p.line, 3);
@@ -200,7 +205,7 @@ Error sub_failing(void *p_context, VariantParser::Stream *, Variant &, int &, St
 	return ERR_FILE_CORRUPT;
 }
 
-TEST_F(VariantTextSyntax, ResourceCallbacks) {
+TEST(VariantTextSyntax, ResourceCallbacks) {
 	int calls = 0;
 	VariantParser::ResourceParser rp;
 	rp.context = &calls;
@@ -217,9 +222,56 @@ TEST_F(VariantTextSyntax, ResourceCallbacks) {
 	EXPECT_EQ(calls, 1);
 }
 
+// The built-in route, through the hooks the resource subsystem installs.
+TestRefCounted *loadable = nullptr;
+
+Variant load_known(const String &p_path) {
+	if (p_path == "res://known.tres") {
+		return Variant(loadable);
+	}
+	return Variant();
+}
+
+bool uid_known(const String &p_uid, String &r_path) {
+	if (p_uid == "uid://known") {
+		r_path = "res://known.tres";
+		return true;
+	}
+	return false;
+}
+
+TEST(VariantTextSyntax, ResourceReferencesWithoutCallbacks) {
+	const Ref<TestRefCounted> res(memnew(TestRefCounted));
+	loadable = res.ptr();
+	VariantParser::resource_load_func = load_known;
+	VariantParser::resource_uid_path_func = uid_known;
+	const struct {
+		const char *text;
+		bool loads;
+	} cases[] = {
+		{ "Resource(\"uid://unknown\", \"res://known.tres\")", true },
+		{ "Resource(\"uid://known\", \"res://gone.tres\")", true },
+		{ "Resource(\"uid://known\")", true },
+		{ "ExtResource(\"res://known.tres\")", true },
+		{ "SubResource(\"uid://unknown\")", false },
+	};
+	for (const auto &c : cases) {
+		const Parsed p = parse(c.text);
+		EXPECT_EQ(p.err == OK, c.loads) << c.text << ": " << text(p.error);
+		if (c.loads) {
+			EXPECT_EQ(p.value.get_validated_object(), loadable) << c.text;
+		}
+	}
+	EXPECT_EQ(text(parse("SubResource(\"uid://unknown\")").error), "Can't load resource at path:  with uid: uid://unknown");
+	EXPECT_EQ(text(parse("Resource(\"res://known.tres\"").error), "Expected ')'");
+	VariantParser::resource_load_func = [](const String &) { return Variant(); };
+	VariantParser::resource_uid_path_func = [](const String &, String &) { return false; };
+	loadable = nullptr;
+}
+
 // Faults mended: nesting, untrusted text.
 
-TEST_F(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
+TEST(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
 	String deep = "\n\n";
 	for (int i = 0; i < 100000; i++) {
 		deep += "[";
@@ -245,7 +297,29 @@ TEST_F(VariantTextSyntax, DeepNestingIsRefusedWithItsLine) {
 	EXPECT_EQ(parse(fine).err, OK);
 }
 
-TEST_F(VariantTextSyntax, UntrustedTextRefusesObjectsAndResources) {
+TEST(VariantTextSyntax, DeepTypedContainersStayWithinTheStack) {
+	// The deepest path per level: typed arrays and typed dictionaries.
+	String deep;
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "Array[Dictionary]([Dictionary[int, Array]({1: ";
+	}
+	deep += "[]";
+	for (int i = 0; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		deep += "})])";
+	}
+	const Parsed p = parse(deep);
+	EXPECT_EQ(p.err, ERR_PARSE_ERROR); // One level past the limit.
+	EXPECT_EQ(text(p.error), "Nesting too deep (more than 1024 levels)");
+	String within = "Array[Array]([";
+	String close = "])";
+	for (int i = 1; i < VariantParser::MAX_NESTING_DEPTH / 2; i++) {
+		within += "Array[Array]([";
+		close += "])";
+	}
+	EXPECT_EQ(parse(within + close).err, OK);
+}
+
+TEST(VariantTextSyntax, UntrustedTextRefusesObjectsAndResources) {
 	const char *refused[] = { "Object(TestRefCounted,)", "Resource(\"res://a.tres\")", "[ExtResource(\"1\")]", "{1: SubResource(\"x\")}" };
 	for (const char *t : refused) {
 		const Parsed p = parse(t, VariantParser::PARSE_UNTRUSTED);
@@ -257,7 +331,7 @@ TEST_F(VariantTextSyntax, UntrustedTextRefusesObjectsAndResources) {
 	EXPECT_EQ(parse("[1, Vector2(1, 2), {\"a\": &\"b\"}]", VariantParser::PARSE_UNTRUSTED).err, OK);
 }
 
-TEST_F(VariantTextSyntax, ObjectForm) {
+TEST(VariantTextSyntax, ObjectForm) {
 	ClassDB::register_class<TestRefCounted>();
 	const int before = TestRefCounted::destroyed;
 	Parsed p = parse("Object(TestRefCounted,)");
@@ -291,7 +365,7 @@ TEST_F(VariantTextSyntax, ObjectForm) {
 
 // Writer.
 
-TEST_F(VariantTextSyntax, WriterLayout) {
+TEST(VariantTextSyntax, WriterLayout) {
 	struct Case {
 		Variant value;
 		const char *text;
@@ -342,7 +416,7 @@ TEST_F(VariantTextSyntax, WriterLayout) {
 	EXPECT_EQ(text(write(typed_dict)), "Dictionary[String, Variant]({})");
 }
 
-TEST_F(VariantTextSyntax, WriterCutsCyclesAtItsDepth) {
+TEST(VariantTextSyntax, WriterCutsCyclesAtItsDepth) {
 	Array a;
 	a.push_back(a);
 	ErrorCapture cap;
@@ -363,7 +437,7 @@ TEST_F(VariantTextSyntax, WriterCutsCyclesAtItsDepth) {
 	a.clear(); // Break the cycle.
 }
 
-TEST_F(VariantTextSyntax, ControlCharactersRoundTrip) {
+TEST(VariantTextSyntax, ControlCharactersRoundTrip) {
 	String all;
 	for (char32_t c = 0; c < 32; c++) {
 		all += c;
@@ -385,7 +459,7 @@ TEST_F(VariantTextSyntax, ControlCharactersRoundTrip) {
 
 // Every type written reads back equal, apart from those whose content the
 // text does not carry.
-TEST_F(VariantTextSyntax, EveryTypeRoundTrips) {
+TEST(VariantTextSyntax, EveryTypeRoundTrips) {
 	Basis basis;
 	basis.rows[0] = Vector3(1, 0.5, -2);
 	Transform3D t3(basis, Vector3(1, 2, 3));
@@ -481,6 +555,18 @@ TEST_F(VariantTextSyntax, EveryTypeRoundTrips) {
 			}
 		}
 	}
+	// A live object reads back as a fresh instance of its class.
+	ClassDB::register_class<TestRefCounted>();
+	const Ref<TestRefCounted> obj(memnew(TestRefCounted));
+	const String written = write(Variant(obj.ptr()));
+	EXPECT_EQ(text(written), "Object(TestRefCounted,)\n");
+	const Parsed fresh = parse(written);
+	ASSERT_EQ(fresh.err, OK) << text(fresh.error);
+	Object *read = fresh.value.get_validated_object();
+	ASSERT_NE(read, nullptr);
+	EXPECT_NE(read, obj.ptr());
+	EXPECT_EQ(read->get_class_name(), StringName("TestRefCounted"));
+
 	for (const double d : { double(INFINITY), -double(INFINITY), double(NAN), 0.1, 1e300, -1e-300 }) {
 		for (const bool compat : { true, false }) {
 			const Parsed p = parse(write(d, compat));
@@ -518,7 +604,7 @@ std::vector<TagRead> read_all(const String &p_text, bool p_simple) {
 	return out;
 }
 
-TEST_F(VariantTextSyntax, TagsAndAssignments) {
+TEST(VariantTextSyntax, TagsAndAssignments) {
 	std::vector<TagRead> r = read_all("; comment\n\n[node name=\"A\" parent=\".\"]\nkey = 5\n\"quoted key\" = [1]\na b = 1\n", false);
 	ASSERT_EQ(r.size(), 5u);
 	EXPECT_EQ(r[0].tag.name, String("node"));

@@ -7,14 +7,9 @@
 
 namespace {
 
-class VariantThreads : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 // Shared values copied and released from many threads at once: every count
 // stays exact (checked under ThreadSanitizer and AddressSanitizer).
-TEST_F(VariantThreads, SharedValuesAcrossThreads) {
+TEST(VariantThreads, SharedValuesAcrossThreads) {
 	const Variant values[] = {
 		Array({ 1, "two" }),
 		Dictionary({ { "k", 1 } }),
@@ -46,7 +41,7 @@ TEST_F(VariantThreads, SharedValuesAcrossThreads) {
 }
 
 // Pooled blocks are taken and returned from several threads.
-TEST_F(VariantThreads, PooledBlocksAcrossThreads) {
+TEST(VariantThreads, PooledBlocksAcrossThreads) {
 	std::vector<std::thread> threads;
 	for (int t = 0; t < 8; t++) {
 		threads.emplace_back([t]() {
@@ -64,7 +59,7 @@ TEST_F(VariantThreads, PooledBlocksAcrossThreads) {
 	}
 }
 
-TEST_F(VariantThreads, PooledTypesReuseTheirBlocks) {
+TEST(VariantThreads, PooledTypesReuseTheirBlocks) {
 	{
 		Variant warm = Transform3D(); // Makes sure a page exists.
 	}

@@ -1,5 +1,7 @@
 #include "variant_test_env.h"
 
+#include "test_support/object_setup.h"
+
 #include <gtest/gtest.h>
 
 int TestRefCounted::destroyed = 0;
@@ -38,6 +40,7 @@ void variant_test_setup() {
 		StringName::setup();
 	}
 	Variant::register_types();
+	register_core_object_classes();
 }
 
 namespace {

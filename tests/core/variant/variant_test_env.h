@@ -43,7 +43,8 @@ public:
 	~TestRefCounted() override { destroyed++; }
 };
 
-// Makes sure names and tables are set up (idempotent).
+// Sets up names and the Variant tables (idempotent). The test environment
+// of this program calls it once before any test runs, so tests need not.
 void variant_test_setup();
 
 inline void PrintTo(const Variant &p_value, std::ostream *p_os) {

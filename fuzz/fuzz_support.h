@@ -1,0 +1,54 @@
+#pragma once
+
+// Shared set-up of the fuzz targets.
+//
+// Hostile input is expected to provoke reports, millions of times per run;
+// printed, they drown the fuzzer's own output (and its speed). The reports
+// still travel the whole path (message formatting, the error-handler and
+// print-handler lists) and end in handlers that drop them.
+
+#include "core/error/error_macros.h"
+#include "core/string/print_string.h"
+#include "core/string/ustring.h"
+
+#include <cstdio>
+
+namespace fuzz_support_detail {
+
+inline void drop_error(void *, const char *, const char *, int, const char *, const char *, bool, ErrorType) {}
+inline void drop_print(void *, const String &, bool, bool) {}
+inline bool drop_error_output(const char *, const char *, int, const char *, const char *, bool, ErrorType) {
+	return true; // Handled: nothing reaches the standard streams.
+}
+
+inline ssize_t discard_write(void *, const char *, size_t p_size) {
+	return ssize_t(p_size);
+}
+
+} // namespace fuzz_support_detail
+
+// Idempotent; every target calls it first thing for each input.
+inline void fuzz_drop_reports() {
+	static bool installed = false;
+	if (installed) {
+		return;
+	}
+	installed = true;
+	using namespace fuzz_support_detail;
+	static ErrorHandlerList errors;
+	errors.errfunc = drop_error;
+	add_error_handler(&errors);
+	static PrintHandlerList prints;
+	prints.printfunc = drop_print;
+	add_print_handler(&prints);
+	err_print_to_os = drop_error_output;
+	// Without an OS, printed lines fall back to the C stream stderr. Point that
+	// stream at a sink: libFuzzer keeps the FILE it took at start-up and the
+	// sanitizers write to descriptor 2, so their output is untouched.
+	cookie_io_functions_t sink = {};
+	sink.write = discard_write;
+	if (FILE *discard = fopencookie(nullptr, "w", sink)) {
+		stderr = discard;
+	}
+	set_output_ready(true);
+}

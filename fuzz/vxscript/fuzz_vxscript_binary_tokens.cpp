@@ -1,0 +1,45 @@
+// The binary token reader under arbitrary bytes: it must refuse or accept
+// without reading outside the buffer or sizing anything from an unchecked
+// count, and an accepted buffer must replay to TK_EOF and parse.
+
+#include "core/string/string_name.h"
+#include "core/variant/variant.h"
+#include "modules/vxscript/vxscript_parser.h"
+#include "modules/vxscript/vxscript_tokenizer_buffer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+static void require(bool p_condition) {
+	if (!p_condition) {
+		__builtin_trap();
+	}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	if (!StringName::is_configured()) {
+		StringName::setup();
+		Variant::register_types();
+	}
+	Vector<uint8_t> bytes;
+	bytes.resize(int(p_size));
+	for (size_t i = 0; i < p_size; i++) {
+		bytes.write[int(i)] = p_data[i];
+	}
+
+	VXScriptTokenizerBuffer reader;
+	if (reader.set_code_buffer(bytes) == OK) {
+		// Every token is at most one NEWLINE, a run of INDENT/DEDENT and
+		// itself; the bound turns a loop into a crash.
+		const int64_t limit = int64_t(p_size) * 64 + 64;
+		int64_t n = 0;
+		while (reader.scan().type != VXScriptTokenizer::Token::TK_EOF) {
+			require(++n < limit);
+		}
+		VXScriptParser parser;
+		const Error err = parser.parse_binary(bytes, "res://fuzz.vxc");
+		require(err == OK || err == ERR_PARSE_ERROR);
+		require(parser.get_tree() != nullptr);
+	}
+	return 0;
+}

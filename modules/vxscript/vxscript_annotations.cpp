@@ -1,0 +1,214 @@
+// The annotation table and the parsing of "@name(arguments)".
+// What each annotation does is the analyzer's business; the parser only
+// applies the few that must take effect while parsing.
+
+#include "modules/vxscript/vxscript_parser_node_aliases.h"
+
+#include "core/error/error_macros.h"
+
+#include <mutex>
+
+namespace {
+
+using Info = VXScriptParser::AnnotationInfo;
+
+// X(name, targets, declared arguments, defaults, vararg, handler)
+// The handler column is the only one the parser runs; the others wait for
+// the analyzer and are inert until then.
+#define VXSCRIPT_ANNOTATIONS(X)                                                   \
+	X("@tool", Info::SCRIPT, 0, 0, false, TOOL)                                   \
+	X("@icon", Info::SCRIPT, 1, 0, false, NOOP)                                   \
+	X("@static_unload", Info::SCRIPT, 0, 0, false, NOOP)                          \
+	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, 0, false, ABSTRACT) \
+	X("@onready", Info::VARIABLE, 0, 0, false, NOOP)                              \
+	X("@export", Info::VARIABLE, 0, 0, false, NOOP)                               \
+	X("@export_enum", Info::VARIABLE, 1, 0, true, NOOP)                           \
+	X("@export_file", Info::VARIABLE, 1, 1, true, NOOP)                           \
+	X("@export_file_path", Info::VARIABLE, 1, 1, true, NOOP)                      \
+	X("@export_dir", Info::VARIABLE, 0, 0, false, NOOP)                           \
+	X("@export_global_file", Info::VARIABLE, 1, 1, true, NOOP)                    \
+	X("@export_global_dir", Info::VARIABLE, 0, 0, false, NOOP)                    \
+	X("@export_multiline", Info::VARIABLE, 1, 1, true, NOOP)                      \
+	X("@export_placeholder", Info::VARIABLE, 1, 0, false, NOOP)                   \
+	X("@export_range", Info::VARIABLE, 4, 2, true, NOOP)                          \
+	X("@export_exp_easing", Info::VARIABLE, 1, 1, true, NOOP)                     \
+	X("@export_color_no_alpha", Info::VARIABLE, 0, 0, false, NOOP)                \
+	X("@export_node_path", Info::VARIABLE, 1, 1, true, NOOP)                      \
+	X("@export_flags", Info::VARIABLE, 1, 0, true, NOOP)                          \
+	X("@export_flags_2d_render", Info::VARIABLE, 0, 0, false, NOOP)               \
+	X("@export_flags_2d_physics", Info::VARIABLE, 0, 0, false, NOOP)              \
+	X("@export_flags_2d_navigation", Info::VARIABLE, 0, 0, false, NOOP)           \
+	X("@export_flags_3d_render", Info::VARIABLE, 0, 0, false, NOOP)               \
+	X("@export_flags_3d_physics", Info::VARIABLE, 0, 0, false, NOOP)              \
+	X("@export_flags_3d_navigation", Info::VARIABLE, 0, 0, false, NOOP)           \
+	X("@export_flags_avoidance", Info::VARIABLE, 0, 0, false, NOOP)               \
+	X("@export_storage", Info::VARIABLE, 0, 0, false, NOOP)                       \
+	X("@export_custom", Info::VARIABLE, 3, 1, false, NOOP)                        \
+	X("@export_tool_button", Info::VARIABLE, 2, 1, false, NOOP)                   \
+	X("@export_category", Info::STANDALONE, 1, 0, false, NOOP)                    \
+	X("@export_group", Info::STANDALONE, 2, 1, false, NOOP)                       \
+	X("@export_subgroup", Info::STANDALONE, 2, 1, false, NOOP)                    \
+	X("@warning_ignore", Info::CLASS_LEVEL | Info::STATEMENT, 1, 0, true, NOOP)   \
+	X("@warning_ignore_start", Info::STANDALONE, 1, 0, true, NOOP)                \
+	X("@warning_ignore_restore", Info::STANDALONE, 1, 0, true, NOOP)              \
+	X("@rpc", Info::FUNCTION, 4, 4, false, NOOP)
+
+struct AnnotationTable {
+	HashMap<StringName, Info> by_name;
+};
+
+AnnotationTable *annotation_table = nullptr;
+
+} // namespace
+
+bool VXScriptParser::tool_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	p_this->_is_tool = true;
+	return true;
+}
+
+bool VXScriptParser::abstract_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	if (p_target != nullptr && p_target->type == Node::CLASS) {
+		static_cast<ClassNode *>(p_target)->is_abstract = true;
+	} else if (p_target != nullptr && p_target->type == Node::FUNCTION) {
+		static_cast<FunctionNode *>(p_target)->is_abstract = true;
+	}
+	return true;
+}
+
+bool VXScriptParser::noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	return true;
+}
+
+const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const StringName &p_name) {
+	// Filled exactly once even when loader threads start parsing together;
+	// read-only afterwards.
+	static std::once_flag filled;
+	std::call_once(filled, [] {
+		annotation_table = memnew(AnnotationTable);
+#define VXS_REGISTER_ANNOTATION(m_name, m_targets, m_args, m_defaults, m_vararg, m_handler) \
+	{                                                                                         \
+		Info info;                                                                            \
+		info.name = StringName(m_name);                                                       \
+		info.target_kind = uint32_t(m_targets);                                               \
+		info.argument_count = m_args;                                                         \
+		info.default_count = m_defaults;                                                      \
+		info.is_vararg = m_vararg;                                                            \
+		info.apply = VXS_HANDLER_##m_handler;                                                 \
+		annotation_table->by_name.insert(info.name, info);                                    \
+	}
+#define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
+#define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
+#define VXS_HANDLER_ABSTRACT &VXScriptParser::abstract_annotation
+		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
+#undef VXS_HANDLER_TOOL
+#undef VXS_HANDLER_NOOP
+#undef VXS_HANDLER_ABSTRACT
+#undef VXS_REGISTER_ANNOTATION
+	});
+	return annotation_table->by_name.getptr(p_name);
+}
+
+bool VXScriptParser::AnnotationNode::applies_to(uint32_t p_target_kinds) const {
+	return info != nullptr && (info->target_kind & p_target_kinds) != 0;
+}
+
+bool VXScriptParser::AnnotationNode::apply(VXScriptParser *p_this, Node *p_target, ClassNode *p_class) {
+	if (is_applied) {
+		return true;
+	}
+	is_applied = true;
+	ERR_FAIL_NULL_V(info, false);
+	return info->apply(p_this, this, p_target, p_class);
+}
+
+VXScriptParser::AnnotationNode *VXScriptParser::parse_annotation(uint32_t p_valid_targets) {
+	AnnotationNode *annotation = alloc_node<AnnotationNode>();
+	annotation->name = StringName(previous.literal);
+
+	bool valid = true;
+	annotation->info = get_annotation_info(annotation->name);
+	if (annotation->info == nullptr) {
+		valid = false;
+		if (annotation->name == StringName("@deprecated")) {
+			push_error(R"("@deprecated" annotation does not exist. Use "## @deprecated: Reason here." instead.)");
+		} else if (annotation->name == StringName("@experimental")) {
+			push_error(R"("@experimental" annotation does not exist. Use "## @experimental: Reason here." instead.)");
+		} else if (annotation->name == StringName("@tutorial")) {
+			push_error(R"("@tutorial" annotation does not exist. Use "## @tutorial(Title): https://example.com/manual" instead.)");
+		} else {
+			push_error(vformat(R"(Unrecognized annotation: "%s".)", annotation->name));
+		}
+	} else if ((annotation->info->target_kind & p_valid_targets) == 0) {
+		valid = false;
+		if (annotation->info->target_kind & AnnotationInfo::SCRIPT) {
+			push_error(vformat(R"(Annotation "%s" must be at the top of the script, before "extends" and "class_name".)", annotation->name));
+		} else {
+			push_error(vformat(R"(Annotation "%s" is not allowed in this level.)", annotation->name));
+		}
+	}
+
+	if (check(Token::PARENTHESIS_OPEN)) {
+		// Also for an invalid annotation, so parsing goes on after it.
+		push_multiline(true);
+		advance();
+		do {
+			if (check(Token::PARENTHESIS_CLOSE)) {
+				break; // Allow trailing comma.
+			}
+			ExpressionNode *argument = parse_expression(false);
+			if (argument == nullptr) {
+				push_error("Expected expression as the annotation argument.");
+				valid = false;
+			} else {
+				annotation->arguments.push_back(argument);
+			}
+		} while (match(Token::COMMA) && !is_at_end());
+		pop_multiline();
+		consume(Token::PARENTHESIS_CLOSE, R"*(Expected ")" after annotation arguments.)*");
+	}
+	complete_extents(annotation);
+	match(Token::NEWLINE); // Newline after annotation is optional.
+
+	if (valid) {
+		valid = validate_annotation_arguments(annotation);
+	}
+	return valid ? annotation : nullptr;
+}
+
+bool VXScriptParser::validate_annotation_arguments(AnnotationNode *p_annotation) {
+	const AnnotationInfo *info = get_annotation_info(p_annotation->name);
+	ERR_FAIL_COND_V_MSG(info == nullptr, false, vformat(R"(Annotation "%s" not found to validate.)", p_annotation->name));
+
+	const int given = int(p_annotation->arguments.size());
+	if (!info->is_vararg && given > info->argument_count) {
+		push_error(vformat(R"(Annotation "%s" requires at most %d arguments, but %d were given.)", p_annotation->name, info->argument_count, given));
+		return false;
+	}
+	const int required = info->argument_count - info->default_count;
+	if (given < required) {
+		push_error(vformat(R"(Annotation "%s" requires at least %d arguments, but %d were given.)", p_annotation->name, required, given));
+		return false;
+	}
+
+	// These take effect while parsing, so their arguments must already be
+	// plain strings.
+	if (p_annotation->name == StringName("@icon") || p_annotation->name == StringName("@warning_ignore_start") || p_annotation->name == StringName("@warning_ignore_restore")) {
+		for (int i = 0; i < given; i++) {
+			ExpressionNode *argument = p_annotation->arguments[i];
+			if (argument->type != Node::LITERAL || static_cast<LiteralNode *>(argument)->value.get_type() != Variant::STRING) {
+				push_error(vformat(R"(Argument %d of annotation "%s" must be a string literal.)", i + 1, p_annotation->name), argument);
+				return false;
+			}
+			p_annotation->resolved_arguments.push_back(static_cast<LiteralNode *>(argument)->value);
+		}
+		p_annotation->is_resolved = true;
+	}
+	return true;
+}
+
+void VXScriptParser::clear_unused_annotations() {
+	for (AnnotationNode *annotation : annotation_stack) {
+		push_error(vformat(R"(Annotation "%s" does not precede a valid target, so it will have no effect.)", annotation->name), annotation);
+	}
+	annotation_stack.clear();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers Object, RefCounted and WeakRef with their bindings. Bindings are
+// made on the main thread only; test programs whose own thread is not the
+// main one (so that their thread tests can claim it) register from a helper
+// thread that is main for the moment.
+void register_core_object_classes();

@@ -1,0 +1,12 @@
+#pragma once
+
+// A String as UTF-8 std::string, so tests can compare and print engine text
+// with GoogleTest's own matchers and messages.
+
+#include "core/string/ustring.h"
+
+#include <string>
+
+inline std::string u8(const String &p_string) {
+	return p_string.utf8().get_data();
+}
