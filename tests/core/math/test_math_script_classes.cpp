@@ -2,6 +2,7 @@
 // name, called through their bound methods with defaults, properties and
 // constants.
 
+#include "core/core_bind_geometry.h"
 #include "core/math/a_star.h"
 #include "core/math/a_star_grid_2d.h"
 #include "core/math/triangle_mesh.h"
@@ -9,6 +10,7 @@
 #include "core/variant/dictionary.h"
 #include "core/os/thread.h"
 #include "core/variant/variant.h"
+#include "test_support/error_capture.h"
 #include "test_support/object_setup.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@ void register_math_classes() {
 	ClassDB::register_class<AStar2D>();
 	ClassDB::register_class<AStarGrid2D>();
 	ClassDB::register_class<TriangleMesh>();
+	ClassDB::register_class<CoreBind::Geometry2D>();
+	ClassDB::register_class<CoreBind::Geometry3D>();
 }
 
 // Classes are registered on the main thread, before any test creates one
@@ -147,4 +151,70 @@ TEST(MathScriptClasses, TriangleMeshThroughItsBindings) {
 	EXPECT_EQ(String(keys[2]), "face_index");
 	EXPECT_EQ(int64_t(hit["face_index"]), 0);
 	EXPECT_TRUE(Dictionary(call(tm.ptr(), "intersect_ray", { Vector3(5, 5, 1), Vector3(0, 0, -1) })).is_empty());
+}
+
+TEST(MathScriptClasses, Geometry2DSingleton) {
+	CoreBind::Geometry2D *g = memnew(CoreBind::Geometry2D);
+	EXPECT_EQ(CoreBind::Geometry2D::get_singleton(), g);
+	EXPECT_EQ(g->get_class(), "Geometry2D");
+
+	const Array line = call(g, "bresenham_line", { Vector2i(0, 0), Vector2i(4, 1) });
+	EXPECT_EQ(line.get_typed_builtin(), Variant::VECTOR2I);
+	ASSERT_EQ(line.size(), 5);
+	EXPECT_EQ(Vector2i(line[3]), Vector2i(3, 1));
+
+	EXPECT_EQ(call(g, "segment_intersects_segment", { Vector2(0, 0), Vector2(2, 0), Vector2(1, 0), Vector2(3, 0) }).get_type(), Variant::NIL);
+	EXPECT_EQ(Vector2(call(g, "line_intersects_line", { Vector2(0, 0), Vector2(1, 0), Vector2(5, 5), Vector2(0, 1) })), Vector2(5, 0));
+	EXPECT_TRUE(bool(call(g, "is_point_in_circle", { Vector2(3, 4), Vector2(), 5.0 })));
+
+	Vector<Vector2> square;
+	square.push_back(Vector2(0, 0));
+	square.push_back(Vector2(2, 0));
+	square.push_back(Vector2(2, 2));
+	square.push_back(Vector2(0, 2));
+	const Array grown = call(g, "offset_polygon", { square, 1.0 }); // square joins by default
+	EXPECT_EQ(grown.get_typed_builtin(), Variant::PACKED_VECTOR2_ARRAY);
+	EXPECT_EQ(grown.size(), 1);
+
+	ErrorCapture errors;
+	const Array refused = call(g, "offset_polyline", { square, 1.0, int(::Geometry2D::JOIN_SQUARE), int(::Geometry2D::END_POLYGON) });
+	EXPECT_TRUE(refused.is_empty());
+	EXPECT_EQ(refused.get_typed_builtin(), Variant::PACKED_VECTOR2_ARRAY);
+	EXPECT_TRUE(errors.contains("Attempt to offset a polyline like a polygon (use offset_polygon instead)."));
+
+	Vector<Vector2> sizes;
+	sizes.push_back(Vector2(10.9f, 5.2f));
+	const Dictionary atlas = call(g, "make_atlas", { sizes });
+	const Array keys = atlas.keys();
+	ASSERT_EQ(keys.size(), 2);
+	EXPECT_EQ(String(keys[0]), "points");
+	EXPECT_EQ(String(keys[1]), "size");
+	EXPECT_EQ(Vector2i(atlas["size"]), Vector2i(10, 5));
+
+	bool found = false;
+	EXPECT_EQ(ClassDB::get_integer_constant("Geometry2D", "END_ROUND", &found), 4);
+	EXPECT_TRUE(found);
+	memdelete(g);
+	EXPECT_EQ(CoreBind::Geometry2D::get_singleton(), nullptr);
+}
+
+TEST(MathScriptClasses, Geometry3DSingleton) {
+	CoreBind::Geometry3D *g = memnew(CoreBind::Geometry3D);
+	const Array capsule = call(g, "build_capsule_planes", { 0.5, 2.0, 8, 2 }); // axis z by default
+	EXPECT_EQ(capsule.get_typed_builtin(), Variant::PLANE);
+	EXPECT_EQ(capsule.size(), 40);
+	EXPECT_EQ(Array(call(g, "build_cylinder_planes", { 1.0, 2.0, 8 })).size(), 10);
+	const Array box = call(g, "build_box_planes", { Vector3(1, 2, 3) });
+	ASSERT_EQ(box.size(), 6);
+	EXPECT_EQ(Plane(box[5]).d, 3);
+	EXPECT_EQ(Vector<Vector3>(call(g, "compute_convex_mesh_points", { box })).size(), 8);
+
+	const Vector<Vector3> hit = call(g, "segment_intersects_convex", { Vector3(-5, 0, 0), Vector3(5, 0, 0), box });
+	ASSERT_EQ(hit.size(), 2);
+	EXPECT_EQ(hit[1], Vector3(-1, 0, 0));
+	EXPECT_TRUE(Vector<Vector3>(call(g, "segment_intersects_convex", { Vector3(-5, 0, 0), Vector3(5, 0, 0), Array() })).is_empty());
+	EXPECT_EQ(Vector<Vector3>(call(g, "segment_intersects_sphere", { Vector3(0, 0, 0), Vector3(5, 0, 0), Vector3(), 1.0 })).size(), 0);
+	EXPECT_EQ(Vector3(call(g, "get_triangle_barycentric_coords", { Vector3(1, 0, 0), Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0) })), Vector3(0, 1, 0));
+	EXPECT_EQ(call(g, "ray_intersects_triangle", { Vector3(0.2, 0.2, -1), Vector3(0, 0, -1), Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0) }).get_type(), Variant::NIL);
+	memdelete(g);
 }
