@@ -10,7 +10,6 @@
 #include "core/math/geometry_3d.h"
 #include "core/math/triangle_mesh.h"
 #include "core/string/string_name.h"
-#include "core/variant/variant.h"
 
 // Objects need interned names for their class records.
 static void ensure_object_runtime() {
@@ -20,7 +19,6 @@ static void ensure_object_runtime() {
 		if (!StringName::is_configured()) {
 			StringName::setup();
 		}
-		Variant::register_types();
 	}
 }
 
