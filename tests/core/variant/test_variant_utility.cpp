@@ -4,6 +4,7 @@
 #include "core/templates/list.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_utility_table.h"
 #include "test_support/error_capture.h"
 #include "variant_test_env.h"
 
@@ -117,6 +118,32 @@ TEST_F(UtilityTest, SignatureHashesAndDescriptions) {
 	capture.clear();
 	EXPECT_TRUE(Variant::get_utility_function_argument_name("max", 0).is_empty());
 	EXPECT_TRUE(capture.contains("Index p_arg = 0 is out of bounds"));
+}
+
+// Both refusals leave the table as it was, so the index stays intact for the
+// other tests.
+TEST_F(UtilityTest, RegistrationRefusesDuplicatesAndMismatchedNames) {
+	const int before = Variant::get_utility_function_count();
+	UtilityFunctionInfo info;
+	info.argcount = 3;
+	Vector<String> two;
+	two.push_back("a");
+	two.push_back("b");
+	ErrorCapture capture;
+	register_utility_function("review_probe", two, info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "register_utility_function");
+	EXPECT_EQ(capture.last().error, "Condition \"argnames.size() != bfi.argcount\" is true.");
+	EXPECT_EQ(capture.last().message, "Wrong number of arguments binding utility function: 'review_probe'.");
+	EXPECT_FALSE(Variant::has_utility_function("review_probe"));
+
+	capture.clear();
+	info.argcount = 0;
+	register_utility_function("_sin", Vector<String>(), info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().error, "Condition \"utility_function_table.has(sname)\" is true.");
+	EXPECT_EQ(Variant::get_utility_function_argument_count("sin"), 1);
+	EXPECT_EQ(Variant::get_utility_function_count(), before);
 }
 
 TEST_F(UtilityTest, DispatchErrorsLeaveTheResult) {
