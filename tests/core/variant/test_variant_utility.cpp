@@ -544,6 +544,23 @@ TEST_F(UtilityTest, TypeConversionAndIdentity) {
 	EXPECT_EQ(ucall("rid_from_int64", { 77 }).operator ::RID().get_id(), 77u);
 }
 
+// Codes, types and random bounds keep the low 32 bits of the 64-bit int the
+// argument converts to, also when it arrives as a float or by pointer.
+TEST_F(UtilityTest, ThirtyTwoBitArgumentsKeepTheLowHalfOfTheirInt) {
+	EXPECT_EQ(text(ucall("error_string", { 4294967296.0 })), "OK");
+	EXPECT_EQ(text(ucall("type_string", { 4294967300.0 })), "String");
+	EXPECT_EQ(ucall("type_convert", { String("7"), 4294967298.0 }).get_type(), Variant::INT);
+	for (int i = 0; i < 50; i++) {
+		const int64_t r = ucall("randi_range", { 0.0, 4294967297.0 });
+		EXPECT_TRUE(r == 0 || r == 1) << r;
+	}
+	const int64_t code = int64_t(4294967296LL) + 48;
+	const void *args[1] = { &code };
+	String out;
+	Variant::get_ptr_utility_function("error_string")(&out, args, 1);
+	EXPECT_EQ(text(out), "Printer on fire");
+}
+
 TEST_F(UtilityTest, ObjectsByIdentity) {
 	Object *obj = memnew(Object);
 	const int64_t id = int64_t(uint64_t(obj->get_instance_id()));
