@@ -432,9 +432,7 @@ Error read_object(VP::Stream *p_stream, int &r_line, String &r_err_str, Variant 
 			if (err != OK) {
 				return release(err);
 			}
-			// Property writes are not part of the object kernel yet: the
-			// value is read (so the text is checked) but not stored.
-			(void)key;
+			obj->set(StringName(key), value);
 			need_comma = true;
 			at_key = true;
 		}
