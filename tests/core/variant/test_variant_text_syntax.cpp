@@ -361,6 +361,15 @@ TEST(VariantTextSyntax, ObjectForm) {
 	}
 	// Instances made before a failure are released.
 	EXPECT_EQ(TestRefCounted::destroyed, before + 2 + 5);
+
+	// So are plain objects that were complete when a later part of the text
+	// failed: in an array, as a property of another object, as a key.
+	ClassDB::register_class<TestObject>();
+	for (const char *t : { "[Object(TestObject,), wibble]", "Object(TestObject, \"a\": Object(TestObject,), \"b\": wibble)", "{Object(TestObject,): 1, 2 3}" }) {
+		const int live = ObjectDB::live_object_count();
+		EXPECT_EQ(parse(t).err, ERR_PARSE_ERROR) << t;
+		EXPECT_EQ(ObjectDB::live_object_count(), live) << t;
+	}
 }
 
 // Writer.
