@@ -281,8 +281,21 @@ Error decode_object(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, 
 		}
 		return result;
 	}
+	if (!counted) {
+		p_dec.made_plain_objects.push_back(obj->get_instance_id());
+	}
 	r_value = counted ? holder : Variant(obj);
 	return OK;
+}
+
+void VariantDecoder::delete_made_objects() {
+	for (const ObjectID &id : made_plain_objects) {
+		Object *obj = ObjectDB::get_instance(id);
+		if (obj) {
+			memdelete(obj);
+		}
+	}
+	made_plain_objects.clear();
 }
 
 Error decode_array(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, int p_depth) {

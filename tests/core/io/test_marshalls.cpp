@@ -384,12 +384,21 @@ TEST_F(MarshallsTest, FullObjectRefusals) {
 	EXPECT_EQ(decode(plain, back, nullptr, true), ERR_INVALID_DATA);
 	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 1);
 
+	// Plain objects already built when a later part of the input fails are
+	// deleted too: one inside an array, one held by a property of another.
+	const Bytes in_array = hex("1c000000 02000000 18000000 0b000000 494f54657374506c61696e00 00000000 27000000");
+	EXPECT_EQ(decode(in_array, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 2);
+	const Bytes in_property = hex("18000000 0b000000 494f54657374506c61696e00 02000000 05000000 76616c7565000000 18000000 0b000000 494f54657374506c61696e00 00000000 05000000 76616c7565000000 27000000");
+	EXPECT_EQ(decode(in_property, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 4);
+
 	// A script property must be a path; scripts do not load yet, so any path
 	// is refused with the path named.
 	Bytes scripted = hex("18000000 0b000000 494f54657374506c61696e00 01000000 06000000 73637269 70740000 02000000 05000000");
 	EXPECT_EQ(decode(scripted, back, nullptr, true), ERR_INVALID_DATA);
 	EXPECT_TRUE(capture.contains("Invalid value for \"script\" property, expected script path as String."));
-	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 2);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 5);
 }
 
 } // namespace

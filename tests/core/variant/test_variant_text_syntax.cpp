@@ -361,6 +361,15 @@ TEST(VariantTextSyntax, ObjectForm) {
 	}
 	// Instances made before a failure are released.
 	EXPECT_EQ(TestRefCounted::destroyed, before + 2 + 5);
+
+	// So are plain objects that were complete when a later part of the text
+	// failed: in an array, as a property of another object, as a key.
+	ClassDB::register_class<TestObject>();
+	for (const char *t : { "[Object(TestObject,), wibble]", "Object(TestObject, \"a\": Object(TestObject,), \"b\": wibble)", "{Object(TestObject,): 1, 2 3}" }) {
+		const int live = ObjectDB::live_object_count();
+		EXPECT_EQ(parse(t).err, ERR_PARSE_ERROR) << t;
+		EXPECT_EQ(ObjectDB::live_object_count(), live) << t;
+	}
 }
 
 // Writer.
@@ -556,17 +565,20 @@ TEST(VariantTextSyntax, EveryTypeRoundTrips) {
 			}
 		}
 	}
-	// A live object reads back as a fresh instance of its class.
+	// A live object reads back as a fresh instance of its class, carrying
+	// its stored properties (here the script slot and one metadata entry).
 	ClassDB::register_class<TestRefCounted>();
 	const Ref<TestRefCounted> obj(memnew(TestRefCounted));
+	obj->set_meta("count", 5);
 	const String written = write(Variant(obj.ptr()));
-	EXPECT_EQ(text(written), "Object(TestRefCounted,)\n");
+	EXPECT_EQ(text(written), "Object(TestRefCounted,\"script\":null,\"metadata/count\":5)\n");
 	const Parsed fresh = parse(written);
 	ASSERT_EQ(fresh.err, OK) << text(fresh.error);
 	Object *read = fresh.value.get_validated_object();
 	ASSERT_NE(read, nullptr);
 	EXPECT_NE(read, obj.ptr());
 	EXPECT_EQ(read->get_class_name(), StringName("TestRefCounted"));
+	EXPECT_EQ(read->get_meta("count"), Variant(5));
 
 	for (const double d : { double(INFINITY), -double(INFINITY), double(NAN), 0.1, 1e300, -1e-300 }) {
 		for (const bool compat : { true, false }) {
