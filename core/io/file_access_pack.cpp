@@ -308,6 +308,7 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 			f->get_buffer(salt_bytes, 32);
 			salt = String(reinterpret_cast<const char *>(salt_bytes), 32);
 		}
+		ERR_FAIL_COND_V_MSG(f->eof_reached(), false, vformat("Pack '%s' is truncated in its header.", p_path));
 		ERR_FAIL_COND_V_MSG(dir_offset > file_length || pck_start + dir_offset > file_length - MIN(file_length, uint64_t(4)) || pck_start + dir_offset < pck_start, false,
 				vformat("Pack '%s' has a directory offset beyond the end of the file.", p_path));
 		f->seek(pck_start + dir_offset);
@@ -318,6 +319,7 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 		for (int i = 0; i < 16; i++) {
 			f->get_32();
 		}
+		ERR_FAIL_COND_V_MSG(f->eof_reached(), false, vformat("Pack '%s' is truncated in its header.", p_path));
 	}
 
 	const int32_t file_count = int32_t(f->get_32());
