@@ -1,13 +1,18 @@
 #include "file_test_env.h"
 
+#include "core/io/pck_packer.h"
+#include "core/io/register_file_types.h"
+#include "core/os/thread.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
 #include "platform/linux/dir_access_unix.h"
+#include "test_support/object_setup.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 void file_test_setup() {
 	static bool done = false;
@@ -18,6 +23,21 @@ void file_test_setup() {
 		}
 		Variant::register_types();
 		register_unix_file_access();
+		register_core_object_classes();
+		// Classes bind on the main thread, the first time one of their
+		// objects is made; this program's main thread belongs to its thread
+		// tests, so a helper is main for the moment, before any file test
+		// makes an object on another thread.
+		std::thread helper([] {
+			Thread::make_main_thread();
+			register_file_types();
+			FileAccess::create(FileAccess::ACCESS_FILESYSTEM);
+			DirAccess::create(DirAccess::ACCESS_FILESYSTEM);
+			Ref<PCKPacker> pk;
+			pk.instantiate();
+			Thread::release_main_thread();
+		});
+		helper.join();
 	}
 }
 

@@ -1,0 +1,12 @@
+#include "core/io/register_file_types.h"
+
+#include "core/io/dir_access.h"
+#include "core/io/file_access.h"
+#include "core/io/pck_packer.h"
+#include "core/object/class_db.h"
+
+void register_file_types() {
+	ClassDB::register_abstract_class<FileAccess>();
+	ClassDB::register_abstract_class<DirAccess>();
+	ClassDB::register_class<PCKPacker>();
+}
