@@ -75,6 +75,7 @@ private:
 	static PackedByteArray _get_file_as_bytes_bind(const String &p_path);
 	static String _get_file_as_string_bind(const String &p_path);
 	static Error _get_open_error_bind();
+	static Variant _open_compressed_bind(const String &p_path, ModeFlags p_mode, CompressionMode p_compress_mode);
 	String _get_as_text_compat(bool p_skip_cr) const;
 
 protected:
@@ -179,6 +180,8 @@ public:
 	static bool exists(const String &p_name);
 	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix = "", const String &p_extension = "", bool p_keep = false, Error *r_error = nullptr);
 	static Error get_open_error();
+	// A block-compressed file ("GCPF", 4096-byte blocks) over p_path.
+	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode, Error *r_error = nullptr);
 	static void set_open_error(Error p_error);
 
 	// Whole-file helpers and path queries (file_access_static.cpp).

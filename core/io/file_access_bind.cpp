@@ -3,6 +3,7 @@
 // the calling thread's last open error.
 
 #include "core/io/file_access.h"
+#include "core/io/file_access_compressed.h"
 #include "core/object/class_db.h"
 #include "core/variant/variant.h"
 
@@ -34,6 +35,23 @@ String FileAccess::_get_file_as_string_bind(const String &p_path) {
 	return text;
 }
 
+Ref<FileAccess> FileAccess::open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode, Error *r_error) {
+	Ref<FileAccessCompressed> fac(memnew(FileAccessCompressed));
+	fac->set_format("GCPF", int32_t(p_compress_mode), 4096);
+	const Error err = fac->open_internal(p_path, p_mode_flags);
+	if (r_error) {
+		*r_error = err;
+	}
+	return err == OK ? Ref<FileAccess>(fac) : Ref<FileAccess>();
+}
+
+Variant FileAccess::_open_compressed_bind(const String &p_path, ModeFlags p_mode, CompressionMode p_compress_mode) {
+	Error err = OK;
+	Ref<FileAccess> f = open_compressed(p_path, int(p_mode), p_compress_mode, &err);
+	set_open_error(err);
+	return err == OK ? Variant(f.ptr()) : Variant();
+}
+
 Error FileAccess::_get_open_error_bind() {
 	return get_open_error();
 }
@@ -46,6 +64,7 @@ String FileAccess::_get_as_text_compat(bool p_skip_cr) const {
 void FileAccess::_bind_methods() {
 	const StringName cls = get_class_static();
 	ClassDB::bind_static_method(cls, "open", &FileAccess::_open_bind);
+	ClassDB::bind_static_method(cls, "open_compressed", &FileAccess::_open_compressed_bind, COMPRESSION_FASTLZ);
 	ClassDB::bind_static_method(cls, "get_open_error", &FileAccess::_get_open_error_bind);
 	ClassDB::bind_static_method(cls, "create_temp", &FileAccess::_create_temp_bind, String(), String(), false);
 	ClassDB::bind_static_method(cls, "get_file_as_bytes", &FileAccess::_get_file_as_bytes_bind);
