@@ -1,5 +1,6 @@
 #include "core/io/register_file_types.h"
 
+#include "core/io/config_file.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/io/pck_packer.h"
@@ -9,4 +10,5 @@ void register_file_types() {
 	ClassDB::register_abstract_class<FileAccess>();
 	ClassDB::register_abstract_class<DirAccess>();
 	ClassDB::register_class<PCKPacker>();
+	ClassDB::register_class<ConfigFile>();
 }
