@@ -6,6 +6,7 @@
 #include "core/io/file_access_memory.h"
 #include "core/string/string_name.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/io/fuzz_io_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
+	fuzz_release_bindings_at_exit();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}

@@ -7,6 +7,7 @@
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/io/fuzz_io_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
+	fuzz_release_bindings_at_exit();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}
