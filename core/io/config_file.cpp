@@ -1,6 +1,7 @@
 #include "core/io/config_file.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/object/class_db.h"
 #include "core/string/string_builder.h"
 #include "core/variant/variant_parser.h"
@@ -246,6 +247,83 @@ Error ConfigFile::_parse(const String &p_path, void *p_stream) {
 	}
 }
 
+Error ConfigFile::load_encrypted(const String &p_path, const Vector<uint8_t> &p_key) {
+	Error err = OK;
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ, &err);
+	if (err != OK) {
+		return err;
+	}
+	Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+	err = fae->open_and_parse(f, p_key, FileAccessEncrypted::ENCRYPTED_MODE_READ);
+	if (err != OK) {
+		return err;
+	}
+	return load_from_access(fae, p_path);
+}
+
+Error ConfigFile::load_encrypted_pass(const String &p_path, const String &p_password) {
+	Error err = OK;
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ, &err);
+	if (err != OK) {
+		return err;
+	}
+	Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+	err = fae->open_and_parse_password(f, p_password, FileAccessEncrypted::ENCRYPTED_MODE_READ);
+	if (err != OK) {
+		return err;
+	}
+	return load_from_access(fae, p_path);
+}
+
+// The encrypted stream reaches the base file only when it is closed, so
+// write errors are looked for after closing.
+static Error save_through(const ConfigFile *p_cf, Ref<FileAccess> p_base, Ref<FileAccessEncrypted> p_fae) {
+	const Error err = p_cf->save_to_access(p_fae);
+	p_fae->close();
+	p_base->flush();
+	if (err != OK) {
+		return err;
+	}
+	ERR_FAIL_COND_V_MSG(p_base->get_error() != OK, ERR_FILE_CANT_WRITE, vformat("Can't write the configuration to '%s'.", p_base->get_path()));
+	return OK;
+}
+
+Error ConfigFile::save_encrypted(const String &p_path, const Vector<uint8_t> &p_key) {
+	String text;
+	if (!_encode(text)) {
+		return ERR_INVALID_DATA;
+	}
+	Error err = OK;
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::WRITE, &err);
+	if (err != OK) {
+		return err;
+	}
+	Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+	err = fae->open_and_parse(f, p_key, FileAccessEncrypted::ENCRYPTED_MODE_WRITE);
+	if (err != OK) {
+		return err;
+	}
+	return save_through(this, f, fae);
+}
+
+Error ConfigFile::save_encrypted_pass(const String &p_path, const String &p_password) {
+	String text;
+	if (!_encode(text)) {
+		return ERR_INVALID_DATA;
+	}
+	Error err = OK;
+	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::WRITE, &err);
+	if (err != OK) {
+		return err;
+	}
+	Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+	err = fae->open_and_parse_password(f, p_password, FileAccessEncrypted::ENCRYPTED_MODE_WRITE);
+	if (err != OK) {
+		return err;
+	}
+	return save_through(this, f, fae);
+}
+
 void ConfigFile::clear() {
 	values.clear();
 }
@@ -263,5 +341,9 @@ void ConfigFile::_bind_methods() {
 	ClassDB::bind_method("parse", &ConfigFile::parse);
 	ClassDB::bind_method("save", &ConfigFile::save);
 	ClassDB::bind_method("encode_to_text", &ConfigFile::encode_to_text);
+	ClassDB::bind_method("load_encrypted", &ConfigFile::load_encrypted);
+	ClassDB::bind_method("load_encrypted_pass", &ConfigFile::load_encrypted_pass);
+	ClassDB::bind_method("save_encrypted", &ConfigFile::save_encrypted);
+	ClassDB::bind_method("save_encrypted_pass", &ConfigFile::save_encrypted_pass);
 	ClassDB::bind_method("clear", &ConfigFile::clear);
 }

@@ -45,6 +45,11 @@ public:
 	Error parse(const String &p_data);
 	String encode_to_text() const;
 
+	Error load_encrypted(const String &p_path, const Vector<uint8_t> &p_key);
+	Error load_encrypted_pass(const String &p_path, const String &p_password);
+	Error save_encrypted(const String &p_path, const Vector<uint8_t> &p_key);
+	Error save_encrypted_pass(const String &p_path, const String &p_password);
+
 	Error load_from_access(Ref<FileAccess> p_file, const String &p_path);
 	Error save_to_access(Ref<FileAccess> p_file) const;
 

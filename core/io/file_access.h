@@ -75,6 +75,9 @@ private:
 	static PackedByteArray _get_file_as_bytes_bind(const String &p_path);
 	static String _get_file_as_string_bind(const String &p_path);
 	static Error _get_open_error_bind();
+	static Variant _open_encrypted_bind(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv);
+	static Variant _open_encrypted_compat(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key);
+	static Variant _open_encrypted_pass_bind(const String &p_path, ModeFlags p_mode, const String &p_pass);
 	static Variant _open_compressed_bind(const String &p_path, ModeFlags p_mode, CompressionMode p_compress_mode);
 	String _get_as_text_compat(bool p_skip_cr) const;
 
@@ -180,6 +183,12 @@ public:
 	static bool exists(const String &p_name);
 	static Ref<FileAccess> create_temp(int p_mode_flags, const String &p_prefix = "", const String &p_extension = "", bool p_keep = false, Error *r_error = nullptr);
 	static Error get_open_error();
+	// An encrypted file ("VXEC" form) over p_path, with a 32-byte key or a
+	// password. Every mode that writes (WRITE_READ and READ_WRITE included)
+	// opens the encrypted stream for writing: reading back a stream that
+	// opening has just truncated would only lose its data.
+	static Ref<FileAccess> open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv = Vector<uint8_t>(), Error *r_error = nullptr);
+	static Ref<FileAccess> open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass, Error *r_error = nullptr);
 	// A block-compressed file ("GCPF", 4096-byte blocks) over p_path.
 	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode, Error *r_error = nullptr);
 	static void set_open_error(Error p_error);

@@ -4,6 +4,7 @@
 
 #include "core/io/file_access.h"
 #include "core/io/file_access_compressed.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/object/class_db.h"
 #include "core/variant/variant.h"
 
@@ -35,6 +36,63 @@ String FileAccess::_get_file_as_string_bind(const String &p_path) {
 	return text;
 }
 
+// WRITE_READ truncates the file on open: reading that back would give
+// nothing, so every mode with the write bit writes the encrypted stream.
+// READ_WRITE does not truncate, and keeps the read mode it always had.
+static FileAccessEncrypted::EncryptedMode encrypted_mode_for(int p_mode_flags) {
+	return (p_mode_flags == FileAccess::WRITE || p_mode_flags == FileAccess::WRITE_READ) ? FileAccessEncrypted::ENCRYPTED_MODE_WRITE : FileAccessEncrypted::ENCRYPTED_MODE_READ;
+}
+
+Ref<FileAccess> FileAccess::open_encrypted(const String &p_path, int p_mode_flags, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv, Error *r_error) {
+	Error err = OK;
+	Ref<FileAccess> f = open(p_path, p_mode_flags, &err);
+	if (err == OK) {
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		err = fae->open_and_parse(f, p_key, encrypted_mode_for(p_mode_flags), true, p_iv);
+		if (err == OK) {
+			f = fae;
+		}
+	}
+	if (r_error) {
+		*r_error = err;
+	}
+	return err == OK ? f : Ref<FileAccess>();
+}
+
+Ref<FileAccess> FileAccess::open_encrypted_with_pass(const String &p_path, int p_mode_flags, const String &p_pass, Error *r_error) {
+	Error err = OK;
+	Ref<FileAccess> f = open(p_path, p_mode_flags, &err);
+	if (err == OK) {
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		err = fae->open_and_parse_password(f, p_pass, encrypted_mode_for(p_mode_flags));
+		if (err == OK) {
+			f = fae;
+		}
+	}
+	if (r_error) {
+		*r_error = err;
+	}
+	return err == OK ? f : Ref<FileAccess>();
+}
+
+Variant FileAccess::_open_encrypted_bind(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv) {
+	Error err = OK;
+	Ref<FileAccess> f = open_encrypted(p_path, int(p_mode), p_key, p_iv, &err);
+	set_open_error(err);
+	return err == OK ? Variant(f.ptr()) : Variant();
+}
+
+Variant FileAccess::_open_encrypted_compat(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key) {
+	return _open_encrypted_bind(p_path, p_mode, p_key, Vector<uint8_t>());
+}
+
+Variant FileAccess::_open_encrypted_pass_bind(const String &p_path, ModeFlags p_mode, const String &p_pass) {
+	Error err = OK;
+	Ref<FileAccess> f = open_encrypted_with_pass(p_path, int(p_mode), p_pass, &err);
+	set_open_error(err);
+	return err == OK ? Variant(f.ptr()) : Variant();
+}
+
 Ref<FileAccess> FileAccess::open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode, Error *r_error) {
 	Ref<FileAccessCompressed> fac(memnew(FileAccessCompressed));
 	fac->set_format("GCPF", int32_t(p_compress_mode), 4096);
@@ -64,6 +122,8 @@ String FileAccess::_get_as_text_compat(bool p_skip_cr) const {
 void FileAccess::_bind_methods() {
 	const StringName cls = get_class_static();
 	ClassDB::bind_static_method(cls, "open", &FileAccess::_open_bind);
+	ClassDB::bind_static_method(cls, "open_encrypted", &FileAccess::_open_encrypted_bind, Vector<uint8_t>());
+	ClassDB::bind_static_method(cls, "open_encrypted_with_pass", &FileAccess::_open_encrypted_pass_bind);
 	ClassDB::bind_static_method(cls, "open_compressed", &FileAccess::_open_compressed_bind, COMPRESSION_FASTLZ);
 	ClassDB::bind_static_method(cls, "get_open_error", &FileAccess::_get_open_error_bind);
 	ClassDB::bind_static_method(cls, "create_temp", &FileAccess::_create_temp_bind, String(), String(), false);

@@ -1,6 +1,7 @@
 #include "core/io/file_access_pack.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/os/os.h"
 #include "core/variant/variant.h"
 
@@ -325,40 +326,48 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 	const int32_t file_count = int32_t(f->get_32());
 	ERR_FAIL_COND_V_MSG(f->eof_reached(), false, vformat("Pack '%s' is truncated before its directory.", p_path));
 
+	// The directory itself may be one encrypted stream under the build's
+	// key; its fields are then read (and checked) through the decryption.
+	Ref<FileAccess> dir_f = f;
 	if (enc_directory) {
-		// Encrypted directories need the encrypted-file layer, which this
-		// build does not carry yet.
-		ERR_FAIL_V_MSG(false, "Can't open encrypted pack directory.");
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		Vector<uint8_t> key;
+		key.resize(32);
+		memcpy(key.ptrw(), pack_encryption_key(), 32);
+		const Error err = fae->open_and_parse(f, key, FileAccessEncrypted::ENCRYPTED_MODE_READ, false);
+		ERR_FAIL_COND_V_MSG(err != OK, false, "Can't open encrypted pack directory.");
+		dir_f = fae;
 	}
+	const uint64_t dir_length = dir_f->get_length();
 
 	Vector<PendingEntry> pending;
 	if (file_count > 0) {
-		const uint64_t pos = f->get_position();
-		const uint64_t left = file_length > pos ? file_length - pos : 0;
+		const uint64_t pos = dir_f->get_position();
+		const uint64_t left = dir_length > pos ? dir_length - pos : 0;
 		ERR_FAIL_COND_V_MSG(uint64_t(file_count) > left / MIN_ENTRY_SIZE, false, vformat("Pack '%s' claims %d entries, more than its directory can hold.", p_path, file_count));
 		ERR_FAIL_COND_V(pending.resize(file_count) != OK, false);
 	}
 	Vector<uint8_t> name_buf;
 	for (int i = 0; i < file_count; i++) {
 		PendingEntry &e = pending.write[i];
-		const uint32_t sl = f->get_32();
-		const uint64_t pos = f->get_position();
-		const uint64_t left = file_length > pos ? file_length - pos : 0;
-		ERR_FAIL_COND_V_MSG(f->eof_reached() || uint64_t(sl) + (MIN_ENTRY_SIZE - 4) > left, false, vformat("Pack '%s' is truncated in directory entry %d.", p_path, i));
+		const uint32_t sl = dir_f->get_32();
+		const uint64_t pos = dir_f->get_position();
+		const uint64_t left = dir_length > pos ? dir_length - pos : 0;
+		ERR_FAIL_COND_V_MSG(dir_f->eof_reached() || uint64_t(sl) + (MIN_ENTRY_SIZE - 4) > left, false, vformat("Pack '%s' is truncated in directory entry %d.", p_path, i));
 		ERR_FAIL_COND_V(name_buf.resize(int64_t(sl)) != OK, false);
 		if (sl > 0) {
-			f->get_buffer(name_buf.ptrw(), sl);
+			dir_f->get_buffer(name_buf.ptrw(), sl);
 		}
 		int64_t name_len = 0;
 		while (name_len < int64_t(sl) && name_buf[name_len] != 0) {
 			name_len++;
 		}
 		e.path.parse_utf8(reinterpret_cast<const char *>(name_buf.ptr()), int(name_len));
-		e.offset = f->get_64();
-		e.size = f->get_64();
-		f->get_buffer(e.md5, 16);
-		e.flags = f->get_32();
-		ERR_FAIL_COND_V_MSG(f->eof_reached(), false, vformat("Pack '%s' is truncated in directory entry %d.", p_path, i));
+		e.offset = dir_f->get_64();
+		e.size = dir_f->get_64();
+		dir_f->get_buffer(e.md5, 16);
+		e.flags = dir_f->get_32();
+		ERR_FAIL_COND_V_MSG(dir_f->eof_reached(), false, vformat("Pack '%s' is truncated in directory entry %d.", p_path, i));
 
 		if (!(e.flags & PACK_ENTRY_REMOVAL) && !sparse) {
 			// The data must lie inside the file (overflow-safe: each term is
@@ -455,8 +464,17 @@ FileAccessPack::FileAccessPack(const String &p_path, const PackedData::PackedFil
 		off = pf.offset;
 	}
 	if (pf.encrypted) {
-		f = Ref<FileAccess>();
-		ERR_FAIL_MSG(vformat("Can't open encrypted pack-referenced file \"%s\" from pack \"%s\".", path, pf.pack));
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		Vector<uint8_t> key;
+		key.resize(32);
+		memcpy(key.ptrw(), pack_encryption_key(), 32);
+		const Error err = fae->open_and_parse(f, key, FileAccessEncrypted::ENCRYPTED_MODE_READ, false);
+		if (err != OK) {
+			f = Ref<FileAccess>();
+			ERR_FAIL_MSG(vformat("Can't open encrypted pack-referenced file \"%s\" from pack \"%s\" due to error \"%s\".", path, pf.pack, get_error_text(err)));
+		}
+		f = fae;
+		off = 0;
 	}
 	pos = 0;
 	eof = false;

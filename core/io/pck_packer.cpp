@@ -2,6 +2,7 @@
 
 #include "core/crypto/crypto_core.h"
 #include "core/error/error_macros.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/io/file_access_pack.h"
 #include "core/object/class_db.h"
 #include "core/string/print_string.h"
@@ -80,8 +81,6 @@ Error PCKPacker::pck_start(const String &p_pck_path, int p_alignment, const Stri
 
 Error PCKPacker::_add_file(const String &p_target_path, const String &p_source_path, const Vector<uint8_t> &p_data, bool p_encrypt) {
 	ERR_FAIL_COND_V_MSG(file.is_null(), ERR_INVALID_PARAMETER, "File must be opened before use.");
-	// The encrypted-file layer is not part of this build.
-	ERR_FAIL_COND_V_MSG(p_encrypt, ERR_UNAVAILABLE, "Encrypted pack entries are not available in this build.");
 
 	File pf;
 	pf.path = normalized_target(p_target_path);
@@ -91,7 +90,18 @@ Error PCKPacker::_add_file(const String &p_target_path, const String &p_source_p
 	CryptoCore::md5(p_data.ptr(), int(p_data.size()), pf.md5);
 	pf.encrypted = p_encrypt;
 
-	if (!p_data.is_empty() && !_store(file->store_buffer(p_data.ptr(), uint64_t(p_data.size())))) {
+	if (p_encrypt) {
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		const Error err = fae->open_and_parse(file, key, FileAccessEncrypted::ENCRYPTED_MODE_WRITE, false);
+		ERR_FAIL_COND_V(err != OK, ERR_CANT_CREATE);
+		fae->store_buffer(p_data.ptr(), uint64_t(p_data.size()));
+		// Closing writes the stream (digest, length, vector, ciphertext).
+		fae->close();
+		if (file->get_error() != OK && file->get_error() != ERR_FILE_EOF) {
+			write_failed = true;
+			ERR_FAIL_V_MSG(ERR_FILE_CANT_WRITE, vformat("Can't write '%s' into the pack.", p_source_path));
+		}
+	} else if (!p_data.is_empty() && !_store(file->store_buffer(p_data.ptr(), uint64_t(p_data.size())))) {
 		ERR_FAIL_V_MSG(ERR_FILE_CANT_WRITE, vformat("Can't write '%s' into the pack.", p_source_path));
 	}
 	if (!_pad(alignment)) {
@@ -132,7 +142,6 @@ Error PCKPacker::add_file_removal(const String &p_target_path) {
 
 Error PCKPacker::flush(bool p_verbose) {
 	ERR_FAIL_COND_V_MSG(file.is_null(), ERR_INVALID_PARAMETER, "File must be opened before use.");
-	ERR_FAIL_COND_V_MSG(enc_dir, ERR_CANT_CREATE, "Encrypted pack directories are not available in this build.");
 
 	_pad(alignment);
 	const uint64_t dir_offset = file->get_position();
@@ -141,19 +150,30 @@ Error PCKPacker::flush(bool p_verbose) {
 	file->seek(dir_offset);
 	_store(file->store_32(uint32_t(files.size())));
 
+	// With an encrypted directory the entries go through one encrypted
+	// stream; the count before it stays in the clear.
+	Ref<FileAccess> out = file;
+	Ref<FileAccessEncrypted> fae;
+	if (enc_dir) {
+		fae = Ref<FileAccessEncrypted>(memnew(FileAccessEncrypted));
+		const Error err = fae->open_and_parse(file, key, FileAccessEncrypted::ENCRYPTED_MODE_WRITE, false);
+		ERR_FAIL_COND_V(err != OK, ERR_CANT_CREATE);
+		out = fae;
+	}
+
 	for (int i = 0; i < files.size(); i++) {
 		const File &pf = files[i];
 		const CharString utf8 = pf.path.utf8();
 		const uint32_t string_len = uint32_t(utf8.length());
 		const uint32_t pad = (4 - string_len % 4) % 4;
-		_store(file->store_32(string_len + pad));
-		_store(file->store_buffer(reinterpret_cast<const uint8_t *>(utf8.get_data()), string_len));
+		_store(out->store_32(string_len + pad));
+		_store(out->store_buffer(reinterpret_cast<const uint8_t *>(utf8.get_data()), string_len));
 		for (uint32_t j = 0; j < pad; j++) {
-			_store(file->store_8(0));
+			_store(out->store_8(0));
 		}
-		_store(file->store_64(pf.ofs - file_base));
-		_store(file->store_64(pf.size));
-		_store(file->store_buffer(pf.md5, 16));
+		_store(out->store_64(pf.ofs - file_base));
+		_store(out->store_64(pf.size));
+		_store(out->store_buffer(pf.md5, 16));
 		uint32_t flags = 0;
 		if (pf.encrypted) {
 			flags |= PACK_ENTRY_ENCRYPTED;
@@ -161,11 +181,14 @@ Error PCKPacker::flush(bool p_verbose) {
 		if (pf.removal) {
 			flags |= PACK_ENTRY_REMOVAL;
 		}
-		_store(file->store_32(flags));
+		_store(out->store_32(flags));
 		if (p_verbose) {
 			const int count = files.size();
 			print_line(vformat("[%d/%d - %d%%] PCKPacker flush: %s -> %s", i + 1, count, int(float(i + 1) / float(count) * 100.0f), pf.src_path, pf.path));
 		}
+	}
+	if (fae.is_valid()) {
+		fae->close();
 	}
 	file->flush();
 	const bool failed = write_failed || (file->get_error() != OK && file->get_error() != ERR_FILE_EOF);
