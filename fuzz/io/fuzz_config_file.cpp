@@ -19,7 +19,6 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	fuzz_release_bindings_at_exit();
 	static bool setup = false;
 	if (!setup) {
 		setup = true;
@@ -46,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Ref<ConfigFile> again(memnew(ConfigFile));
 	require(again->parse(written) == OK);
 	require(again->get_section_names() == cf->get_section_names());
+	// After the first objects exist: the bindings must still be there
+	// when the handler runs.
+	fuzz_release_bindings_at_exit();
 	return 0;
 }

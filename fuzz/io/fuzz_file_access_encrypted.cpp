@@ -20,7 +20,6 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	fuzz_release_bindings_at_exit();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}
@@ -47,5 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 			require(uint64_t(all.size()) == fae->get_length());
 		}
 	}
+	// After the first objects exist: the bindings must still be there
+	// when the handler runs.
+	fuzz_release_bindings_at_exit();
 	return 0;
 }

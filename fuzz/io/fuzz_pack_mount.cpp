@@ -21,7 +21,6 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	fuzz_release_bindings_at_exit();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}
@@ -66,5 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	FileAccessMemory::cleanup();
 	FileAccess::make_default(FileAccess::ACCESS_FILESYSTEM, previous);
 	FileAccess::make_default(FileAccess::ACCESS_RESOURCES, previous_res);
+	// After the first objects exist: the bindings must still be there
+	// when the handler runs.
+	fuzz_release_bindings_at_exit();
 	return 0;
 }

@@ -19,7 +19,6 @@ static void require(bool p_condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	fuzz_release_bindings_at_exit();
 	if (p_size == 0 || p_size > (1 << 16)) {
 		return 0;
 	}
@@ -43,5 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		}
 	}
 	memfree(heap);
+	// After the first objects exist: the bindings must still be there
+	// when the handler runs.
+	fuzz_release_bindings_at_exit();
 	return 0;
 }
