@@ -2,6 +2,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/io/file_access_encrypted.h"
+#include "core/io/file_access_patched.h"
 #include "core/os/os.h"
 #include "core/variant/variant.h"
 
@@ -394,9 +395,9 @@ bool PackedSourcePCK::try_open_pack(const String &p_path, bool p_replace_files, 
 Ref<FileAccess> PackedSourcePCK::get_file(const String &p_path, PackedData::PackedFile *p_file) {
 	Ref<FileAccess> pack = Ref<FileAccess>(memnew(FileAccessPack(p_path, *p_file)));
 	if (PackedData::get_singleton()->has_delta_patches(p_path)) {
-		// Delta patches need the patched-file layer, not in this build: the
-		// base entry is served unpatched would be wrong data, so refuse.
-		ERR_FAIL_V_MSG(Ref<FileAccess>(), vformat("Can't apply delta patches to '%s' in this build.", p_path));
+		Ref<FileAccessPatched> patched(memnew(FileAccessPatched));
+		ERR_FAIL_COND_V(patched->open_base(pack) != OK, Ref<FileAccess>());
+		return patched;
 	}
 	return pack;
 }

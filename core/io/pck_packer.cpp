@@ -130,6 +130,14 @@ Error PCKPacker::add_file(const String &p_target_path, const String &p_source_pa
 	return _add_file(p_target_path, p_source_path, data, p_encrypt);
 }
 
+Error PCKPacker::add_file_delta(const String &p_target_path, const Vector<uint8_t> &p_patch) {
+	const Error err = _add_file(p_target_path, "<delta>", p_patch, false);
+	if (err == OK) {
+		files.write[files.size() - 1].delta = true;
+	}
+	return err;
+}
+
 Error PCKPacker::add_file_removal(const String &p_target_path) {
 	ERR_FAIL_COND_V_MSG(file.is_null(), ERR_INVALID_PARAMETER, "File must be opened before use.");
 	File pf;
@@ -180,6 +188,9 @@ Error PCKPacker::flush(bool p_verbose) {
 		}
 		if (pf.removal) {
 			flags |= PACK_ENTRY_REMOVAL;
+		}
+		if (pf.delta) {
+			flags |= PACK_ENTRY_DELTA;
 		}
 		_store(out->store_32(flags));
 		if (p_verbose) {

@@ -17,6 +17,7 @@ class PCKPacker : public RefCounted {
 		uint64_t size = 0;
 		bool encrypted = false;
 		bool removal = false;
+		bool delta = false;
 		uint8_t md5[16] = {};
 	};
 
@@ -44,6 +45,9 @@ public:
 	Error add_file(const String &p_target_path, const String &p_source_path, bool p_encrypt = false);
 	Error add_file_from_buffer(const String &p_target_path, const Vector<uint8_t> &p_data, bool p_encrypt = false);
 	Error add_file_removal(const String &p_target_path);
+	// A delta patch (made by DeltaEncoding::encode_delta) for the same path
+	// in packs mounted earlier; engine use, not bound.
+	Error add_file_delta(const String &p_target_path, const Vector<uint8_t> &p_patch);
 	Error flush(bool p_verbose = false);
 
 	~PCKPacker() override;
