@@ -11,6 +11,7 @@
 #include "core/io/file_access_pack.h"
 #include "core/io/pck_packer.h"
 #include "core/string/string_name.h"
+#include "core/templates/paged_allocator.h"
 #include "core/variant/variant.h"
 #include "platform/linux/dir_access_unix.h"
 
@@ -41,6 +42,8 @@ void setup() {
 		return;
 	}
 	done = true;
+	// The pools stay alive to the end without the engine's shutdown.
+	report_leaks_at_exit = false;
 	StringName::setup();
 	Variant::register_types();
 	register_unix_file_access();

@@ -184,6 +184,17 @@ uint64_t FileAccessUnix::get_buffer(uint8_t *p_dst, uint64_t p_length) const {
 	return read;
 }
 
+uint8_t FileAccessUnix::get_8() const {
+	ERR_FAIL_NULL_V_MSG(f, 0, "File must be opened before use.");
+	const int c = getc_unlocked(f);
+	if (c == EOF) {
+		check_errors();
+		return 0;
+	}
+	last_error = OK;
+	return uint8_t(c);
+}
+
 Error FileAccessUnix::resize(int64_t p_length) {
 	ERR_FAIL_NULL_V_MSG(f, FAILED, "File must be opened before use.");
 	fflush(f);

@@ -51,6 +51,9 @@ public:
 	using FileAccess::get_buffer;
 	using FileAccess::store_buffer;
 	uint64_t get_buffer(uint8_t *p_dst, uint64_t p_length) const override;
+	// One byte straight from the stream buffer: line and token reading call
+	// this per byte.
+	uint8_t get_8() const override;
 	Error get_error() const override { return last_error; }
 	Error resize(int64_t p_length) override;
 	void flush() override;
