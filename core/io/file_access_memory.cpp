@@ -40,11 +40,12 @@ Error FileAccessMemory::open_internal(const String &p_path, int p_mode_flags) {
 	const Vector<uint8_t> *found = files->getptr(fix_path(p_path));
 	ERR_FAIL_COND_V_MSG(!found, ERR_FILE_NOT_FOUND, vformat("Can't find file '%s'.", p_path));
 	// Writes must reach only the registry's copy: give it unique storage,
-	// then hold a reference of our own to that storage.
+	// then share that very block with our own reference (no copy-on-write
+	// access from here on), so re-registering the path cannot free it.
 	Vector<uint8_t> &stored = (*files)[fix_path(p_path)];
 	stored.ptrw();
 	held = stored;
-	data = stored.is_empty() ? reinterpret_cast<uint8_t *>(&length) : stored.ptrw();
+	data = stored.is_empty() ? reinterpret_cast<uint8_t *>(&length) : const_cast<uint8_t *>(held.ptr());
 	length = uint64_t(stored.size());
 	pos = 0;
 	eof = false;
