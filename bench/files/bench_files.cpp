@@ -4,12 +4,16 @@
 //   a zip of the same files;
 // - get_line over 100 MB of text beside fgets;
 // - reading a block-compressed file per mode beside `zstd -dc` / `gzip -dc`
-//   on the same content.
+//   on the same content;
+// - opening and reading a 100 MB encrypted file beside
+//   `openssl enc -d -aes-256-cfb` on the same ciphertext.
 // Data is made once under $TMPDIR (or /tmp) and reused.
 
 #include "core/io/file_access_compressed.h"
+#include "core/io/file_access_encrypted.h"
 #include "core/io/file_access_pack.h"
 #include "core/io/pck_packer.h"
+#include "core/os/thread.h"
 #include "core/string/string_name.h"
 #include "core/templates/paged_allocator.h"
 #include "core/variant/variant.h"
@@ -46,6 +50,8 @@ void setup() {
 	report_leaks_at_exit = false;
 	StringName::setup();
 	Variant::register_types();
+	// Classes bind on the main thread the first time an object is made.
+	Thread::make_main_thread();
 	register_unix_file_access();
 }
 
@@ -251,6 +257,84 @@ void BM_ToolDecompress(benchmark::State &state) {
 	}
 }
 BENCHMARK(BM_ToolDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+Vector<uint8_t> bench_key() {
+	Vector<uint8_t> key;
+	for (int i = 0; i < 32; i++) {
+		key.push_back(uint8_t(i * 7));
+	}
+	return key;
+}
+
+// The 100 MB text encrypted (engine form, no magic), and its ciphertext
+// alone for the tool.
+std::string encrypted_file() {
+	const std::string dir = bench_dir();
+	const std::string path = dir + "/big.vxec";
+	if (!fs::exists(path)) {
+		FILE *src = fopen(text_file().c_str(), "rb");
+		std::string content(100000000, '\0');
+		content.resize(fread(content.data(), 1, content.size(), src));
+		fclose(src);
+		{
+			Ref<FileAccess> base = FileAccess::open(String::utf8(path.c_str()), FileAccess::WRITE);
+			Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+			fae->open_and_parse(base, bench_key(), FileAccessEncrypted::ENCRYPTED_MODE_WRITE, false);
+			fae->store_buffer(reinterpret_cast<const uint8_t *>(content.data()), content.size());
+		}
+		const std::string cmd = "tail -c +41 '" + path + "' > '" + dir + "/big.cipher'";
+		if (system(cmd.c_str()) != 0) {
+			fprintf(stderr, "tail failed\n");
+		}
+	}
+	return path;
+}
+
+void BM_EncryptedRead100MB(benchmark::State &state) {
+	setup();
+	const String path = String::utf8(encrypted_file().c_str());
+	const Vector<uint8_t> key = bench_key();
+	for (auto _ : state) {
+		Ref<FileAccess> base = FileAccess::open(path, FileAccess::READ);
+		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
+		if (fae->open_and_parse(base, key, FileAccessEncrypted::ENCRYPTED_MODE_READ, false) != OK) {
+			state.SkipWithError("open failed");
+			break;
+		}
+		benchmark::DoNotOptimize(fae->get_length());
+	}
+}
+BENCHMARK(BM_EncryptedRead100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpensslDecrypt100MB(benchmark::State &state) {
+	setup();
+	encrypted_file();
+	const std::string dir = bench_dir();
+	// The vector is the 16 bytes before the ciphertext: read it from the file.
+	FILE *f = fopen((dir + "/big.vxec").c_str(), "rb");
+	uint8_t iv[16] = {};
+	fseek(f, 24, SEEK_SET);
+	fread(iv, 1, 16, f);
+	fclose(f);
+	char hex_iv[33];
+	for (int i = 0; i < 16; i++) {
+		snprintf(hex_iv + 2 * i, 3, "%02x", iv[i]);
+	}
+	std::string hex_key;
+	for (uint8_t b : bench_key()) {
+		char h[3];
+		snprintf(h, sizeof(h), "%02x", b);
+		hex_key += h;
+	}
+	const std::string cmd = "openssl enc -d -aes-256-cfb -nopad -K " + hex_key + " -iv " + hex_iv + " -in '" + dir + "/big.cipher' -out /dev/null";
+	for (auto _ : state) {
+		if (system(cmd.c_str()) != 0) {
+			state.SkipWithError("openssl failed");
+			break;
+		}
+	}
+}
+BENCHMARK(BM_OpensslDecrypt100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
