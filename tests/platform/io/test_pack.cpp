@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -219,6 +220,18 @@ TEST_F(PackTest, PackAppendedToAnExecutableMounts) {
 	ASSERT_EQ(packed->add_pack(path("game"), false, 0), OK);
 	EXPECT_EQ(to_std(FileAccess::get_file_as_string("res://a.txt")), "hello");
 	EXPECT_EQ(to_std(FileAccess::get_file_as_string("res://dir/c.txt")), "line1\nline2");
+}
+
+TEST_F(PackTest, PackAppendedToACopyOfARealExecutableMounts) {
+	// This test program is an ELF executable like orvane.
+	std::error_code ec;
+	std::filesystem::copy_file("/proc/self/exe", path("program").utf8().get_data(), ec);
+	ASSERT_FALSE(ec);
+	const std::string pack = read_bytes(String(make_pack("p.pck")).get_file());
+	std::string exe = read_bytes("program");
+	write_bytes("program", exe + pack + le64(pack.size()) + "VXPC");
+	ASSERT_EQ(packed->add_pack(path("program"), false, 0), OK);
+	EXPECT_EQ(to_std(FileAccess::get_file_as_string("res://a.txt")), "hello");
 }
 
 TEST_F(PackTest, ReplaceRemoveAndListing) {
