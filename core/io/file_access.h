@@ -76,7 +76,6 @@ private:
 	static String _get_file_as_string_bind(const String &p_path);
 	static Error _get_open_error_bind();
 	static Variant _open_encrypted_bind(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key, const Vector<uint8_t> &p_iv);
-	static Variant _open_encrypted_compat(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key);
 	static Variant _open_encrypted_pass_bind(const String &p_path, ModeFlags p_mode, const String &p_pass);
 	static Variant _open_compressed_bind(const String &p_path, ModeFlags p_mode, CompressionMode p_compress_mode);
 	String _get_as_text_compat(bool p_skip_cr) const;

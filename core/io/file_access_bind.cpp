@@ -82,10 +82,6 @@ Variant FileAccess::_open_encrypted_bind(const String &p_path, ModeFlags p_mode,
 	return err == OK ? Variant(f.ptr()) : Variant();
 }
 
-Variant FileAccess::_open_encrypted_compat(const String &p_path, ModeFlags p_mode, const Vector<uint8_t> &p_key) {
-	return _open_encrypted_bind(p_path, p_mode, p_key, Vector<uint8_t>());
-}
-
 Variant FileAccess::_open_encrypted_pass_bind(const String &p_path, ModeFlags p_mode, const String &p_pass) {
 	Error err = OK;
 	Ref<FileAccess> f = open_encrypted_with_pass(p_path, int(p_mode), p_pass, &err);
