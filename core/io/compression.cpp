@@ -193,6 +193,9 @@ static bool grow_output(Vector<uint8_t> *r_dst, int64_t p_new_size) {
 
 int Compression::decompress_dynamic(Vector<uint8_t> *r_dst, int64_t p_max_dst_size, const uint8_t *p_src, int64_t p_src_size, Mode p_mode) {
 	ERR_FAIL_COND_V(p_src_size <= 0, Z_DATA_ERROR);
+	if (p_max_dst_size < 0) {
+		p_max_dst_size = dynamic_output_limit;
+	}
 
 	if (p_mode == MODE_BROTLI) {
 		BrotliDecoderState *state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);

@@ -126,3 +126,20 @@ TEST(Compression, SizeLimitsOfTheZlibModes) {
 	EXPECT_TRUE(errors.contains("Cannot compress a Deflate or GZip file 2 GiB or larger."));
 	EXPECT_EQ(Compression::get_max_compressed_buffer_size(10, Compression::Mode(5)), -1);
 }
+
+TEST(Compression, DynamicDecompressionWithoutLimitUsesTheProcessLimit) {
+	// A small input that inflates far beyond the limit stops at the limit
+	// instead of growing without bound.
+	Vector<uint8_t> zeros;
+	zeros.resize(1 << 20);
+	memset(zeros.ptrw(), 0, zeros.size());
+	const Vector<uint8_t> bomb = compressed(zeros, Compression::MODE_GZIP);
+	const int64_t saved = Compression::dynamic_output_limit;
+	Compression::dynamic_output_limit = 1 << 16;
+	Vector<uint8_t> out;
+	EXPECT_EQ(Compression::decompress_dynamic(&out, -1, bomb.ptr(), bomb.size(), Compression::MODE_GZIP), -5);
+	EXPECT_TRUE(out.is_empty());
+	Compression::dynamic_output_limit = saved;
+	EXPECT_EQ(Compression::decompress_dynamic(&out, -1, bomb.ptr(), bomb.size(), Compression::MODE_GZIP), 0);
+	EXPECT_EQ(out.size(), zeros.size());
+}
