@@ -5,7 +5,9 @@
 // shorter digits and reads back as the nearest double to those, and a
 // negative zero is written as zero (which hashes apart from it inside
 // dictionary keys): for values holding either, only the text is required
-// to be a fixed point.
+// to be a fixed point. The same holds for a dictionary used inside a
+// dictionary key: the writer sorts its entries, and a dictionary's hash
+// follows entry order, so the key reads back equal but hashes apart.
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
@@ -57,6 +59,38 @@ static bool has_narrowable_double(const Variant &p_value, int p_depth) {
 			const Dictionary d = p_value;
 			for (const std::pair<const Variant *, const Variant *> kv : d) {
 				if (has_narrowable_double(*kv.first, p_depth + 1) || has_narrowable_double(*kv.second, p_depth + 1)) {
+					return true;
+				}
+			}
+			return false;
+		}
+		default:
+			return false;
+	}
+}
+
+// Whether a dictionary sits anywhere inside a dictionary key.
+static bool has_dictionary_in_key(const Variant &p_value, int p_depth, bool p_in_key) {
+	if (p_depth > 100) {
+		return true;
+	}
+	switch (p_value.get_type()) {
+		case Variant::ARRAY: {
+			const Array a = p_value;
+			for (int i = 0; i < a.size(); i++) {
+				if (has_dictionary_in_key(a[i], p_depth + 1, p_in_key)) {
+					return true;
+				}
+			}
+			return false;
+		}
+		case Variant::DICTIONARY: {
+			if (p_in_key) {
+				return true;
+			}
+			const Dictionary d = p_value;
+			for (const std::pair<const Variant *, const Variant *> kv : d) {
+				if (has_dictionary_in_key(*kv.first, p_depth + 1, true) || has_dictionary_in_key(*kv.second, p_depth + 1, false)) {
 					return true;
 				}
 			}
@@ -125,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	// Negative zeros inside vectors and matrices show in the value's text
 	// form ("-0.0"; a few other values match too, which only skips them).
-	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0");
+	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0") && !has_dictionary_in_key(value, 0, false);
 	for (const bool compat : { true, false }) {
 		String written;
 		require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
