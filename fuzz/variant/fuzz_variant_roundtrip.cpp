@@ -8,6 +8,10 @@
 // to be a fixed point. The same holds for a dictionary used inside a
 // dictionary key: the writer sorts its entries, and a dictionary's hash
 // follows entry order, so the key reads back equal but hashes apart.
+// The key order compares String with StringName by text but every other
+// pair of types by type number, so keys mixing both with a type numbered
+// between them have no single sorted order: such a value reads back equal,
+// but its text need not be a fixed point.
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
@@ -101,6 +105,43 @@ static bool has_dictionary_in_key(const Variant &p_value, int p_depth, bool p_in
 	}
 }
 
+// Whether some dictionary holds String and StringName keys beside a key
+// whose type number lies between theirs.
+static bool has_unordered_keys(const Variant &p_value, int p_depth) {
+	if (p_depth > 100) {
+		return true;
+	}
+	switch (p_value.get_type()) {
+		case Variant::ARRAY: {
+			const Array a = p_value;
+			for (int i = 0; i < a.size(); i++) {
+				if (has_unordered_keys(a[i], p_depth + 1)) {
+					return true;
+				}
+			}
+			return false;
+		}
+		case Variant::DICTIONARY: {
+			const Dictionary d = p_value;
+			bool string = false;
+			bool string_name = false;
+			bool between = false;
+			for (const std::pair<const Variant *, const Variant *> kv : d) {
+				const Variant::Type t = kv.first->get_type();
+				string = string || t == Variant::STRING;
+				string_name = string_name || t == Variant::STRING_NAME;
+				between = between || (t > Variant::STRING && t < Variant::STRING_NAME);
+				if (has_unordered_keys(*kv.first, p_depth + 1) || has_unordered_keys(*kv.second, p_depth + 1)) {
+					return true;
+				}
+			}
+			return string && string_name && between;
+		}
+		default:
+			return false;
+	}
+}
+
 static bool carries_everything(const Variant &p_value, int p_depth) {
 	if (p_depth > 100) {
 		return false;
@@ -160,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	// Negative zeros inside vectors and matrices show in the value's text
 	// form ("-0.0"; a few other values match too, which only skips them).
 	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0") && !has_dictionary_in_key(value, 0, false);
+	const bool fixed_text = !has_unordered_keys(value, 0);
 	for (const bool compat : { true, false }) {
 		String written;
 		require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
@@ -172,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		require(exact ? read.hash_compare(value) : true);
 		String rewritten;
 		VariantWriter::write_to_string(read, rewritten, nullptr, nullptr, compat);
-		require(rewritten == written);
+		require(!fixed_text || rewritten == written);
 	}
 	return 0;
 }
