@@ -7,16 +7,13 @@ ClassDB::APIType ClassDB::registration_api = ClassDB::API_CORE;
 // Which lock the calling thread holds: 0 none, 1 read, 2 write.
 static thread_local uint32_t class_db_lock_state = 0;
 
+// The table lives until the process ends: bound methods are released by
+// ClassDB::cleanup, never by an exit-time destructor, so programs that never
+// reach the engine's shutdown (tests, tools) keep them reachable instead of
+// leaking them, and no destructor runs after the interned names are gone.
 HashMap<StringName, ClassDB::ClassEntry> &ClassDB::_classes() {
-	// At process exit the table also destroys the methods bound into it, so
-	// a program that never ran the engine's shutdown (a tool, a test, a
-	// fuzzer) leaves nothing behind.
-	struct ClassTable {
-		HashMap<StringName, ClassEntry> classes;
-		~ClassTable() { _release_method_binds(classes); }
-	};
-	static ClassTable table;
-	return table.classes;
+	static HashMap<StringName, ClassEntry> *classes = memnew((HashMap<StringName, ClassEntry>));
+	return *classes;
 }
 
 void ClassDB::_release_method_binds(HashMap<StringName, ClassEntry> &p_classes) {

@@ -399,7 +399,9 @@ Error write_value(const Variant &p_variant, const Writer &p_w, int p_recursion_c
 			break;
 		case Variant::RID: {
 			const uint64_t id = VariantInternal::get_rid(&p_variant)->get_id();
-			p_w.put(id == 0 ? String("RID()") : "RID(" + String::num_uint64(id) + ")");
+			// Signed: numbers read back as 64-bit signed integers, and the
+			// parser takes their bits as the unsigned id.
+			p_w.put(id == 0 ? String("RID()") : "RID(" + String::num_int64(int64_t(id)) + ")");
 		} break;
 		case Variant::OBJECT:
 			write_object(p_variant, p_w, p_recursion_count);
