@@ -604,7 +604,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 	r_matched = true;
 	Error err;
 	if (p_id == "Vector2") {
-		float a[2];
+		float a[2] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector2(a[0], a[1]);
@@ -612,7 +612,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Vector2i") {
-		int32_t a[2];
+		int32_t a[2] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector2i(a[0], a[1]);
@@ -620,7 +620,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Rect2") {
-		float a[4];
+		float a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Rect2(a[0], a[1], a[2], a[3]);
@@ -628,7 +628,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Rect2i") {
-		int32_t a[4];
+		int32_t a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Rect2i(a[0], a[1], a[2], a[3]);
@@ -636,7 +636,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Vector3") {
-		float a[3];
+		float a[3] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector3(a[0], a[1], a[2]);
@@ -644,7 +644,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Vector3i") {
-		int32_t a[3];
+		int32_t a[3] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector3i(a[0], a[1], a[2]);
@@ -652,7 +652,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Vector4") {
-		float a[4];
+		float a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector4(a[0], a[1], a[2], a[3]);
@@ -660,7 +660,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Vector4i") {
-		int32_t a[4];
+		int32_t a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Vector4i(a[0], a[1], a[2], a[3]);
@@ -668,7 +668,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Transform2D" || p_id == "Matrix32") {
-		float a[6];
+		float a[6] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			Transform2D t;
@@ -680,7 +680,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Plane") {
-		float a[4];
+		float a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Plane(Vector3(a[0], a[1], a[2]), a[3]);
@@ -688,7 +688,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Quaternion" || p_id == "Quat") {
-		float a[4];
+		float a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			Quaternion q;
@@ -701,7 +701,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "AABB" || p_id == "Rect3") {
-		float a[6];
+		float a[6] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = ::AABB(Vector3(a[0], a[1], a[2]), Vector3(a[3], a[4], a[5]));
@@ -709,7 +709,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Basis" || p_id == "Matrix3") {
-		float a[9];
+		float a[9] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			Basis b;
@@ -721,7 +721,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Transform3D" || p_id == "Transform") {
-		float a[12];
+		float a[12] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			Transform3D t;
@@ -734,7 +734,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Projection") {
-		float a[16];
+		float a[16] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			Projection p;
@@ -746,7 +746,7 @@ __attribute__((noinline)) Error read_fixed_constructor(const String &p_id, Varia
 		return err;
 	}
 	if (p_id == "Color") {
-		float a[4];
+		float a[4] = {};
 		err = read_fixed(p_stream, r_line, r_err_str, a);
 		if (err == OK) {
 			r_value = Color(a[0], a[1], a[2], a[3]);
