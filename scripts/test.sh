@@ -9,7 +9,7 @@ CONFIG="${1:-release}"; shift || true
 "$ROOT/scripts/build.sh" "$CONFIG" "$@"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:allocator_may_return_null=1}"
 if [ "$CONFIG" = windows ]; then
   export WINEDEBUG="${WINEDEBUG:--all}"
   export WINEPREFIX="${WINEPREFIX:-$ROOT/build/windows/wineprefix}"
