@@ -4,6 +4,7 @@
 #include "core/templates/list.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_utility_table.h"
 #include "test_support/error_capture.h"
 #include "variant_test_env.h"
 
@@ -112,6 +113,32 @@ TEST(UtilityTest, SignatureHashesAndDescriptions) {
 	capture.clear();
 	EXPECT_TRUE(Variant::get_utility_function_argument_name("max", 0).is_empty());
 	EXPECT_TRUE(capture.contains("Index p_arg = 0 is out of bounds"));
+}
+
+// Both refusals leave the table as it was, so the index stays intact for the
+// other tests.
+TEST(UtilityTest, RegistrationRefusesDuplicatesAndMismatchedNames) {
+	const int before = Variant::get_utility_function_count();
+	UtilityFunctionInfo info;
+	info.argcount = 3;
+	Vector<String> two;
+	two.push_back("a");
+	two.push_back("b");
+	ErrorCapture capture;
+	register_utility_function("review_probe", two, info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "register_utility_function");
+	EXPECT_EQ(capture.last().error, "Condition \"argnames.size() != bfi.argcount\" is true.");
+	EXPECT_EQ(capture.last().message, "Wrong number of arguments binding utility function: 'review_probe'.");
+	EXPECT_FALSE(Variant::has_utility_function("review_probe"));
+
+	capture.clear();
+	info.argcount = 0;
+	register_utility_function("_sin", Vector<String>(), info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().error, "Condition \"utility_function_table.has(sname)\" is true.");
+	EXPECT_EQ(Variant::get_utility_function_argument_count("sin"), 1);
+	EXPECT_EQ(Variant::get_utility_function_count(), before);
 }
 
 TEST(UtilityTest, DispatchErrorsLeaveTheResult) {
@@ -510,6 +537,23 @@ TEST(UtilityTest, TypeConversionAndIdentity) {
 	const int64_t r2 = ucall("rid_allocate_id");
 	EXPECT_GT(r2, r1);
 	EXPECT_EQ(ucall("rid_from_int64", { 77 }).operator ::RID().get_id(), 77u);
+}
+
+// Codes, types and random bounds keep the low 32 bits of the 64-bit int the
+// argument converts to, also when it arrives as a float or by pointer.
+TEST(UtilityTest, ThirtyTwoBitArgumentsKeepTheLowHalfOfTheirInt) {
+	EXPECT_EQ(text(ucall("error_string", { 4294967296.0 })), "OK");
+	EXPECT_EQ(text(ucall("type_string", { 4294967300.0 })), "String");
+	EXPECT_EQ(ucall("type_convert", { String("7"), 4294967298.0 }).get_type(), Variant::INT);
+	for (int i = 0; i < 50; i++) {
+		const int64_t r = ucall("randi_range", { 0.0, 4294967297.0 });
+		EXPECT_TRUE(r == 0 || r == 1) << r;
+	}
+	const int64_t code = int64_t(4294967296LL) + 48;
+	const void *args[1] = { &code };
+	String out;
+	Variant::get_ptr_utility_function("error_string")(&out, args, 1);
+	EXPECT_EQ(text(out), "Printer on fire");
 }
 
 TEST(UtilityTest, ObjectsByIdentity) {
