@@ -10,7 +10,9 @@
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
 #include "core/string/print_string.h"
+#include "core/string/string_name.h"
 #include "core/string/ustring.h"
+#include "core/variant/variant.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,14 @@ inline ssize_t discard_write(void *, const char *, size_t p_size) {
 #endif
 
 } // namespace fuzz_support_detail
+
+// A property every input must keep: a broken one stops the run as a crash,
+// which libFuzzer records with the input that caused it.
+inline void fuzz_require(bool p_condition) {
+	if (!p_condition) {
+		__builtin_trap();
+	}
+}
 
 // Idempotent; every target calls it first thing for each input.
 inline void fuzz_drop_reports() {
@@ -72,4 +82,23 @@ inline void fuzz_drop_reports() {
 		ClassDB::cleanup();
 	});
 #endif
+}
+
+// Interned names, for targets that need nothing more of the engine.
+inline void fuzz_setup_names() {
+	fuzz_drop_reports();
+	if (!StringName::is_configured()) {
+		StringName::setup();
+	}
+}
+
+// Interned names and the Variant tables (operators, methods, members,
+// constructors, utility functions), once per process.
+inline void fuzz_setup_variant() {
+	fuzz_setup_names();
+	static bool registered = false;
+	if (!registered) {
+		registered = true;
+		Variant::register_types();
+	}
 }

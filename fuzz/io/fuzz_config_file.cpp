@@ -11,12 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	static bool setup = false;
@@ -43,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		return 0;
 	}
 	Ref<ConfigFile> again(memnew(ConfigFile));
-	require(again->parse(written) == OK);
-	require(again->get_section_names() == cf->get_section_names());
+	fuzz_require(again->parse(written) == OK);
+	fuzz_require(again->get_section_names() == cf->get_section_names());
 	// After the first objects exist: the bindings must still be there
 	// when the handler runs.
 	fuzz_release_bindings_at_exit();

@@ -15,33 +15,15 @@
 #include <cstdint>
 #include <vector>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 namespace {
-
-void setup_once() {
-	static bool done = false;
-	if (done) {
-		return;
-	}
-	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	Variant::register_types();
-}
 
 std::vector<uint8_t> encode_all(const Variant &p_value) {
 	int len = 0;
-	require(encode_variant(p_value, nullptr, len) == OK);
+	fuzz_require(encode_variant(p_value, nullptr, len) == OK);
 	std::vector<uint8_t> out(static_cast<size_t>(len));
 	int written = 0;
-	require(encode_variant(p_value, out.data(), written) == OK);
-	require(written == len);
+	fuzz_require(encode_variant(p_value, out.data(), written) == OK);
+	fuzz_require(written == len);
 	return out;
 }
 
@@ -78,7 +60,7 @@ bool contains_object(const Variant &p_value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	setup_once();
+	fuzz_setup_variant();
 	if (p_size > (1 << 20)) {
 		return 0;
 	}
@@ -87,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Variant with_objects;
 	int used = 0;
 	if (decode_variant(with_objects, p_data, len, &used, true) == OK) {
-		require(used >= 4);
+		fuzz_require(used >= 4);
 	}
 
 	Variant value;
 	if (decode_variant(value, p_data, len, &used, false) != OK) {
 		return 0;
 	}
-	require(used >= 4);
+	fuzz_require(used >= 4);
 	if (contains_object(value)) {
 		return 0;
 	}
 	const std::vector<uint8_t> first = encode_all(value);
 	Variant again;
-	require(decode_variant(again, first.data(), int(first.size()), &used, false) == OK);
-	require(used == int(first.size()));
-	require(encode_all(again) == first);
+	fuzz_require(decode_variant(again, first.data(), int(first.size()), &used, false) == OK);
+	fuzz_require(used == int(first.size()));
+	fuzz_require(encode_all(again) == first);
 	return 0;
 }

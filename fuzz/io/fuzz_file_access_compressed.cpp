@@ -12,17 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	if (p_size > (1 << 20)) {
 		return 0;
 	}
@@ -51,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 					break;
 				}
 				total += got;
-				require(total <= length);
+				fuzz_require(total <= length);
 			}
 			if (length > 0) {
 				f->seek(length / 2);

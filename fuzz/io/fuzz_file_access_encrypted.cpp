@@ -12,17 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	if (p_size > (1 << 20)) {
 		return 0;
 	}
@@ -41,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		base->open_memory(bytes.ptrw(), uint64_t(bytes.size()));
 		Ref<FileAccessEncrypted> fae(memnew(FileAccessEncrypted));
 		if (fae->open_and_parse(base, key, FileAccessEncrypted::ENCRYPTED_MODE_READ, magic) == OK) {
-			require(fae->get_length() <= p_size);
+			fuzz_require(fae->get_length() <= p_size);
 			const Vector<uint8_t> all = fae->get_buffer(int64_t(fae->get_length()) + 1);
-			require(uint64_t(all.size()) == fae->get_length());
+			fuzz_require(uint64_t(all.size()) == fae->get_length());
 		}
 	}
 	// After the first objects exist: the bindings must still be there

@@ -17,25 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 namespace {
-
-void setup_once() {
-	static bool done = false;
-	if (done) {
-		return;
-	}
-	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	Variant::register_types();
-}
 
 bool same_value(const Variant &p_a, const Variant &p_b) {
 	if (p_a.get_type() != p_b.get_type()) {
@@ -85,7 +67,7 @@ bool same_value(const Variant &p_a, const Variant &p_b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	setup_once();
+	fuzz_setup_variant();
 	if (p_size > (1 << 18)) {
 		return 0;
 	}
@@ -99,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const String written = JSON::stringify(json->get_data(), "", true, true);
 	Ref<JSON> again;
 	again.instantiate();
-	require(again->parse(written) == OK);
-	require(same_value(json->get_data(), again->get_data()));
+	fuzz_require(again->parse(written) == OK);
+	fuzz_require(same_value(json->get_data(), again->get_data()));
 	// Indented output reads back too.
-	require(again->parse(JSON::stringify(json->get_data(), "\t")) == OK);
+	fuzz_require(again->parse(JSON::stringify(json->get_data(), "\t")) == OK);
 	return 0;
 }

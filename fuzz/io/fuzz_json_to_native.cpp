@@ -10,25 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void setup_once() {
-	static bool done = false;
-	if (done) {
-		return;
-	}
-	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	Variant::register_types();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
-	setup_once();
+	fuzz_setup_variant();
 	if (p_size > (1 << 18)) {
 		return 0;
 	}

@@ -13,17 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	if (p_size > (1 << 20)) {
 		return 0;
 	}
@@ -42,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		PackedData packed;
 		const Error err = packed.add_pack("fuzz.pck", false, 0);
 		if (err != OK) {
-			require(packed.get_entry_count() == 0);
-			require(packed.get_file_paths().is_empty());
+			fuzz_require(packed.get_entry_count() == 0);
+			fuzz_require(packed.get_file_paths().is_empty());
 		}
 		for (const String &path : packed.get_file_paths()) {
 			const PackedData::PackedFile *entry = packed.get_entry(path);
@@ -51,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 				continue; // Delta-only paths are listed but not opened.
 			}
 			for (const String &part : path.split("/")) {
-				require(part != "..");
+				fuzz_require(part != "..");
 			}
 			Ref<FileAccess> f = FileAccess::open("res://" + path, FileAccess::READ);
 			if (f.is_null()) {
 				continue;
 			}
 			const Vector<uint8_t> data = f->get_buffer(int64_t(f->get_length()));
-			require(uint64_t(data.size()) <= entry->size);
+			fuzz_require(uint64_t(data.size()) <= entry->size);
 			f->get_line();
 		}
 	}

@@ -11,12 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (p_size == 0 || p_size > (1 << 16)) {
@@ -26,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	memcpy(heap, p_data, p_size);
 	{
 		Ref<XMLParser> x(memnew(XMLParser));
-		require(x->_open_buffer(heap, p_size) == OK);
+		fuzz_require(x->_open_buffer(heap, p_size) == OK);
 		size_t reads = 0;
 		while (x->read() == OK) {
 			// Every node consumes at least one byte, except the single
 			// trailing-layout read the format allows.
-			require(++reads <= p_size + 1);
+			fuzz_require(++reads <= p_size + 1);
 			for (int i = 0; i < x->get_attribute_count(); i++) {
 				x->get_attribute_name(i);
 			}

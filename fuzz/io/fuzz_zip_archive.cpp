@@ -11,17 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	if (p_size > (1 << 20)) {
 		return 0;
 	}
@@ -39,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		packed.add_pack("fuzz.zip", false, 0);
 		for (const String &path : packed.get_file_paths()) {
 			for (const String &part : path.split("/")) {
-				require(part != "..");
+				fuzz_require(part != "..");
 			}
 			Ref<FileAccess> f = FileAccess::open("res://" + path, FileAccess::READ);
 			if (f.is_valid() && f->is_open()) {

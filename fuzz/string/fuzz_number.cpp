@@ -11,12 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (p_size > 4096) {
@@ -25,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const String text = String::utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 
 	const int64_t i = text.to_int();
-	require(String::num_int64(i).to_int() == i);
-	require(String::num_int64(i) == itos(i));
+	fuzz_require(String::num_int64(i).to_int() == i);
+	fuzz_require(String::num_int64(i) == itos(i));
 	text.hex_to_int();
 	text.bin_to_int();
 	String::to_int(text.get_data(), text.length(), true);
@@ -39,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const double d = text.to_float();
 	const char32_t *end = nullptr;
 	String::to_float(text.get_data(), &end);
-	require(end >= text.get_data() && end <= text.get_data() + text.length());
+	fuzz_require(end >= text.get_data() && end <= text.get_data() + text.length());
 	if (text.is_valid_int()) {
-		require(text.is_valid_float());
+		fuzz_require(text.is_valid_float());
 	}
 	text.is_valid_hex_number(true);
 	text.is_valid_hex_number(false);
@@ -58,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		const String sci = String::num_scientific(v);
 		if (std::isfinite(v)) {
 			const double back = strtod(sci.utf8().get_data(), nullptr);
-			require(memcmp(&back, &v, sizeof(v)) == 0);
+			fuzz_require(memcmp(&back, &v, sizeof(v)) == 0);
 		}
 		const float f = float(v);
 		if (std::isfinite(f)) {
 			const float fback = strtof(String::num_scientific(f).utf8().get_data(), nullptr);
-			require(memcmp(&fback, &f, sizeof(f)) == 0);
+			fuzz_require(memcmp(&fback, &f, sizeof(f)) == 0);
 		}
 		String::num(v, int(p_size % 40) - 2);
 		String::num_real(v);
@@ -74,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		memcpy(&raw, p_data + 1, 8);
 		const int base = 2 + p_data[0] % 35;
 		String::num_int64(raw, base, p_data[0] & 1);
-		require(String::num_int64(raw).to_int() == raw);
+		fuzz_require(String::num_int64(raw).to_int() == raw);
 		String::humanize_size(uint64_t(raw));
 	}
 	return 0;

@@ -10,12 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (p_size < 1 || p_size > 4096) {
@@ -39,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	bool error = false;
 	const String out = format.sprintf(samples, count, &error);
 	if (error) {
-		require(!out.is_empty());
+		fuzz_require(!out.is_empty());
 	}
-	require(out.length() < (1 << 24));
+	fuzz_require(out.length() < (1 << 24));
 
 	// The same text as a template for placeholder substitution.
 	String::FormatEntry entries[3];
@@ -55,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	entries[2].index = 1;
 	entries[2].value = "v";
 	const String substituted = format.format(entries, 3, p_data[0] & 1 ? "{_}" : "$");
-	require(substituted.length() <= format.length() * (format.length() + 4) + 8);
+	fuzz_require(substituted.length() <= format.length() * (format.length() + 4) + 8);
 	format.with_line_numbers();
 	return 0;
 }

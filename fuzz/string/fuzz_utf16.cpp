@@ -10,12 +10,6 @@
 #include <cstring>
 #include <vector>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (p_size < 1 || p_size > 1 << 16) {
@@ -30,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 
 	String s;
 	const Error err = s.parse_utf16(units.data(), counted ? int(count) : -1, little_endian);
-	require(err == OK || err == ERR_PARSE_ERROR);
+	fuzz_require(err == OK || err == ERR_PARSE_ERROR);
 	for (char32_t c : s) {
-		require(c != 0 && c <= 0x10FFFF);
+		fuzz_require(c != 0 && c <= 0x10FFFF);
 	}
 
 	// The expected units: without the mark, up to the first zero, in host order.
@@ -47,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		expected.push_back(swap ? char16_t(__builtin_bswap16(units[i])) : units[i]);
 	}
 	const Char16String back = s.utf16();
-	require(size_t(back.length()) == expected.size());
-	require(expected.empty() || memcmp(back.get_data(), expected.data(), expected.size() * 2) == 0);
+	fuzz_require(size_t(back.length()) == expected.size());
+	fuzz_require(expected.empty() || memcmp(back.get_data(), expected.data(), expected.size() * 2) == 0);
 
 	// Scalar-only text also survives UTF-8.
 	if (s.is_valid_string()) {
 		const CharString u8 = s.utf8();
 		String again;
 		again.parse_utf8(u8.get_data(), u8.length());
-		require(again == s || (u8.length() >= 3 && memcmp(u8.get_data(), "\xEF\xBB\xBF", 3) == 0));
+		fuzz_require(again == s || (u8.length() >= 3 && memcmp(u8.get_data(), "\xEF\xBB\xBF", 3) == 0));
 	}
 	return 0;
 }

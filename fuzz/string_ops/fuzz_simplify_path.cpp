@@ -11,12 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (p_size > 4096) {
@@ -26,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	path.parse_utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 
 	const String simple = path.simplify_path();
-	require(simple.is_valid_string());
+	fuzz_require(simple.is_valid_string());
 	const String settled = simple.simplify_path();
-	require(settled.simplify_path() == settled);
-	require(!simple.ends_with("/.") && simple.find("/./") == -1);
+	fuzz_require(settled.simplify_path() == settled);
+	fuzz_require(!simple.ends_with("/.") && simple.find("/./") == -1);
 
 	// Every classification and split answers without trouble.
 	(void)path.is_absolute_path();
@@ -37,32 +31,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	(void)path.is_resource_file();
 	const String base = path.get_base_dir();
 	const String file = path.get_file();
-	require(base.length() <= path.length() && file.length() <= path.length());
-	require(path.ends_with(file));
+	fuzz_require(base.length() <= path.length() && file.length() <= path.length());
+	fuzz_require(path.ends_with(file));
 	const String basename = path.get_basename();
 	const String extension = path.get_extension();
-	require(extension.is_empty() || basename + "." + extension == path);
-	require(!extension.is_empty() || basename == path || path.ends_with("."));
+	fuzz_require(extension.is_empty() || basename + "." + extension == path);
+	fuzz_require(!extension.is_empty() || basename == path || path.ends_with("."));
 
 	// Halves of the input as source and destination.
 	const String half = path.substr(0, path.length() / 2);
 	const String other = path.substr(path.length() / 2);
 	const String joined = half.path_join(other);
-	require(joined.length() <= half.length() + other.length() + 1);
-	require(half.path_to(other).is_valid_string());
-	require(half.path_to_file(other).is_valid_string());
+	fuzz_require(joined.length() <= half.length() + other.length() + 1);
+	fuzz_require(half.path_to(other).is_valid_string());
+	fuzz_require(half.path_to_file(other).is_valid_string());
 
 	String scheme, host, url_path, fragment;
 	int port = 0;
 	if (path.parse_url(scheme, host, port, url_path, fragment) == OK) {
-		require(!host.is_empty());
-		require(port >= 0 && port <= 65535);
+		fuzz_require(!host.is_empty());
+		fuzz_require(port >= 0 && port <= 65535);
 	}
 
-	require(path.validate_filename().find(":") == -1);
-	require(path.validate_node_name().find(".") == -1);
-	require(path.validate_ascii_identifier().is_valid_ascii_identifier());
-	require(path.validate_unicode_identifier().is_valid_unicode_identifier());
+	fuzz_require(path.validate_filename().find(":") == -1);
+	fuzz_require(path.validate_node_name().find(".") == -1);
+	fuzz_require(path.validate_ascii_identifier().is_valid_ascii_identifier());
+	fuzz_require(path.validate_unicode_identifier().is_valid_unicode_identifier());
 	(void)path.is_valid_ip_address();
 	(void)path.is_valid_html_color();
 	return 0;

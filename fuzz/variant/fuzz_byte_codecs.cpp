@@ -15,12 +15,6 @@
 #include <cstdint>
 #include <cstring>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 static const char *const FUZZ_METHODS[] = {
 	"decode_u8", "decode_s8", "decode_u16", "decode_s16", "decode_u32", "decode_s32", "decode_u64", "decode_s64",
 	"decode_half", "decode_float", "decode_double", "has_encoded_var", "decode_var", "decode_var_size",
@@ -49,16 +43,16 @@ static void round_trip(const PackedByteArray &p_data) {
 		Variant packed;
 		Callable::CallError ce;
 		base.callp("compress", args, 1, packed, ce);
-		require(ce.error == Callable::CallError::CALL_OK);
+		fuzz_require(ce.error == Callable::CallError::CALL_OK);
 		if (p_data.is_empty()) {
-			require(PackedByteArray(packed).is_empty());
+			fuzz_require(PackedByteArray(packed).is_empty());
 			continue;
 		}
 		const Variant size = p_data.size();
 		const Variant *dargs[] = { &size, &m };
 		Variant out;
 		packed.callp("decompress", dargs, 2, out, ce);
-		require(PackedByteArray(out) == p_data);
+		fuzz_require(PackedByteArray(out) == p_data);
 	}
 }
 
@@ -101,17 +95,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	Variant ret;
 	Callable::CallError ce;
 	base.callp(method, args, 2, ret, ce);
-	require(ce.error == Callable::CallError::CALL_OK);
+	fuzz_require(ce.error == Callable::CallError::CALL_OK);
 
 	const bool writer = strncmp(method, "encode_", 7) == 0 || strncmp(method, "bswap", 5) == 0 || strcmp(method, "set") == 0;
 	if (!writer) {
 		// Readers never change the array.
-		require(PackedByteArray(base) == original);
+		fuzz_require(PackedByteArray(base) == original);
 	} else {
-		require(PackedByteArray(base).size() == original.size());
+		fuzz_require(PackedByteArray(base).size() == original.size());
 	}
 	if (decompressor) {
-		require(PackedByteArray(ret).size() <= FUZZ_OUTPUT_LIMIT);
+		fuzz_require(PackedByteArray(ret).size() <= FUZZ_OUTPUT_LIMIT);
 	}
 	if (p_size <= 4096 && (p_data[0] & 0x80)) {
 		round_trip(original);

@@ -12,12 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 namespace {
 
 struct FuzzByteStream : public VariantParser::Stream {
@@ -51,7 +45,7 @@ void parse_all(VariantParser::Stream &p_stream, VariantParser::ParseMode p_mode)
 			break;
 		}
 		if (err != OK) {
-			require(!error.is_empty());
+			fuzz_require(!error.is_empty());
 			break;
 		}
 		// What was read can be written again.
@@ -59,17 +53,14 @@ void parse_all(VariantParser::Stream &p_stream, VariantParser::ParseMode p_mode)
 		VariantWriter::write_to_string(value, text);
 	}
 	if (p_mode == VariantParser::PARSE_UNTRUSTED) {
-		require(ObjectDB::live_object_count() == objects_before);
+		fuzz_require(ObjectDB::live_object_count() == objects_before);
 	}
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	// Other targets linked into the same program may have set up names
 	// without the Variant tables.
 	if (Variant::get_member_count(Variant::VECTOR2) == 0) {

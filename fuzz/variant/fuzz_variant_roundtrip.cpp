@@ -17,12 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 static bool narrowable(double p_value) {
 	if (p_value == 0.0) {
 		return std::signbit(p_value);
@@ -157,10 +151,7 @@ static bool carries_everything(const Variant &p_value, int p_depth) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	// Other targets linked into the same program may have set up names
 	// without the Variant tables.
 	if (Variant::get_member_count(Variant::VECTOR2) == 0) {
@@ -189,17 +180,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const bool stable_order = !unstable_key_order(value, 0);
 	for (const bool compat : { true, false }) {
 		String written;
-		require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
+		fuzz_require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
 		VariantParser::StreamString again;
 		again.text = written;
 		Variant read;
 		line = 0;
-		require(VariantParser::parse(&again, read, error, line) == OK);
-		require(read.get_type() == value.get_type());
-		require(exact ? read.hash_compare(value) : true);
+		fuzz_require(VariantParser::parse(&again, read, error, line) == OK);
+		fuzz_require(read.get_type() == value.get_type());
+		fuzz_require(exact ? read.hash_compare(value) : true);
 		String rewritten;
 		VariantWriter::write_to_string(read, rewritten, nullptr, nullptr, compat);
-		require(stable_order ? rewritten == written : true);
+		fuzz_require(stable_order ? rewritten == written : true);
 	}
 	return 0;
 }

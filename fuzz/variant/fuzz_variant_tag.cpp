@@ -10,17 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	// Other targets linked into the same program may have set up names
 	// without the Variant tables.
 	if (Variant::get_member_count(Variant::VECTOR2) == 0) {
@@ -36,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		int line = 1;
 		size_t calls = 0;
 		while (true) {
-			require(calls++ <= p_size + 1);
+			fuzz_require(calls++ <= p_size + 1);
 			VariantParser::Tag tag;
 			String key;
 			Variant value;
@@ -46,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 				break;
 			}
 			if (err != OK) {
-				require(!error.is_empty());
+				fuzz_require(!error.is_empty());
 				break;
 			}
 		}

@@ -10,12 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 namespace {
 
 struct FuzzByteStream : public VariantParser::Stream {
@@ -46,25 +40,22 @@ void lex_all(VariantParser::Stream &p_stream, size_t p_input_size) {
 		VariantParser::Token token;
 		const Error err = VariantParser::get_token(&p_stream, token, line, error);
 		if (err != OK) {
-			require(token.type == VariantParser::TK_ERROR);
-			require(!error.is_empty());
+			fuzz_require(token.type == VariantParser::TK_ERROR);
+			fuzz_require(!error.is_empty());
 			return;
 		}
-		require(token.type != VariantParser::TK_ERROR);
+		fuzz_require(token.type != VariantParser::TK_ERROR);
 		if (token.type == VariantParser::TK_EOF) {
 			return;
 		}
 	}
-	require(false); // Did not finish: a token that consumed nothing.
+	fuzz_require(false); // Did not finish: a token that consumed nothing.
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	if (p_size > 8192) {
 		return 0;
 	}

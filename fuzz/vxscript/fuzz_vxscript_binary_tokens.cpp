@@ -11,12 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
@@ -36,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		const int64_t limit = int64_t(p_size) * 64 + 64;
 		int64_t n = 0;
 		while (reader.scan().type != VXScriptTokenizer::Token::TK_EOF) {
-			require(++n < limit);
+			fuzz_require(++n < limit);
 		}
 		VXScriptParser parser;
 		const Error err = parser.parse_binary(bytes, "res://fuzz.vxc");
-		require(err == OK || err == ERR_PARSE_ERROR);
-		require(parser.get_tree() != nullptr);
-		require(parser._validate());
+		fuzz_require(err == OK || err == ERR_PARSE_ERROR);
+		fuzz_require(parser.get_tree() != nullptr);
+		fuzz_require(parser._validate());
 	}
 	return 0;
 }

@@ -10,12 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
@@ -27,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 
 	VXScriptParser parser;
 	const Error err = parser.parse(text, "res://fuzz.vx");
-	require(parser.get_tree() != nullptr);
-	require((err == OK) == parser.get_errors().is_empty());
-	require(parser._validate());
+	fuzz_require(parser.get_tree() != nullptr);
+	fuzz_require((err == OK) == parser.get_errors().is_empty());
+	fuzz_require(parser._validate());
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
-		require(!e.message.is_empty());
+		fuzz_require(!e.message.is_empty());
 	}
 	// The same parser again, on a fixed small script: the old tree is freed.
-	require(parser.parse("var a = 1\n", "res://again.vx") == OK);
+	fuzz_require(parser.parse("var a = 1\n", "res://again.vx") == OK);
 	return 0;
 }

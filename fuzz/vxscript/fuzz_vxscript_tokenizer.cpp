@@ -10,12 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-static void require(bool p_condition) {
-	if (!p_condition) {
-		__builtin_trap();
-	}
-}
-
 static void scan_all(const String &p_text, bool p_toggle_multiline) {
 	VXScriptTokenizerText tokenizer;
 	tokenizer.set_source_code(p_text);
@@ -24,10 +18,10 @@ static void scan_all(const String &p_text, bool p_toggle_multiline) {
 	const int64_t limit = int64_t(p_text.length()) * 8 + 16;
 	int depth = 0;
 	for (int64_t n = 0;; n++) {
-		require(n <= limit);
+		fuzz_require(n <= limit);
 		const VXScriptTokenizer::Token t = tokenizer.scan();
-		require(t.type >= 0 && t.type < VXScriptTokenizer::Token::TK_MAX);
-		require(t.start_line >= 1 && t.end_line >= t.start_line);
+		fuzz_require(t.type >= 0 && t.type < VXScriptTokenizer::Token::TK_MAX);
+		fuzz_require(t.start_line >= 1 && t.end_line >= t.start_line);
 		if (t.type == VXScriptTokenizer::Token::TK_EOF) {
 			break;
 		}
@@ -42,14 +36,11 @@ static void scan_all(const String &p_text, bool p_toggle_multiline) {
 		}
 	}
 	// Past the end it stays at TK_EOF.
-	require(tokenizer.scan().type == VXScriptTokenizer::Token::TK_EOF);
+	fuzz_require(tokenizer.scan().type == VXScriptTokenizer::Token::TK_EOF);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
+	fuzz_setup_names();
 	const bool toggle = p_size > 0 && (p_data[0] & 1);
 	String utf8;
 	utf8.parse_utf8(reinterpret_cast<const char *>(p_data), int(p_size));

@@ -2,6 +2,8 @@
 
 #include "core/object/ref_counted.h"
 #include "core/os/thread.h"
+#include "core/string/string_name.h"
+#include "core/variant/variant.h"
 
 #include <thread>
 
@@ -22,4 +24,16 @@ void register_core_object_classes() {
 		Thread::release_main_thread();
 	});
 	helper.join();
+}
+
+void setup_names_and_variant_tables() {
+	static bool done = false;
+	if (done) {
+		return;
+	}
+	done = true;
+	if (!StringName::is_configured()) {
+		StringName::setup();
+	}
+	Variant::register_types();
 }

@@ -14,10 +14,7 @@ void io_test_setup() {
 		return;
 	}
 	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	Variant::register_types();
+	setup_names_and_variant_tables();
 	Thread::make_main_thread();
 	register_core_object_classes();
 	ClassDB::register_class<EncodedObjectAsID>();

@@ -36,10 +36,7 @@ void variant_test_setup() {
 		return;
 	}
 	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	Variant::register_types();
+	setup_names_and_variant_tables();
 	register_core_object_classes();
 }
 

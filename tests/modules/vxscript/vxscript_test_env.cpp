@@ -2,6 +2,7 @@
 // engine start-up would otherwise prepare.
 
 #include "core/string/string_name.h"
+#include "test_support/object_setup.h"
 #include "core/variant/variant.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ namespace {
 class VXScriptEnvironment : public testing::Environment {
 public:
 	void SetUp() override {
-		if (!StringName::is_configured()) {
-			StringName::setup();
-		}
-		Variant::register_types();
+		setup_names_and_variant_tables();
 	}
 };
 

@@ -18,10 +18,7 @@ void file_test_setup() {
 	static bool done = false;
 	if (!done) {
 		done = true;
-		if (!StringName::is_configured()) {
-			StringName::setup();
-		}
-		Variant::register_types();
+		setup_names_and_variant_tables();
 		register_unix_file_access();
 		register_core_object_classes();
 		// Classes bind on the main thread, the first time one of their
