@@ -8,10 +8,12 @@
 // print-handler lists) and end in handlers that drop them.
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
 #include "core/string/print_string.h"
 #include "core/string/ustring.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace fuzz_support_detail {
 
@@ -51,4 +53,17 @@ inline void fuzz_drop_reports() {
 		stderr = discard;
 	}
 	set_output_ready(true);
+#ifdef VEXLO_FUZZ_TARGET
+	// Classes bind their methods the first time one of their objects is made;
+	// release the bindings at exit as the engine's shutdown does, so the leak
+	// check sees only real leaks. Calling the clean-up now, on empty tables,
+	// creates those tables before the exit hook is registered, so they are
+	// destroyed after it runs.
+	ClassDB::cleanup_defaults();
+	ClassDB::cleanup();
+	atexit([] {
+		ClassDB::cleanup_defaults();
+		ClassDB::cleanup();
+	});
+#endif
 }

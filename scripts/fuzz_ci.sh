@@ -9,7 +9,7 @@ SECONDS_EACH="${1:-20}"
 "$ROOT/scripts/setup.sh"
 BUILD="$ROOT/build/fuzz"
 
-ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXLO_BUILD_FUZZ=ON)
+ARGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVEXLO_BUILD_FUZZ=ON -DVEXLO_WERROR=ON)
 STAMP="$BUILD/.configure-args"
 if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$STAMP" 2>/dev/null)" != "${ARGS[*]}" ]; then
   rm -f "$STAMP"
@@ -34,7 +34,7 @@ corpus_of() { ls -d "$ROOT"/fuzz/*/corpus/"$1"; }
 status=0
 echo "== seed corpora"
 for t in "${TARGETS[@]}"; do
-  if ! "$BUILD/fuzz/$t" -runs=0 "$(corpus_of "$t")" >"$WORK/$t.seed.log" 2>&1; then
+  if ! "$BUILD/fuzz/$t" -runs=0 -artifact_prefix="$WORK/$t-seed-" "$(corpus_of "$t")" >"$WORK/$t.seed.log" 2>&1; then
     echo "FAIL: $t on its seed corpus" >&2
     tail -n 40 "$WORK/$t.seed.log" >&2
     status=1

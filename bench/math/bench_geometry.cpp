@@ -355,3 +355,74 @@ BENCHMARK(BM_Qhull_100k)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
+
+// --- Polygon booleans: Geometry2D (Clipper) beside Boost.Geometry ------------
+
+#include "core/math/geometry_2d.h"
+
+#if __has_include(<boost/geometry.hpp>)
+#define VEXLO_BENCH_HAVE_BOOST_GEOMETRY
+// Boost's rescaling policy trips a false maybe-uninitialized warning.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#endif
+
+namespace {
+
+// A star of 512 corners, and the same star turned a little and moved.
+Vector<Vector2> star(real_t p_turn, const Vector2 &p_shift) {
+	Vector<Vector2> p;
+	const int n = 512;
+	for (int i = 0; i < n; i++) {
+		const real_t a = real_t(i) / n * real_t(Math_TAU) + p_turn;
+		const real_t r = (i % 2) ? 40.0f : 100.0f;
+		p.push_back(Vector2(Math::cos(a), Math::sin(a)) * r + p_shift);
+	}
+	return p;
+}
+
+void BM_Geometry2D_Booleans(benchmark::State &state) {
+	const Vector<Vector2> a = star(0, Vector2());
+	const Vector<Vector2> b = star(0.01f, Vector2(30, 10));
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(Geometry2D::merge_polygons(a, b).size());
+		benchmark::DoNotOptimize(Geometry2D::intersect_polygons(a, b).size());
+		benchmark::DoNotOptimize(Geometry2D::clip_polygons(a, b).size());
+	}
+}
+BENCHMARK(BM_Geometry2D_Booleans)->Unit(benchmark::kMillisecond);
+
+#ifdef VEXLO_BENCH_HAVE_BOOST_GEOMETRY
+typedef boost::geometry::model::d2::point_xy<double> BPoint;
+typedef boost::geometry::model::polygon<BPoint> BPolygon;
+typedef boost::geometry::model::multi_polygon<BPolygon> BMultiPolygon;
+
+BPolygon to_boost(const Vector<Vector2> &p_poly) {
+	BPolygon poly;
+	for (const Vector2 &v : p_poly) {
+		poly.outer().push_back(BPoint(v.x, v.y));
+	}
+	poly.outer().push_back(BPoint(p_poly[0].x, p_poly[0].y));
+	boost::geometry::correct(poly);
+	return poly;
+}
+
+void BM_BoostGeometry_Booleans(benchmark::State &state) {
+	const BPolygon a = to_boost(star(0, Vector2()));
+	const BPolygon b = to_boost(star(0.01f, Vector2(30, 10)));
+	for (auto _ : state) {
+		BMultiPolygon u, i, d;
+		boost::geometry::union_(a, b, u);
+		boost::geometry::intersection(a, b, i);
+		boost::geometry::difference(a, b, d);
+		benchmark::DoNotOptimize(u.size() + i.size() + d.size());
+	}
+}
+BENCHMARK(BM_BoostGeometry_Booleans)->Unit(benchmark::kMillisecond);
+#pragma GCC diagnostic pop
+#endif
+
+} // namespace

@@ -269,7 +269,7 @@ void bench_gobject_class_init(BenchGObjectClass *p_class) {
 	object_class->get_property = bench_gobject_get_property;
 	g_object_class_install_property(object_class, 1, g_param_spec_int64("value", "value", "value", G_MININT64, G_MAXINT64, 0, G_PARAM_READWRITE));
 	bench_fired_signal = g_signal_new("fired", G_TYPE_FROM_CLASS(p_class), G_SIGNAL_RUN_LAST, 0, nullptr, nullptr, nullptr, G_TYPE_NONE, 1, G_TYPE_INT64);
-	bench_add_signal = g_signal_new_class_handler("add", G_TYPE_FROM_CLASS(p_class), G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION, G_CALLBACK(bench_gobject_add), nullptr, nullptr, nullptr, G_TYPE_INT64, 2, G_TYPE_INT64, G_TYPE_INT64);
+	bench_add_signal = g_signal_new_class_handler("add", G_TYPE_FROM_CLASS(p_class), GSignalFlags(G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION), G_CALLBACK(bench_gobject_add), nullptr, nullptr, nullptr, G_TYPE_INT64, 2, G_TYPE_INT64, G_TYPE_INT64);
 }
 void bench_gobject_init(BenchGObject *p_self) {
 	p_self->value = 0;

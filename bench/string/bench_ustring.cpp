@@ -54,6 +54,35 @@ void BM_Utf8RoundTrip_String(benchmark::State &state) {
 }
 BENCHMARK(BM_Utf8RoundTrip_String)->Unit(benchmark::kMillisecond);
 
+// 1 MB of bytes that are never valid UTF-8, against 1 MB of valid two-byte
+// text: a hostile file should not cost much more than a clean one.
+void BM_Utf8Decode_Invalid(benchmark::State &state) {
+	const std::string bytes(1 << 20, '\xFF');
+	print_error_enabled = state.range(0) != 0;
+	for (auto _ : state) {
+		String s;
+		s.parse_utf8(bytes.data(), int(bytes.size()));
+		benchmark::DoNotOptimize(s.ptr());
+	}
+	print_error_enabled = true;
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Utf8Decode_Invalid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Utf8Decode_ValidTwoByte(benchmark::State &state) {
+	std::string bytes;
+	while (bytes.size() < (1u << 20)) {
+		bytes += "\xC3\xA9";
+	}
+	for (auto _ : state) {
+		String s;
+		s.parse_utf8(bytes.data(), int(bytes.size()));
+		benchmark::DoNotOptimize(s.ptr());
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Utf8Decode_ValidTwoByte)->Unit(benchmark::kMillisecond);
+
 void BM_Utf8RoundTrip_Iconv(benchmark::State &state) {
 	const std::string &text = mixed_text();
 	iconv_t to32 = iconv_open("UTF-32LE", "UTF-8");

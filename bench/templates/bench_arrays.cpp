@@ -77,33 +77,47 @@ void BM_Copy_StdVector(benchmark::State &state) {
 	state.SetBytesProcessed(state.iterations() * state.range(0) * int64_t(sizeof(int)));
 }
 
-std::vector<int> random_ints(int64_t p_count) {
+// Sorts cycle through several different inputs: sorting one small input over
+// and over lets the branch predictor learn its branches (1,000 ints then sort
+// about five times faster than fresh data), which measures the predictor
+// rather than the sort.
+template <typename T>
+std::vector<std::vector<T>> sort_inputs(int64_t p_count) {
+	const int64_t copies = std::max<int64_t>(1, std::min<int64_t>(64, 4000000 / p_count));
 	std::mt19937 rng(5);
-	std::vector<int> v(static_cast<size_t>(p_count));
-	for (int &x : v) {
-		x = int(rng());
+	std::vector<std::vector<T>> inputs(static_cast<size_t>(copies), std::vector<T>(static_cast<size_t>(p_count)));
+	for (std::vector<T> &input : inputs) {
+		for (T &x : input) {
+			x = T(int(rng()));
+		}
 	}
-	return v;
+	return inputs;
 }
 
+// The copy back to unsorted input is timed too (a plain memcpy, the same for
+// both sorts): pausing the timer costs more than it.
+template <typename T>
 void BM_Sort_SortArray(benchmark::State &state) {
-	const std::vector<int> input = random_ints(state.range(0));
-	std::vector<int> work(input.size());
-	// The copy back to unsorted input is timed too (a plain memcpy, the same
-	// for both sorts): pausing the timer costs more than it.
+	const std::vector<std::vector<T>> inputs = sort_inputs<T>(state.range(0));
+	std::vector<T> work(static_cast<size_t>(state.range(0)));
+	size_t next = 0;
 	for (auto _ : state) {
+		const std::vector<T> &input = inputs[next++ % inputs.size()];
 		std::copy(input.begin(), input.end(), work.begin());
-		SortArray<int> sorter;
+		SortArray<T> sorter;
 		sorter.sort(work.data(), int64_t(work.size()));
 		benchmark::DoNotOptimize(work.data());
 	}
 	state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+template <typename T>
 void BM_Sort_StdSort(benchmark::State &state) {
-	const std::vector<int> input = random_ints(state.range(0));
-	std::vector<int> work(input.size());
+	const std::vector<std::vector<T>> inputs = sort_inputs<T>(state.range(0));
+	std::vector<T> work(static_cast<size_t>(state.range(0)));
+	size_t next = 0;
 	for (auto _ : state) {
+		const std::vector<T> &input = inputs[next++ % inputs.size()];
 		std::copy(input.begin(), input.end(), work.begin());
 		std::sort(work.begin(), work.end());
 		benchmark::DoNotOptimize(work.data());
@@ -117,7 +131,11 @@ BENCHMARK(BM_PushBack_StdVector)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_CopyAndWrite_Vector)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_Copy_LocalVector)->Arg(1000)->Arg(100000)->Arg(1000000);
 BENCHMARK(BM_Copy_StdVector)->Arg(1000)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_Sort_SortArray)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Sort_StdSort)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+// Doubles take the code that keeps the exact arrangement of equal values
+// (-0.0 and 0.0) that the algorithm defines; ints take a cheaper partition.
+BENCHMARK_TEMPLATE(BM_Sort_SortArray, int)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Sort_StdSort, int)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Sort_SortArray, double)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Sort_StdSort, double)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/variant/variant.h"
 #include "modules/vxscript/vxscript_parser.h"
 #include "modules/vxscript/vxscript_tokenizer.h"
+#include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -143,8 +144,25 @@ void BM_VXScriptParse(benchmark::State &state) {
 		benchmark::DoNotOptimize(parser.get_tree());
 	}
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vx_source_utf8().size()));
+	state.counters["source_bytes"] = double(vx_source_utf8().size());
 }
 BENCHMARK(BM_VXScriptParse)->Unit(benchmark::kMillisecond);
+
+void BM_VXScriptParseBinary(benchmark::State &state) {
+	const Vector<uint8_t> binary = VXScriptTokenizerBuffer::parse_code_string(vx_source(), VXScriptTokenizerBuffer::COMPRESS_NONE);
+	for (auto _ : state) {
+		VXScriptParser parser;
+		if (parser.parse_binary(binary, "res://bench.vxc") != OK) {
+			state.SkipWithError("The binary tokens do not parse.");
+			break;
+		}
+		benchmark::DoNotOptimize(parser.get_tree());
+	}
+	// Measured against the source size, to compare with parsing the text.
+	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vx_source_utf8().size()));
+	state.counters["binary_bytes"] = double(binary.size());
+}
+BENCHMARK(BM_VXScriptParseBinary)->Unit(benchmark::kMillisecond);
 
 #ifdef VEXLO_BENCH_HAVE_LUA
 void BM_Lua54LoadBuffer(benchmark::State &state) {
@@ -159,6 +177,7 @@ void BM_Lua54LoadBuffer(benchmark::State &state) {
 	}
 	lua_close(L);
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+	state.counters["source_bytes"] = double(source.size());
 }
 BENCHMARK(BM_Lua54LoadBuffer)->Unit(benchmark::kMillisecond);
 #endif
@@ -179,6 +198,7 @@ void BM_Python3Compile(benchmark::State &state) {
 		Py_DECREF(code);
 	}
 	state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+	state.counters["source_bytes"] = double(source.size());
 }
 BENCHMARK(BM_Python3Compile)->Unit(benchmark::kMillisecond);
 #endif

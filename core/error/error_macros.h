@@ -222,51 +222,49 @@ extern bool (*err_print_to_os)(const char *p_function, const char *p_file, int p
 	} else                                                                                                           \
 		((void)0)
 
-// Unconditional failures.
+// Unconditional failures. Written as do { } while (false), not as the
+// if/else of the checks above: without optimisation the compiler cannot see
+// that "if (true) { ... return; }" always returns when a local with a
+// destructor is in scope, and warns that control reaches the end of a
+// function ending in one of these.
 
-#define ERR_FAIL()                                                                     \
-	if (true) {                                                                        \
+#define ERR_FAIL()                                                                    \
+	do {                                                                              \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Method/function failed."); \
-		return;                                                                        \
-	} else                                                                             \
-		((void)0)
+		return;                                                                       \
+	} while (false)
 
-#define ERR_FAIL_MSG(m_msg)                                                                   \
-	if (true) {                                                                               \
+#define ERR_FAIL_MSG(m_msg)                                                                  \
+	do {                                                                                     \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Method/function failed.", m_msg); \
-		return;                                                                               \
-	} else                                                                                    \
-		((void)0)
+		return;                                                                              \
+	} while (false)
 
-#define ERR_FAIL_V(m_retval)                                                                                      \
-	if (true) {                                                                                                   \
+#define ERR_FAIL_V(m_retval)                                                                                     \
+	do {                                                                                                         \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Method/function failed. Returning: " _STR(m_retval)); \
-		return m_retval;                                                                                          \
-	} else                                                                                                        \
-		((void)0)
+		return m_retval;                                                                                         \
+	} while (false)
 
-#define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                                  \
-	if (true) {                                                                                                          \
+#define ERR_FAIL_V_MSG(m_retval, m_msg)                                                                                 \
+	do {                                                                                                                \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Method/function failed. Returning: " _STR(m_retval), m_msg); \
-		return m_retval;                                                                                                 \
-	} else                                                                                                               \
-		((void)0)
+		return m_retval;                                                                                                \
+	} while (false)
 
-#define CRASH_NOW()                                                                           \
-	if (true) {                                                                               \
+#define CRASH_NOW()                                                                          \
+	do {                                                                                     \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "FATAL: Method/function failed."); \
-		err_flush_stdout();                                                                   \
-		GENERATE_TRAP();                                                                      \
-	} else                                                                                    \
-		((void)0)
+		err_flush_stdout();                                                                  \
+		GENERATE_TRAP();                                                                     \
+	} while (false)
 
-#define CRASH_NOW_MSG(m_msg)                                                                         \
-	if (true) {                                                                                      \
+#define CRASH_NOW_MSG(m_msg)                                                                        \
+	do {                                                                                            \
 		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "FATAL: Method/function failed.", m_msg); \
-		err_flush_stdout();                                                                          \
-		GENERATE_TRAP();                                                                             \
-	} else                                                                                           \
-		((void)0)
+		err_flush_stdout();                                                                         \
+		GENERATE_TRAP();                                                                            \
+	} while (false)
 
 // Plain reports that do not change control flow.
 

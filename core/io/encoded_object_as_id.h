@@ -5,12 +5,13 @@
 
 #include "core/object/ref_counted.h"
 
-// Script methods and the "object_id" property are bound with the class
-// registry's method binding.
 class EncodedObjectAsID : public RefCounted {
 	VXCLASS(EncodedObjectAsID, RefCounted);
 
 	ObjectID id;
+
+protected:
+	static void _bind_methods();
 
 public:
 	void set_object_id(ObjectID p_id) { id = p_id; }

@@ -1,6 +1,8 @@
 #include "core/io/json.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
+#include "core/string/char_utils.h"
 #include "core/templates/hash_set.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -54,19 +56,6 @@ struct Reader {
 		return ERR_PARSE_ERROR;
 	}
 
-	static int hex_value(char32_t c) {
-		if (c >= '0' && c <= '9') {
-			return int(c - '0');
-		}
-		if (c >= 'a' && c <= 'f') {
-			return int(c - 'a' + 10);
-		}
-		if (c >= 'A' && c <= 'F') {
-			return int(c - 'A' + 10);
-		}
-		return -1;
-	}
-
 	// Four hex digits after "\u", with the cursor on the 'u'.
 	Error read_hex4(char32_t &r_unit) {
 		r_unit = 0;
@@ -75,7 +64,7 @@ struct Reader {
 			if (c == 0) {
 				return fail("Unterminated string");
 			}
-			const int v = hex_value(c);
+			const int v = hex_digit_value(c);
 			if (v < 0) {
 				return fail("Malformed hex constant in string");
 			}
@@ -511,65 +500,60 @@ struct Writer {
 		}
 	}
 
-	void put_dictionary(const Dictionary &p_dict, int p_level) {
-		const void *id = p_dict.id();
-		if (markers.has(id)) {
-			out += "\"{...}\"";
+	// The frame both containers share: the cycle marker when the container is
+	// its own ancestor, the empty form, the brackets, one entry per line at
+	// the next level and commas between entries. p_put_entry writes entry i.
+	template <typename PutEntry>
+	void put_container(const void *p_id, int p_count, const char *p_brackets, int p_level, PutEntry &&p_put_entry) {
+		const char open[2] = { p_brackets[0], 0 };
+		const char close[2] = { p_brackets[1], 0 };
+		if (markers.has(p_id)) {
+			// A JSON string that shows where the cycle was cut: "{...}" or "[...]".
+			out += "\"";
+			out += open;
+			out += "...";
+			out += close;
+			out += "\"";
 			ERR_FAIL_MSG("Converting circular structure to JSON.");
 		}
-		if (p_dict.is_empty()) {
-			out += "{}";
+		if (p_count == 0) {
+			out += open;
+			out += close;
 			return;
 		}
-		out += "{";
+		out += open;
 		out += end_of_line;
-		markers.insert(id);
+		markers.insert(p_id);
+		for (int i = 0; i < p_count; i++) {
+			if (i > 0) {
+				out += ",";
+				out += end_of_line;
+			}
+			put_indent(p_level + 1);
+			p_put_entry(i);
+		}
+		out += end_of_line;
+		put_indent(p_level);
+		out += close;
+		markers.erase(p_id);
+	}
 
+	void put_dictionary(const Dictionary &p_dict, int p_level) {
 		Vector<Variant> keys = p_dict.get_key_list_vector();
 		if (sort_keys) {
 			keys.sort_custom<JSONKeyComparator>();
 		}
-		for (int i = 0; i < keys.size(); i++) {
-			if (i > 0) {
-				out += ",";
-				out += end_of_line;
-			}
-			put_indent(p_level + 1);
-			put_string(keys[i].operator String());
+		put_container(p_dict.id(), keys.size(), "{}", p_level, [&](int p_index) {
+			put_string(keys[p_index].operator String());
 			out += colon;
-			put_value(p_dict[keys[i]], p_level + 1);
-		}
-		out += end_of_line;
-		put_indent(p_level);
-		out += "}";
-		markers.erase(id);
+			put_value(p_dict[keys[p_index]], p_level + 1);
+		});
 	}
 
 	void put_array(const Array &p_array, int p_level) {
-		const void *id = p_array.id();
-		if (markers.has(id)) {
-			out += "\"[...]\"";
-			ERR_FAIL_MSG("Converting circular structure to JSON.");
-		}
-		if (p_array.is_empty()) {
-			out += "[]";
-			return;
-		}
-		out += "[";
-		out += end_of_line;
-		markers.insert(id);
-		for (int i = 0; i < p_array.size(); i++) {
-			if (i > 0) {
-				out += ",";
-				out += end_of_line;
-			}
-			put_indent(p_level + 1);
-			put_value(p_array[i], p_level + 1);
-		}
-		out += end_of_line;
-		put_indent(p_level);
-		out += "]";
-		markers.erase(id);
+		put_container(p_array.id(), p_array.size(), "[]", p_level, [&](int p_index) {
+			put_value(p_array[p_index], p_level + 1);
+		});
 	}
 };
 
@@ -608,4 +592,21 @@ Variant JSON::parse_string(const String &p_json) {
 void JSON::set_data(const Variant &p_data) {
 	data = p_data;
 	text = String();
+}
+
+void JSON::_bind_methods() {
+	ClassDB::bind_static_method("JSON", "stringify", &JSON::stringify, String(), true, false);
+	ClassDB::bind_static_method("JSON", "parse_string", &JSON::parse_string);
+	ClassDB::bind_method("parse", &JSON::parse, false);
+	ClassDB::bind_method("get_data", &JSON::get_data);
+	ClassDB::bind_method("set_data", &JSON::set_data);
+	ClassDB::bind_method("get_parsed_text", &JSON::get_parsed_text);
+	ClassDB::bind_method("get_error_line", &JSON::get_error_line);
+	ClassDB::bind_method("get_error_message", &JSON::get_error_message);
+	ClassDB::bind_static_method("JSON", "from_native", &JSON::from_native, false);
+	ClassDB::bind_static_method("JSON", "to_native", &JSON::to_native, false);
+
+	PropertyInfo data_info(Variant::NIL, "data");
+	data_info.usage = PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR | PROPERTY_USAGE_NIL_IS_VARIANT;
+	ADD_PROPERTY(data_info, "set_data", "get_data");
 }

@@ -4,6 +4,9 @@
 // value (from_native/to_native). The reader is lenient in fixed ways
 // (trailing commas, control characters as whitespace, every number a float);
 // the writer produces text this reader accepts.
+//
+// A parsed document is meant to be a resource; until resources exist it is a
+// plain counted object with the same script interface.
 
 #include "core/object/ref_counted.h"
 
@@ -14,6 +17,9 @@ class JSON : public RefCounted {
 	Variant data;
 	String err_str;
 	int err_line = 0;
+
+protected:
+	static void _bind_methods();
 
 public:
 	// Nesting limit of both directions: a value inside 1024 containers is

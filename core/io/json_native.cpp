@@ -6,6 +6,9 @@
 #include "core/error/error_macros.h"
 #include "core/io/json.h"
 #include "core/object/class_db.h"
+#include "core/object/method_info.h"
+#include "core/object/ref_counted.h"
+#include "core/templates/list.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
@@ -193,6 +196,8 @@ bool _encode_container_type(Dictionary &r_dict, const String &p_key, const Conta
 	return true;
 }
 
+Variant _from_native(const Variant &p_variant, bool p_full_objects, int p_depth);
+
 Variant object_from_native(const Variant &p_variant, bool p_full_objects, int p_depth) {
 	ERR_FAIL_COND_V(!p_full_objects, Variant());
 	ERR_FAIL_COND_V_MSG(p_depth > JSON::MAX_DEPTH, Variant(), "Variant is too deep. Bailing.");
@@ -201,9 +206,33 @@ Variant object_from_native(const Variant &p_variant, bool p_full_objects, int p_
 		return Variant();
 	}
 	ERR_FAIL_COND_V(!ClassDB::can_instantiate(obj->get_class()), Variant());
-	// Objects are written with their stored properties, which objects
-	// list once the class registry binds properties.
-	ERR_FAIL_V_MSG(Variant(), "Objects cannot be converted: their stored properties cannot be listed.");
+
+	Array props;
+	List<PropertyInfo> list;
+	obj->get_property_list(&list);
+	for (const PropertyInfo &pi : list) {
+		if (!(pi.usage & PROPERTY_USAGE_STORAGE)) {
+			continue;
+		}
+		Variant value;
+		if (pi.name == "script") {
+			// A script travels as its resource path, never as an object.
+			const Variant script = obj->get_script();
+			if (script.get_type() != Variant::NIL) {
+				const String path = script_path(script);
+				ERR_FAIL_COND_V_MSG(path.is_empty() || !path.begins_with("res://"), Variant(), "Failed to encode a path to a custom script.");
+				value = path;
+			}
+		} else {
+			value = obj->get(pi.name);
+		}
+		props.push_back(pi.name);
+		props.push_back(_from_native(value, true, p_depth + 1));
+	}
+	Dictionary ret;
+	ret["type"] = obj->get_class();
+	ret["props"] = props;
+	return ret;
 }
 
 Variant _from_native(const Variant &p_variant, bool p_full_objects, int p_depth) {
@@ -532,10 +561,26 @@ Variant tagged_to_native(const Dictionary &dict, bool p_allow_objects, int p_dep
 	const Array props = dict["props"];
 	ERR_FAIL_COND_V(props.size() % 2 != 0, Variant());
 	ERR_FAIL_COND_V(!ClassDB::can_instantiate(tag), Variant());
-	// Objects are rebuilt by setting their properties by name, which the
-	// class registry offers once it binds properties.
-	ERR_FAIL_V_MSG(Variant(), "Objects cannot be converted: their properties cannot be set.");
-	return Variant();
+	Object *obj = ClassDB::instantiate(tag);
+	ERR_FAIL_NULL_V(obj, Variant());
+	// The result holds the object from here on (a counted object by
+	// reference), so an early return releases a counted one.
+	RefCounted *counted = dynamic_cast<RefCounted *>(obj);
+	const Variant ret = counted ? Variant(Ref<RefCounted>(counted)) : Variant(obj);
+	for (int i = 0; i < props.size() / 2; i++) {
+		const StringName name = props[i * 2];
+		const Variant value = _to_native(props[i * 2 + 1], true, p_depth + 1);
+		if (name == StringName("script") && value.get_type() != Variant::NIL) {
+			const String path = value;
+			if (!counted) {
+				memdelete(obj);
+			}
+			// No script loads before resources exist: every path is unknown.
+			ERR_FAIL_V_MSG(Variant(), vformat("Invalid script path \"%s\".", path));
+		}
+		obj->set(name, value);
+	}
+	return ret;
 }
 
 Variant string_to_native(const String &s) {

@@ -800,6 +800,8 @@ Error decode_variant(Variant &r_variant, const uint8_t *p_buffer, int p_len, int
 	Variant value;
 	const Error err = dec.decode(value, p_depth);
 	if (err != OK) {
+		value = Variant();
+		dec.delete_made_objects();
 		return err;
 	}
 	r_variant = value;

@@ -6,6 +6,8 @@
 
 #include "core/io/marshalls.h"
 #include "core/math/math_defs.h"
+#include "core/object/object_id.h"
+#include "core/templates/local_vector.h"
 
 class String;
 class Variant;
@@ -41,8 +43,12 @@ struct VariantDecoder {
 	int64_t left = 0;
 	int64_t used = 0;
 	bool allow_objects = false;
+	// Objects without a reference count built so far: nothing owns them
+	// until the whole value is handed out, so a failed decode deletes them.
+	LocalVector<ObjectID> made_plain_objects;
 
 	Error decode(Variant &r_value, int p_depth);
+	void delete_made_objects();
 
 	Error need(int64_t p_bytes) const;
 	// The take_* calls assume the caller checked the bytes are there.

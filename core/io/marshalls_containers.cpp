@@ -6,6 +6,8 @@
 #include "core/io/encoded_object_as_id.h"
 #include "core/io/marshalls_codec.h"
 #include "core/object/class_db.h"
+#include "core/object/method_info.h"
+#include "core/templates/list.h"
 #include "core/string/ustring.h"
 #include "core/variant/array.h"
 #include "core/variant/container_type_validate.h"
@@ -111,10 +113,35 @@ Error take_container_type(VariantDecoder &p_dec, uint32_t p_kind, ContainerTypeI
 	return ERR_BUG;
 }
 
+// The stored properties of a fully encoded object, applied by name.
+Error decode_object_properties(VariantDecoder &p_dec, Object *p_obj, int p_depth) {
+	ERR_FAIL_COND_V(p_dec.left < 4, ERR_INVALID_DATA);
+	const int32_t count = int32_t(p_dec.take_u32());
+	for (int32_t i = 0; i < count; i++) {
+		String name;
+		Error err = p_dec.take_string(name);
+		if (err != OK) {
+			return err;
+		}
+		Variant value;
+		err = p_dec.decode(value, p_depth + 1);
+		if (err != OK) {
+			return err;
+		}
+		if (name == "script" && value.get_type() != Variant::NIL) {
+			ERR_FAIL_COND_V_MSG(value.get_type() != Variant::STRING, ERR_INVALID_DATA, "Invalid value for \"script\" property, expected script path as String.");
+			const String path = value;
+			// No script loads before resources exist: every path is unknown.
+			ERR_FAIL_V_MSG(ERR_INVALID_DATA, vformat("Invalid script path \"%s\".", path));
+		}
+		p_obj->set(name, value);
+	}
+	return OK;
+}
+
 } // namespace
 
 Error encode_object(VariantEncoder &p_enc, const Variant &p_value, int p_depth) {
-	(void)p_depth;
 	Object *obj = p_value.get_validated_object();
 	if (!obj) {
 		// Freed or absent: a bare Nil, in both forms.
@@ -127,9 +154,41 @@ Error encode_object(VariantEncoder &p_enc, const Variant &p_value, int p_depth) 
 		return OK;
 	}
 	ERR_FAIL_COND_V(!ClassDB::can_instantiate(obj->get_class()), ERR_INVALID_PARAMETER);
-	// The full form lists the object's stored properties; objects answer for
-	// their property lists once the class registry binds properties.
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Objects cannot be encoded in full: their stored properties cannot be listed.");
+
+	p_enc.put_u32(uint32_t(Variant::OBJECT));
+	p_enc.put_string(obj->get_class());
+	List<PropertyInfo> props;
+	obj->get_property_list(&props);
+	uint32_t stored = 0;
+	for (const PropertyInfo &pi : props) {
+		if (pi.usage & PROPERTY_USAGE_STORAGE) {
+			stored++;
+		}
+	}
+	p_enc.put_u32(stored);
+	for (const PropertyInfo &pi : props) {
+		if (!(pi.usage & PROPERTY_USAGE_STORAGE)) {
+			continue;
+		}
+		p_enc.put_string(pi.name);
+		Variant value;
+		if (pi.name == "script") {
+			// A script travels as its resource path, never as an object.
+			const Variant script = obj->get_script();
+			if (script.get_type() != Variant::NIL) {
+				const String path = script_resource_path(script);
+				ERR_FAIL_COND_V_MSG(!is_script_path(path), ERR_UNAVAILABLE, "Failed to encode a path to a custom script.");
+				value = path;
+			}
+		} else {
+			value = obj->get(pi.name);
+		}
+		const Error err = p_enc.put_nested(value, p_depth + 1);
+		if (err != OK) {
+			return err;
+		}
+	}
+	return OK;
 }
 
 Error encode_array(VariantEncoder &p_enc, const Variant &p_value, int p_depth) {
@@ -181,7 +240,6 @@ Error encode_dictionary(VariantEncoder &p_enc, const Variant &p_value, int p_dep
 }
 
 Error decode_object(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, int p_depth) {
-	(void)p_depth;
 	if (p_header & HEADER_FLAG_OBJECT_AS_ID) {
 		ERR_FAIL_COND_V(p_dec.left < 8, ERR_INVALID_DATA);
 		const ObjectID id = ObjectID(p_dec.take_u64());
@@ -207,10 +265,37 @@ Error decode_object(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, 
 		return OK;
 	}
 	ERR_FAIL_COND_V(!ClassDB::can_instantiate(class_name), ERR_INVALID_DATA);
-	// Building an object needs its properties set by name, which the class
-	// registry offers once it binds properties.
-	ERR_FAIL_V_MSG(ERR_UNAVAILABLE, "Objects cannot be decoded in full: their properties cannot be set.");
-	return ERR_UNAVAILABLE;
+	Object *obj = ClassDB::instantiate(class_name);
+	ERR_FAIL_NULL_V(obj, ERR_UNAVAILABLE);
+	// A counted object is held by reference from here on; any other object is
+	// deleted again if the rest of the input fails, never handed out half set.
+	Variant holder;
+	RefCounted *counted = dynamic_cast<RefCounted *>(obj);
+	if (counted) {
+		holder = Ref<RefCounted>(counted);
+	}
+	const Error result = decode_object_properties(p_dec, obj, p_depth);
+	if (result != OK) {
+		if (!counted) {
+			memdelete(obj);
+		}
+		return result;
+	}
+	if (!counted) {
+		p_dec.made_plain_objects.push_back(obj->get_instance_id());
+	}
+	r_value = counted ? holder : Variant(obj);
+	return OK;
+}
+
+void VariantDecoder::delete_made_objects() {
+	for (const ObjectID &id : made_plain_objects) {
+		Object *obj = ObjectDB::get_instance(id);
+		if (obj) {
+			memdelete(obj);
+		}
+	}
+	made_plain_objects.clear();
 }
 
 Error decode_array(VariantDecoder &p_dec, uint32_t p_header, Variant &r_value, int p_depth) {

@@ -103,6 +103,11 @@ private:
 	bool _solve(Point *begin_point, Point *end_point, bool p_allow_partial_path);
 
 protected:
+	static void _bind_methods();
+	// The two-argument path forms scripts written for older releases call.
+	Vector<Vector3> _get_point_path_compat(int64_t p_from_id, int64_t p_to_id) { return get_point_path(p_from_id, p_to_id, false); }
+	Vector<int64_t> _get_id_path_compat(int64_t p_from_id, int64_t p_to_id) { return get_id_path(p_from_id, p_to_id, false); }
+
 	virtual bool _filter_neighbor(int64_t p_from_id, int64_t p_neighbor_id);
 	virtual real_t _estimate_cost(int64_t p_from_id, int64_t p_end_id);
 	virtual real_t _compute_cost(int64_t p_from_id, int64_t p_to_id);
@@ -156,6 +161,10 @@ class AStar2D : public RefCounted {
 	bool _solve(AStar3D::Point *begin_point, AStar3D::Point *end_point, bool p_allow_partial_path);
 
 protected:
+	static void _bind_methods();
+	Vector<Vector2> _get_point_path_compat(int64_t p_from_id, int64_t p_to_id) { return get_point_path(p_from_id, p_to_id, false); }
+	Vector<int64_t> _get_id_path_compat(int64_t p_from_id, int64_t p_to_id) { return get_id_path(p_from_id, p_to_id, false); }
+
 	virtual bool _filter_neighbor(int64_t p_from_id, int64_t p_neighbor_id);
 	virtual real_t _estimate_cost(int64_t p_from_id, int64_t p_end_id);
 	virtual real_t _compute_cost(int64_t p_from_id, int64_t p_to_id);

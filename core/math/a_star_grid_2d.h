@@ -114,6 +114,10 @@ private:
 	static real_t _heuristic(Heuristic p_heuristic, const Vector2i &p_from, const Vector2i &p_to);
 
 protected:
+	static void _bind_methods();
+	Vector<Vector2> _get_point_path_compat(const Vector2i &p_from, const Vector2i &p_to) { return get_point_path(p_from, p_to, false); }
+	Array _get_id_path_compat(const Vector2i &p_from, const Vector2i &p_to) { return get_id_path(p_from, p_to, false); }
+
 	virtual real_t _estimate_cost(const Vector2i &p_from_id, const Vector2i &p_end_id);
 	virtual real_t _compute_cost(const Vector2i &p_from_id, const Vector2i &p_to_id);
 

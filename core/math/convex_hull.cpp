@@ -101,6 +101,124 @@ struct Ratio64 {
 	}
 };
 
+// Signed 128-bit values live in unsigned __int128 as two's complement, so
+// that sums and products wrap instead of overflowing.
+bool is_negative(uint128 v) {
+	return int64_t(uint64_t(v >> 64)) < 0;
+}
+
+int sign_of(uint128 v) {
+	return is_negative(v) ? -1 : (v == 0 ? 0 : 1);
+}
+
+uint128 from_int64(int64_t v) {
+	return uint128(__int128(v));
+}
+
+// The exact product of two signed 64-bit values.
+uint128 mul_signed(int64_t a, int64_t b) {
+	return uint128(__int128(a) * __int128(b));
+}
+
+// High words first, then low: -1, 0 or +1.
+int ucmp(uint128 a, uint128 b) {
+	return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// A float from a signed 128-bit value, word by word.
+real_t to_real(uint128 v) {
+	if (is_negative(v)) {
+		return -to_real(uint128(0) - v);
+	}
+	return real_t(uint64_t(v >> 64)) * real_t(18446744073709551616.0) + real_t(uint64_t(v));
+}
+
+// The full 256-bit product of two unsigned 128-bit values.
+void mul256(uint128 a, uint128 b, uint128 &r_high, uint128 &r_low) {
+	const uint64_t a0 = uint64_t(a), a1 = uint64_t(a >> 64);
+	const uint64_t b0 = uint64_t(b), b1 = uint64_t(b >> 64);
+	const uint128 p00 = uint128(a0) * b0;
+	const uint128 p01 = uint128(a0) * b1;
+	const uint128 p10 = uint128(a1) * b0;
+	const uint128 p11 = uint128(a1) * b1;
+	const uint128 mid = (p00 >> 64) + uint64_t(p01) + uint64_t(p10);
+	r_low = (mid << 64) | uint64_t(p00);
+	r_high = p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64);
+}
+
+// An exact fraction of 128-bit magnitudes, sign apart. is_int64 marks a
+// plain integer (the dot product of an input vertex), compared cheaply.
+struct Ratio128 {
+	uint128 numerator = 0;
+	uint128 denominator = 0;
+	int sign = 0;
+	bool is_int64 = false;
+
+	explicit Ratio128(int64_t v) {
+		sign = v > 0 ? 1 : (v < 0 ? -1 : 0);
+		numerator = v < 0 ? uint128(0) - from_int64(v) : uint128(v);
+		denominator = 1;
+		is_int64 = true;
+	}
+	Ratio128(uint128 p_numerator, uint128 p_denominator) {
+		sign = sign_of(p_numerator);
+		numerator = sign < 0 ? uint128(0) - p_numerator : p_numerator;
+		if (is_negative(p_denominator)) {
+			sign = -sign;
+			denominator = uint128(0) - p_denominator;
+		} else {
+			denominator = p_denominator;
+		}
+		is_int64 = false;
+	}
+
+	int compare(int64_t b) const {
+		if (is_int64) {
+			const int64_t a = sign * int64_t(uint64_t(numerator));
+			return a > b ? 1 : (a < b ? -1 : 0);
+		}
+		if (b > 0) {
+			if (sign <= 0) {
+				return -1;
+			}
+		} else if (b < 0) {
+			if (sign >= 0) {
+				return 1;
+			}
+			b = -b;
+		} else {
+			return sign;
+		}
+		return ucmp(numerator, denominator * uint128(b)) * sign;
+	}
+
+	int compare(const Ratio128 &b) const {
+		if (sign != b.sign) {
+			return sign - b.sign;
+		} else if (sign == 0) {
+			return 0;
+		}
+		if (is_int64) {
+			return -b.compare(sign * int64_t(uint64_t(numerator)));
+		}
+		uint128 nbd_high, nbd_low, dbn_high, dbn_low;
+		mul256(numerator, b.denominator, nbd_high, nbd_low);
+		mul256(denominator, b.numerator, dbn_high, dbn_low);
+		const int cmp = ucmp(nbd_high, dbn_high);
+		if (cmp) {
+			return cmp * sign;
+		}
+		return ucmp(nbd_low, dbn_low) * sign;
+	}
+};
+
+// A point with rational coordinates over one denominator.
+struct RationalPoint {
+	uint128 x = 0, y = 0, z = 0, denominator = 0;
+
+	real_t value(uint128 p_coord) const { return to_real(p_coord) / to_real(denominator); }
+};
+
 // A paged pool of hull records: pages of 4096, a free list, and every page
 // released at once with the pool (records hold no resources).
 template <typename T>
@@ -141,13 +259,29 @@ public:
 class ConvexHullInternal {
 public:
 	struct Edge;
+	struct Face;
 
 	struct Vertex {
 		Vertex *next = nullptr;
 		Vertex *prev = nullptr;
 		Edge *edges = nullptr;
+		Face *first_face = nullptr;
+		Face *last_face = nullptr;
+		RationalPoint exact;
 		IntPoint point;
 		int32_t mark = -1;
+
+		// Exact position along a normal: an integer for an input vertex, a
+		// fraction for one made by shrinking.
+		Ratio128 dot(const LongPoint &b) const {
+			if (point.index >= 0) {
+				return Ratio128(point.x * b.x + point.y * b.y + point.z * b.z);
+			}
+			return Ratio128(exact.x * from_int64(b.x) + exact.y * from_int64(b.y) + exact.z * from_int64(b.z), exact.denominator);
+		}
+
+		// Moves the shrink faces anchored at p_removed over to this vertex.
+		void receive_faces(Vertex *p_removed);
 	};
 
 	struct Edge {
@@ -155,12 +289,36 @@ public:
 		Edge *prev = nullptr;
 		Edge *reverse = nullptr;
 		Vertex *target = nullptr;
+		Face *face = nullptr;
 		int32_t mark = -1;
 
 		void link(Edge *n) {
 			next = n;
 			n->prev = this;
 		}
+	};
+
+	// A face plane of the hull being shrunk, moved inward as a whole.
+	struct Face {
+		Vertex *anchor = nullptr;
+		Face *next_same_anchor = nullptr;
+		IntPoint origin;
+		IntPoint span0;
+		IntPoint span1;
+
+		void init(Vertex *a, const Vertex *b, const Vertex *c) {
+			anchor = a;
+			origin = a->point;
+			span0 = b->point - a->point;
+			span1 = c->point - a->point;
+			if (a->last_face) {
+				a->last_face->next_same_anchor = this;
+			} else {
+				a->first_face = this;
+			}
+			a->last_face = this;
+		}
+		LongPoint normal() const { return cross(span0, span1); }
 	};
 
 	struct PartialHull {
@@ -180,6 +338,7 @@ public:
 	Vector3 offset;
 	HullPool<Vertex> vertex_pool;
 	HullPool<Edge> edge_pool;
+	HullPool<Face> face_pool;
 	LocalVector<Vertex *> sorted_vertices;
 	int32_t merge_mark = 0;
 	int axis_min = 0;
@@ -240,11 +399,32 @@ public:
 
 	Vector3 to_world(const Vertex *v) const {
 		Vector3 p;
-		p[axis_med] = real_t(v->point.x);
-		p[axis_max] = real_t(v->point.y);
-		p[axis_min] = real_t(v->point.z);
+		if (v->point.index >= 0) {
+			p[axis_med] = real_t(v->point.x);
+			p[axis_max] = real_t(v->point.y);
+			p[axis_min] = real_t(v->point.z);
+		} else {
+			p[axis_med] = v->exact.value(v->exact.x);
+			p[axis_max] = v->exact.value(v->exact.y);
+			p[axis_min] = v->exact.value(v->exact.z);
+		}
 		return p * scale + offset;
 	}
+
+	Vector3 to_hull_direction(const IntPoint &p) const {
+		Vector3 v;
+		v[axis_med] = real_t(p.x);
+		v[axis_max] = real_t(p.y);
+		v[axis_min] = real_t(p.z);
+		return v * scale;
+	}
+
+	Vector3 face_normal(const Face *f) const {
+		return to_hull_direction(f->span0).cross(to_hull_direction(f->span1)).normalized();
+	}
+
+	real_t shrink(real_t p_amount, real_t p_clamp_amount);
+	bool push_face_inward(Face *p_face, real_t p_amount, LocalVector<Vertex *> &r_stack);
 
 	Edge *find_min_cot_edge(bool p_ccw, const Vertex *p_start, const IntPoint &s, const LongPoint &rxs, const LongPoint &sxrxs, Ratio64 &r_min_cot) {
 		Edge *min_edge = nullptr;
@@ -904,6 +1084,361 @@ public:
 	}
 };
 
+void ConvexHullInternal::Vertex::receive_faces(Vertex *p_removed) {
+	if (last_face) {
+		last_face->next_same_anchor = p_removed->first_face;
+	} else {
+		first_face = p_removed->first_face;
+	}
+	if (p_removed->last_face) {
+		last_face = p_removed->last_face;
+	}
+	for (Face *f = p_removed->first_face; f; f = f->next_same_anchor) {
+		f->anchor = this;
+	}
+	p_removed->first_face = nullptr;
+	p_removed->last_face = nullptr;
+}
+
+real_t ConvexHullInternal::shrink(real_t p_amount, real_t p_clamp_amount) {
+	if (!start_vertex) {
+		return 0;
+	}
+	const int32_t stamp = --merge_mark;
+	LocalVector<Vertex *> stack;
+	start_vertex->mark = stamp;
+	stack.push_back(start_vertex);
+	LocalVector<Face *> faces;
+
+	// Collect the faces, and the volume and centroid from tetrahedra fanned
+	// out from a reference vertex (six times the volume, exact).
+	const IntPoint ref = start_vertex->point;
+	uint128 center_x = 0, center_y = 0, center_z = 0, volume = 0;
+	while (!stack.is_empty()) {
+		Vertex *v = stack[stack.size() - 1];
+		stack.resize(stack.size() - 1);
+		Edge *e = v->edges;
+		if (e) {
+			do {
+				if (e->target->mark != stamp) {
+					e->target->mark = stamp;
+					stack.push_back(e->target);
+				}
+				if (e->mark != stamp) {
+					Face *face = face_pool.alloc();
+					face->init(e->target, e->reverse->prev->target, v);
+					faces.push_back(face);
+					Edge *f = e;
+					Vertex *a = nullptr;
+					Vertex *b = nullptr;
+					do {
+						if (a && b) {
+							const int64_t vol = dot(v->point - ref, cross(a->point - ref, b->point - ref));
+							const IntPoint c = v->point + a->point + b->point + ref;
+							center_x += from_int64(vol * c.x);
+							center_y += from_int64(vol * c.y);
+							center_z += from_int64(vol * c.z);
+							volume += from_int64(vol);
+						}
+						f->mark = stamp;
+						f->face = face;
+						a = b;
+						b = f->target;
+						f = f->reverse->prev;
+					} while (f != e);
+				}
+				e = e->next;
+			} while (e != v->edges);
+		}
+	}
+
+	if (sign_of(volume) <= 0) {
+		return 0; // Flat, straight or a point: nothing to shrink.
+	}
+
+	Vector3 hull_center;
+	hull_center[axis_med] = to_real(center_x);
+	hull_center[axis_max] = to_real(center_y);
+	hull_center[axis_min] = to_real(center_z);
+	hull_center /= 4 * to_real(volume);
+	hull_center *= scale;
+
+	const uint32_t face_count = faces.size();
+	if (p_clamp_amount > 0) {
+		real_t min_dist = 3.4028235e38f;
+		for (uint32_t i = 0; i < face_count; i++) {
+			const real_t dist = face_normal(faces[i]).dot(to_hull_direction(faces[i]->origin) - hull_center);
+			if (dist < min_dist) {
+				min_dist = dist;
+			}
+		}
+		if (min_dist <= 0) {
+			return 0;
+		}
+		p_amount = MIN(p_amount, min_dist * p_clamp_amount);
+	}
+
+	// A fixed shuffle: reproducible, and no face order favoured.
+	uint32_t seed = 243703;
+	for (uint32_t i = 0; i < face_count; i++, seed = 1664525 * seed + 1013904223) {
+		SWAP(faces[i], faces[seed % face_count]);
+	}
+	for (uint32_t i = 0; i < face_count; i++) {
+		if (!push_face_inward(faces[i], p_amount, stack)) {
+			return -p_amount;
+		}
+	}
+	return p_amount;
+}
+
+bool ConvexHullInternal::push_face_inward(Face *p_face, real_t p_amount, LocalVector<Vertex *> &r_stack) {
+	Vector3 orig_shift = face_normal(p_face) * -p_amount;
+	for (int i = 0; i < 3; i++) {
+		if (scale[i] != 0) {
+			orig_shift[i] /= scale[i];
+		}
+	}
+	const IntPoint shift(quantise(orig_shift[axis_med]), quantise(orig_shift[axis_max]), quantise(orig_shift[axis_min]));
+	if (shift.is_zero()) {
+		return true;
+	}
+	const LongPoint normal = p_face->normal();
+	const int64_t orig_dot = dot(p_face->origin, normal);
+	const IntPoint shifted_origin = p_face->origin + shift;
+	const int64_t shifted_dot = dot(shifted_origin, normal);
+	if (shifted_dot >= orig_dot) {
+		return false;
+	}
+
+	// A first edge crossed by the moved plane, walking downhill (or uphill)
+	// from the face's anchor.
+	Edge *intersection = nullptr;
+	Edge *start_edge = p_face->anchor->edges;
+	Ratio128 opt_dot = p_face->anchor->dot(normal);
+	int cmp = opt_dot.compare(shifted_dot);
+	if (cmp >= 0) {
+		Edge *e = start_edge;
+		do {
+			const Ratio128 d = e->target->dot(normal);
+			if (d.compare(opt_dot) < 0) {
+				const int c = d.compare(shifted_dot);
+				opt_dot = d;
+				e = e->reverse;
+				start_edge = e;
+				if (c < 0) {
+					intersection = e;
+					break;
+				}
+				cmp = c;
+			}
+			e = e->prev;
+		} while (e != start_edge);
+		if (!intersection) {
+			return false;
+		}
+	} else {
+		Edge *e = start_edge;
+		do {
+			const Ratio128 d = e->target->dot(normal);
+			if (d.compare(opt_dot) > 0) {
+				cmp = d.compare(shifted_dot);
+				if (cmp >= 0) {
+					intersection = e;
+					break;
+				}
+				opt_dot = d;
+				e = e->reverse;
+				start_edge = e;
+			}
+			e = e->prev;
+		} while (e != start_edge);
+		if (!intersection) {
+			return true; // The moved plane misses the hull.
+		}
+	}
+
+	if (cmp == 0) {
+		Edge *e = intersection->reverse->next;
+		while (e->target->dot(normal).compare(shifted_dot) <= 0) {
+			e = e->next;
+			if (e == intersection->reverse) {
+				return true;
+			}
+		}
+	}
+
+	// Walk around the cut, replacing crossed edges' upper ends with exact
+	// new vertices and stitching the new face's edges.
+	Edge *first_intersection = nullptr;
+	Edge *face_edge = nullptr;
+	Edge *first_face_edge = nullptr;
+	while (true) {
+		if (cmp == 0) {
+			Edge *e = intersection->reverse->next;
+			start_edge = e;
+			while (true) {
+				if (e->target->dot(normal).compare(shifted_dot) >= 0) {
+					break;
+				}
+				intersection = e->reverse;
+				e = e->next;
+				if (e == start_edge) {
+					return true;
+				}
+			}
+		}
+
+		if (!first_intersection) {
+			first_intersection = intersection;
+		} else if (intersection == first_intersection) {
+			break;
+		}
+
+		const int prev_cmp = cmp;
+		Edge *prev_intersection = intersection;
+		Edge *prev_face_edge = face_edge;
+
+		Edge *e = intersection->reverse;
+		while (true) {
+			e = e->reverse->prev;
+			// Back where the search started: the structure is not a hull.
+			ERR_FAIL_COND_V(e == intersection->reverse, false);
+			cmp = e->target->dot(normal).compare(shifted_dot);
+			if (cmp >= 0) {
+				intersection = e;
+				break;
+			}
+		}
+
+		if (cmp > 0) {
+			Vertex *removed = intersection->target;
+			e = intersection->reverse;
+			if (e->prev == e) {
+				removed->edges = nullptr;
+			} else {
+				removed->edges = e->prev;
+				e->prev->link(e->next);
+				e->link(e);
+			}
+
+			const LongPoint n0 = intersection->face->normal();
+			const LongPoint n1 = intersection->reverse->face->normal();
+			const int64_t m00 = dot(p_face->span0, n0);
+			const int64_t m01 = dot(p_face->span1, n0);
+			const int64_t m10 = dot(p_face->span0, n1);
+			const int64_t m11 = dot(p_face->span1, n1);
+			const int64_t r0 = dot(intersection->face->origin - shifted_origin, n0);
+			const int64_t r1 = dot(intersection->reverse->face->origin - shifted_origin, n1);
+			const uint128 det = mul_signed(m00, m11) - mul_signed(m01, m10);
+			ERR_FAIL_COND_V(det == 0, false);
+
+			Vertex *v = vertex_pool.alloc();
+			v->point.index = -1;
+			v->mark = -1;
+			auto coord = [&](int32_t d0, int32_t d1, int32_t o) {
+				return mul_signed(d0 * r0, m11) - mul_signed(d0 * r1, m01) + mul_signed(d1 * r1, m00) - mul_signed(d1 * r0, m10) + det * from_int64(o);
+			};
+			v->exact.x = coord(p_face->span0.x, p_face->span1.x, shifted_origin.x);
+			v->exact.y = coord(p_face->span0.y, p_face->span1.y, shifted_origin.y);
+			v->exact.z = coord(p_face->span0.z, p_face->span1.z, shifted_origin.z);
+			v->exact.denominator = det;
+			v->point.x = quantise(v->exact.value(v->exact.x));
+			v->point.y = quantise(v->exact.value(v->exact.y));
+			v->point.z = quantise(v->exact.value(v->exact.z));
+			intersection->target = v;
+			v->edges = e;
+
+			r_stack.push_back(v);
+			r_stack.push_back(removed);
+			r_stack.push_back(nullptr);
+		}
+
+		if (cmp || prev_cmp || (prev_intersection->reverse->next->target != intersection->target)) {
+			face_edge = create_edge_pair(prev_intersection->target, intersection->target);
+			if (prev_cmp == 0) {
+				face_edge->link(prev_intersection->reverse->next);
+			}
+			if ((prev_cmp == 0) || prev_face_edge) {
+				prev_intersection->reverse->link(face_edge);
+			}
+			if (cmp == 0) {
+				intersection->reverse->prev->link(face_edge->reverse);
+			}
+			face_edge->reverse->link(intersection->reverse);
+		} else {
+			face_edge = prev_intersection->reverse->next;
+		}
+
+		if (prev_face_edge) {
+			if (prev_cmp > 0) {
+				face_edge->link(prev_face_edge->reverse);
+			} else if (face_edge != prev_face_edge->reverse) {
+				r_stack.push_back(prev_face_edge->target);
+				while (face_edge->next != prev_face_edge->reverse) {
+					Vertex *removed = face_edge->next->target;
+					destroy_edge_pair(face_edge->next);
+					r_stack.push_back(removed);
+				}
+				r_stack.push_back(nullptr);
+			}
+		}
+		face_edge->face = p_face;
+		face_edge->reverse->face = intersection->face;
+
+		if (!first_face_edge) {
+			first_face_edge = face_edge;
+		}
+	}
+
+	if (cmp > 0) {
+		first_face_edge->reverse->target = face_edge->target;
+		first_intersection->reverse->link(first_face_edge);
+		first_face_edge->link(face_edge->reverse);
+	} else if (first_face_edge != face_edge->reverse) {
+		r_stack.push_back(face_edge->target);
+		while (first_face_edge->next != face_edge->reverse) {
+			Vertex *removed = first_face_edge->next->target;
+			destroy_edge_pair(first_face_edge->next);
+			r_stack.push_back(removed);
+		}
+		r_stack.push_back(nullptr);
+	}
+
+	if (!r_stack.is_empty()) {
+		start_vertex = r_stack[0];
+	}
+
+	// Each group: a kept vertex, the vertices it replaces, null. Replaced
+	// vertices hand over their faces and lose their edges; their neighbours
+	// are queued as further groups.
+	uint32_t pos = 0;
+	while (pos < r_stack.size()) {
+		const uint32_t end = r_stack.size();
+		while (pos < end) {
+			Vertex *kept = r_stack[pos++];
+			bool deeper = false;
+			Vertex *removed;
+			while ((removed = r_stack[pos++]) != nullptr) {
+				kept->receive_faces(removed);
+				while (removed->edges) {
+					if (!deeper) {
+						deeper = true;
+						r_stack.push_back(kept);
+					}
+					r_stack.push_back(removed->edges->target);
+					destroy_edge_pair(removed->edges);
+				}
+			}
+			if (deeper) {
+				r_stack.push_back(nullptr);
+			}
+		}
+	}
+	r_stack.clear();
+	p_face->origin = shifted_origin;
+	return true;
+}
+
 int32_t number_vertex(ConvexHullInternal::Vertex *p_vertex, LocalVector<ConvexHullInternal::Vertex *> &r_list) {
 	if (p_vertex->mark < 0) {
 		p_vertex->mark = int32_t(r_list.size());
@@ -921,10 +1456,16 @@ real_t ConvexHullComputer::compute(const Vector3 *p_coords, int32_t p_count, rea
 	if (p_count < 1) {
 		return 0;
 	}
-	ERR_FAIL_COND_V_MSG(p_shrink > 0, -p_shrink, "Shrinking a convex hull is not available.");
-
 	ConvexHullInternal hull;
 	hull.build(p_coords, p_count);
+
+	real_t shift = 0;
+	if (p_shrink > 0) {
+		shift = hull.shrink(p_shrink, p_shrink_clamp);
+		if (shift < 0) {
+			return shift;
+		}
+	}
 
 	typedef ConvexHullInternal::Vertex IVertex;
 	typedef ConvexHullInternal::Edge IEdge;
@@ -987,7 +1528,7 @@ real_t ConvexHullComputer::compute(const Vector3 *p_coords, int32_t p_count, rea
 			} while (e != first_edge);
 		}
 	}
-	return 0;
+	return shift;
 }
 
 Error ConvexHullComputer::convex_hull(const Vector<Vector3> &p_points, Geometry3D::MeshData &r_mesh) {

@@ -39,9 +39,11 @@ public:
 	// One half-edge index per face.
 	LocalVector<int32_t> faces;
 
-	// Returns 0 (no shrinking asked for); shrinking is not available in this
-	// build and a positive p_shrink is refused with a report and a negative
-	// result, the arrays left empty.
+	// With p_shrink > 0 every face is moved inward by that distance (at most
+	// p_shrink_clamp times the least centre-to-face distance when the clamp is
+	// positive) and the hull recomputed exactly. Returns the distance applied,
+	// 0 when nothing was shrunk, or a negative value when a face could not be
+	// moved (the arrays are then left empty).
 	real_t compute(const Vector3 *p_coords, int32_t p_count, real_t p_shrink, real_t p_shrink_clamp);
 
 	// The hull as faces (corners clockwise seen from outside, outward planes),

@@ -204,8 +204,9 @@ int display_step_decimals(double p_step);
 // Next prime of the engine's table strictly above p_val; 0 (reported) past the end.
 uint32_t larger_prime(uint32_t p_val);
 
-// The process-wide random source and the functions that draw from it. It has
-// no lock: threads that draw in parallel keep a RandomPCG of their own.
+// The process-wide random source and the functions that draw from it. The
+// functions below serialise callers on one lock (scripts draw from any
+// thread); code that touches default_rand directly bypasses that lock.
 extern RandomPCG default_rand;
 void seed(uint64_t p_seed);
 void randomize();

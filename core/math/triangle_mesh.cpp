@@ -1,6 +1,8 @@
 #include "core/math/triangle_mesh.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
+#include "core/variant/variant.h"
 #include "core/templates/hash_map.h"
 
 #include <algorithm>
@@ -384,4 +386,37 @@ void TriangleMesh::get_indices(Vector<int> *r_triangles_indices) const {
 		w[i * 3 + 1] = triangles[i].indices[1];
 		w[i * 3 + 2] = triangles[i].indices[2];
 	}
+}
+
+Dictionary TriangleMesh::_intersect_segment_bind(const Vector3 &p_begin, const Vector3 &p_end) const {
+	Dictionary result;
+	Vector3 r_point;
+	Vector3 r_normal;
+	int32_t r_face_index = -1;
+	if (intersect_segment(p_begin, p_end, r_point, r_normal, nullptr, &r_face_index)) {
+		result["position"] = r_point;
+		result["normal"] = r_normal;
+		result["face_index"] = r_face_index;
+	}
+	return result;
+}
+
+Dictionary TriangleMesh::_intersect_ray_bind(const Vector3 &p_begin, const Vector3 &p_dir) const {
+	Dictionary result;
+	Vector3 r_point;
+	Vector3 r_normal;
+	int32_t r_face_index = -1;
+	if (intersect_ray(p_begin, p_dir, r_point, r_normal, nullptr, &r_face_index)) {
+		result["position"] = r_point;
+		result["normal"] = r_normal;
+		result["face_index"] = r_face_index;
+	}
+	return result;
+}
+
+void TriangleMesh::_bind_methods() {
+	ClassDB::bind_method("create_from_faces", &TriangleMesh::create_from_faces);
+	ClassDB::bind_method("get_faces", &TriangleMesh::get_faces);
+	ClassDB::bind_method("intersect_segment", &TriangleMesh::_intersect_segment_bind);
+	ClassDB::bind_method("intersect_ray", &TriangleMesh::_intersect_ray_bind);
 }

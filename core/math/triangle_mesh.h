@@ -10,6 +10,7 @@
 #include "core/object/ref_counted.h"
 #include "core/templates/local_vector.h"
 #include "core/templates/vector.h"
+#include "core/variant/dictionary.h"
 
 class TriangleMesh : public RefCounted {
 	VXCLASS(TriangleMesh, RefCounted);
@@ -47,6 +48,13 @@ private:
 	// false from p_leaf ends the walk.
 	template <typename Test>
 	bool _walk(const Test &p_test) const;
+
+protected:
+	static void _bind_methods();
+	// The script forms: "position", "normal" and "face_index" of the hit, or
+	// an empty Dictionary.
+	Dictionary _intersect_segment_bind(const Vector3 &p_begin, const Vector3 &p_end) const;
+	Dictionary _intersect_ray_bind(const Vector3 &p_begin, const Vector3 &p_dir) const;
 
 public:
 	bool is_valid() const { return valid; }

@@ -7,9 +7,28 @@ ClassDB::APIType ClassDB::registration_api = ClassDB::API_CORE;
 // Which lock the calling thread holds: 0 none, 1 read, 2 write.
 static thread_local uint32_t class_db_lock_state = 0;
 
+// The table lives until the process ends: bound methods are released by
+// ClassDB::cleanup, never by an exit-time destructor, so programs that never
+// reach the engine's shutdown (tests, tools) keep them reachable instead of
+// leaking them, and no destructor runs after the interned names are gone.
 HashMap<StringName, ClassDB::ClassEntry> &ClassDB::_classes() {
-	static HashMap<StringName, ClassEntry> classes;
-	return classes;
+	static HashMap<StringName, ClassEntry> *classes = memnew((HashMap<StringName, ClassEntry>));
+	return *classes;
+}
+
+void ClassDB::_release_method_binds(HashMap<StringName, ClassEntry> &p_classes) {
+	for (KeyValue<StringName, ClassEntry> &kv : p_classes) {
+		for (KeyValue<StringName, MethodBind *> &m : kv.value.method_map) {
+			_destroy_bind(m.value);
+		}
+		kv.value.method_map.clear();
+		for (KeyValue<StringName, LocalVector<MethodBind *>> &c : kv.value.compatibility_method_map) {
+			for (MethodBind *bind : c.value) {
+				_destroy_bind(bind);
+			}
+		}
+		kv.value.compatibility_method_map.clear();
+	}
 }
 
 std::shared_mutex &ClassDB::_lock() {
@@ -411,16 +430,7 @@ void ClassDB::_destroy_bind(MethodBind *p_bind) {
 
 void ClassDB::cleanup() {
 	HashMap<StringName, ClassEntry> &classes = _classes();
-	for (KeyValue<StringName, ClassEntry> &kv : classes) {
-		for (KeyValue<StringName, MethodBind *> &m : kv.value.method_map) {
-			_destroy_bind(m.value);
-		}
-		for (KeyValue<StringName, LocalVector<MethodBind *>> &c : kv.value.compatibility_method_map) {
-			for (MethodBind *bind : c.value) {
-				_destroy_bind(bind);
-			}
-		}
-	}
+	_release_method_binds(classes);
 	classes.clear();
 	_resource_extension_classes().clear();
 	_class_fallbacks().clear();

@@ -126,6 +126,8 @@ private:
 	static MethodBind *_bind_vararg_method(MethodBind *p_bind, const StringName &p_name, const Vector<Variant> &p_default_args, bool p_compatibility);
 	static void _bind_method_custom(const StringName &p_class, MethodBind *p_method, bool p_compatibility);
 	static void _destroy_bind(MethodBind *p_bind);
+	// Destroys every bound method of the table (the entries stay).
+	static void _release_method_binds(HashMap<StringName, ClassEntry> &p_classes);
 
 public:
 	static void _add_class(VXType &p_type, const VXType *p_super_type);

@@ -78,10 +78,8 @@ Error CallQueue::push_callablep(const Callable &p_callable, const Variant **p_ar
 		_unlock();
 		return ERR_OUT_OF_MEMORY;
 	}
-	Message *msg = memnew_placement(_slot(uint32_t(room_needed)), Message);
-	msg->callable = p_callable;
-	msg->count = int16_t(p_argcount);
-	msg->type = TYPE_CALL;
+	// Copy-constructed in place: one reference taken, none dropped.
+	Message *msg = ::new (_slot(uint32_t(room_needed))) Message{ p_callable, TYPE_CALL, int16_t(p_argcount) };
 	if (p_show_error) {
 		msg->type |= FLAG_REPORT_ERROR;
 	}
@@ -156,7 +154,7 @@ Error CallQueue::push_notification(Object *p_object, int p_notification) {
 	return push_notification(p_object->get_instance_id(), p_notification);
 }
 
-void CallQueue::_call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error) {
+void CallQueue::_call_function(const Callable &p_callable, Object *p_target, const Variant *p_args, int p_argcount, bool p_show_error) {
 	const Variant **argptrs = nullptr;
 	if (p_argcount) {
 		argptrs = static_cast<const Variant **>(alloca(sizeof(Variant *) * p_argcount));
@@ -165,8 +163,13 @@ void CallQueue::_call_function(const Callable &p_callable, const Variant *p_args
 		}
 	}
 	Callable::CallError ce;
-	Variant ret;
-	p_callable.callp(argptrs, p_argcount, ret, ce);
+	if (p_target && p_callable.is_standard()) {
+		// The flush resolved the target already.
+		const Variant ret = p_target->callp(p_callable.get_method(), argptrs, p_argcount, ce);
+	} else {
+		Variant ret;
+		p_callable.callp(argptrs, p_argcount, ret, ce);
+	}
 	if (p_show_error && ce.error != Callable::CallError::CALL_OK) {
 		ERR_PRINT("Error calling deferred method: " + Variant::get_callable_error_text(p_callable, argptrs, p_argcount, ce) + ".");
 	}
@@ -201,7 +204,7 @@ Error CallQueue::flush() {
 		switch (message->type & TYPE_MASK) {
 			case TYPE_CALL: {
 				if (target || (message->type & FLAG_ALLOW_NULL_TARGET)) {
-					_call_function(message->callable, args, message->count, message->type & FLAG_REPORT_ERROR);
+					_call_function(message->callable, target, args, message->count, message->type & FLAG_REPORT_ERROR);
 				}
 			} break;
 			case TYPE_NOTIFICATION: {

@@ -65,7 +65,7 @@ private:
 	// when the queue is full.
 	bool _reserve(uint32_t p_room);
 	Message *_slot(uint32_t p_room);
-	void _call_function(const Callable &p_callable, const Variant *p_args, int p_argcount, bool p_show_error);
+	void _call_function(const Callable &p_callable, Object *p_target, const Variant *p_args, int p_argcount, bool p_show_error);
 	void _clear_from_cursor();
 
 public:

@@ -12,6 +12,7 @@ class Array;
 
 enum PropertyHint {
 	PROPERTY_HINT_NONE = 0,
+	PROPERTY_HINT_ENUM = 2,
 	PROPERTY_HINT_RESOURCE_TYPE = 17,
 };
 

@@ -61,6 +61,7 @@ Object::Object(bool p_reference) {
 Object::~Object() {
 	if (is_emitting()) {
 		ERR_PRINT(vformat("Object '%s' was freed or unreferenced while a signal is being emitted from it. Try connecting to the signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object is a Node) to avoid this error and potential crashes.", to_string()));
+		EmissionFrame::mark_freed(this);
 	}
 	_disconnect_all_on_destruction();
 	if (object_id.is_valid()) {
@@ -68,6 +69,18 @@ Object::~Object() {
 		object_id = ObjectID();
 	}
 	deletion_allowed = true;
+	// The count is read again after each callback: a free callback may drop
+	// other bindings.
+	for (uint32_t i = 0; i < binding_count; i++) {
+		if (_instance_bindings[i].free_callback) {
+			_instance_bindings[i].free_callback(_instance_bindings[i].token, this, _instance_bindings[i].binding);
+		}
+	}
+	if (_instance_bindings) {
+		Memory::free_static(_instance_bindings, false);
+		_instance_bindings = nullptr;
+		binding_count = 0;
+	}
 	if (signal_lock) {
 		memdelete(signal_lock);
 		signal_lock = nullptr;
@@ -172,6 +185,92 @@ String Object::to_string() {
 		}
 	}
 	return to_string_default();
+}
+
+void Object::set_instance_binding(void *p_token, void *p_binding, const InstanceBindingCallbacks *p_callbacks) {
+	// Only the creator of a fresh object calls this: no lock.
+	if (_instance_bindings == nullptr) {
+		_instance_bindings = static_cast<InstanceBinding *>(Memory::alloc_static(sizeof(InstanceBinding), false));
+		ERR_FAIL_NULL(_instance_bindings);
+		memnew_placement(_instance_bindings, InstanceBinding);
+		binding_count = 1;
+	} else {
+		ERR_FAIL_COND(_instance_bindings != nullptr && _instance_bindings[0].binding != nullptr);
+	}
+	_instance_bindings[0].binding = p_binding;
+	_instance_bindings[0].token = p_token;
+	_instance_bindings[0].free_callback = p_callbacks ? p_callbacks->free_callback : nullptr;
+	_instance_bindings[0].reference_callback = p_callbacks ? p_callbacks->reference_callback : nullptr;
+}
+
+void *Object::fetch_instance_binding(void *p_token, const InstanceBindingCallbacks *p_callbacks) {
+	MutexLock lock(binding_lock);
+	for (uint32_t i = 0; i < binding_count; i++) {
+		if (_instance_bindings[i].token == p_token) {
+			if (_instance_bindings[i].binding) {
+				return _instance_bindings[i].binding;
+			}
+			break;
+		}
+	}
+	if (p_callbacks == nullptr) {
+		return nullptr;
+	}
+	// Capacity is the next power of two of the count.
+	const uint32_t capacity = binding_count ? next_power_of_2(binding_count) : 0;
+	if (binding_count == 0 || next_power_of_2(binding_count + 1) > capacity) {
+		const uint32_t new_capacity = next_power_of_2(binding_count + 1);
+		InstanceBinding *grown = static_cast<InstanceBinding *>(Memory::realloc_static(_instance_bindings, sizeof(InstanceBinding) * new_capacity, false));
+		ERR_FAIL_NULL_V(grown, nullptr);
+		_instance_bindings = grown;
+	}
+	InstanceBinding &record = _instance_bindings[binding_count];
+	memnew_placement(&record, InstanceBinding);
+	record.token = p_token;
+	record.free_callback = p_callbacks->free_callback;
+	record.reference_callback = p_callbacks->reference_callback;
+	record.binding = p_callbacks->create_callback ? p_callbacks->create_callback(p_token, this) : nullptr;
+	binding_count++;
+	return record.binding;
+}
+
+bool Object::holds_instance_binding(void *p_token) const {
+	MutexLock lock(binding_lock);
+	for (uint32_t i = 0; i < binding_count; i++) {
+		if (_instance_bindings[i].token == p_token) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void Object::drop_instance_binding(void *p_token) {
+	MutexLock lock(binding_lock);
+	for (uint32_t i = 0; i < binding_count; i++) {
+		if (_instance_bindings[i].token != p_token) {
+			continue;
+		}
+		if (_instance_bindings[i].free_callback) {
+			_instance_bindings[i].free_callback(p_token, this, _instance_bindings[i].binding);
+		}
+		for (uint32_t j = i + 1; j < binding_count; j++) {
+			_instance_bindings[j - 1] = _instance_bindings[j];
+		}
+		_instance_bindings[binding_count - 1] = InstanceBinding();
+		binding_count--;
+		return;
+	}
+}
+
+bool Object::notify_instance_bindings_of_reference(bool p_reference) {
+	MutexLock lock(binding_lock);
+	bool keep = false;
+	for (uint32_t i = 0; i < binding_count; i++) {
+		if (_instance_bindings[i].reference_callback && !_instance_bindings[i].reference_callback(_instance_bindings[i].token, _instance_bindings[i].binding, p_reference)) {
+			keep = true;
+		}
+	}
+	return !keep;
 }
 
 String Object::tr(const StringName &p_message, const StringName &) const {

@@ -141,11 +141,40 @@ public:
 		Connection(const Variant &p_variant);
 	};
 
+	// What a native extension library passes to wrap an object: how to make,
+	// free and reference-count its binding.
+	struct InstanceBindingCallbacks {
+		void *(*create_callback)(void *p_token, void *p_instance) = nullptr;
+		void (*free_callback)(void *p_token, void *p_instance, void *p_binding) = nullptr;
+		bool (*reference_callback)(void *p_token, void *p_binding, bool p_reference) = nullptr;
+	};
+
 private:
+	struct InstanceBinding {
+		void *binding = nullptr;
+		void *token = nullptr;
+		void (*free_callback)(void *p_token, void *p_instance, void *p_binding) = nullptr;
+		bool (*reference_callback)(void *p_token, void *p_binding, bool p_reference) = nullptr;
+	};
+
 	struct SignalSlot {
 		int32_t reference_count = 0;
 		Connection conn;
 		List<Connection>::Element *cE = nullptr;
+	};
+
+	// The emissions running on this thread, innermost first. An object that
+	// is destroyed marks its own frames, so an emission never writes an
+	// emitter that one of its connections freed.
+	struct EmissionFrame {
+		static thread_local EmissionFrame *top;
+		EmissionFrame *previous;
+		const Object *emitter;
+		bool emitter_freed = false;
+		explicit EmissionFrame(const Object *p_emitter) :
+				previous(top), emitter(p_emitter) { top = this; }
+		~EmissionFrame() { top = previous; }
+		static void mark_freed(const Object *p_object);
 	};
 
 	struct SignalEntry {
@@ -175,6 +204,9 @@ private:
 	HashMap<StringName, Variant *> meta_property_index;
 	mutable const VXType *vxtype_cache = nullptr;
 	StringName translation_domain_name;
+	mutable BinaryMutex binding_lock;
+	InstanceBinding *_instance_bindings = nullptr;
+	uint32_t binding_count = 0;
 
 	void _construct_object(bool p_reference);
 
@@ -280,6 +312,15 @@ public:
 	String tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context = StringName()) const;
 	virtual StringName get_translation_domain() const { return translation_domain_name; }
 	virtual void set_translation_domain(const StringName &p_domain) { translation_domain_name = p_domain; }
+
+	// Instance bindings of native extension libraries, one per library token.
+	void set_instance_binding(void *p_token, void *p_binding, const InstanceBindingCallbacks *p_callbacks);
+	void *fetch_instance_binding(void *p_token, const InstanceBindingCallbacks *p_callbacks);
+	bool holds_instance_binding(void *p_token) const;
+	void drop_instance_binding(void *p_token);
+	// Tells every binding that a reference was taken or dropped; false when
+	// one of them wants the object kept alive.
+	bool notify_instance_bindings_of_reference(bool p_reference);
 
 	// Script attachment.
 	void set_script(const Variant &p_script);

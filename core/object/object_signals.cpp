@@ -69,6 +69,16 @@ public:
 
 } // namespace
 
+thread_local Object::EmissionFrame *Object::EmissionFrame::top = nullptr;
+
+void Object::EmissionFrame::mark_freed(const Object *p_object) {
+	for (EmissionFrame *f = top; f; f = f->previous) {
+		if (f->emitter == p_object) {
+			f->emitter_freed = true;
+		}
+	}
+}
+
 bool Object::Connection::operator<(const Connection &p_conn) const {
 	if (signal == p_conn.signal) {
 		return callable < p_conn.callable;
@@ -267,11 +277,11 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		}
 	}
 
-	// The emitter may be freed by one of its own connections: from then on
-	// it is only named by its id and never touched again.
-	const ObjectID self_id = get_instance_id();
+	// The emitter may be freed by one of its own connections: its destructor
+	// marks this frame, and from then on the emitter is never touched again.
+	EmissionFrame frame(this);
 	bool holds_reference = false;
-	auto alive = [&]() { return holds_reference || ObjectDB::get_instance(self_id) == this; };
+	auto alive = [&]() { return !frame.emitter_freed; };
 
 	for (int i = 0; i < slot_count; i++) {
 		if (flags[i] & CONNECT_ONE_SHOT) {
@@ -289,8 +299,16 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 	Error err = OK;
 	for (int i = 0; i < slot_count; i++) {
 		const Callable &callable = callables[i];
-		if (!callable.is_valid()) {
-			continue; // Its target was freed, possibly by an earlier call.
+		// A standard target is resolved once and called directly; a method it
+		// does not have is found out by the call itself (see below).
+		Object *target = nullptr;
+		if (callable.is_standard() && !(flags[i] & CONNECT_DEFERRED)) {
+			target = callable.get_object();
+			if (target == nullptr) {
+				continue; // Its target was freed, possibly by an earlier call.
+			}
+		} else if (!callable.is_valid()) {
+			continue;
 		}
 		const Variant **args = p_args;
 		int argc = p_argcount;
@@ -328,15 +346,24 @@ Error Object::emit_signalp(const StringName &p_name, const Variant **p_args, int
 		}
 		Callable::CallError ce;
 		Variant ret;
-		callable.callp(args, argc, ret, ce);
+		bool skipped = false;
+		if (target) {
+			const StringName method = callable.get_method();
+			ret = target->callp(method, args, argc, ce);
+			// A connection to a method its target lacks is passed over in
+			// silence, as an invalid Callable is.
+			skipped = ce.error == Callable::CallError::CALL_METHOD_NOT_FOUND && ObjectDB::get_instance(callable.get_object_id()) == target && !target->has_method(method);
+		} else {
+			callable.callp(args, argc, ret, ce);
+		}
 		if (emitter_alive) {
 			emitter_alive = alive();
 			if (emitter_alive) {
 				emission_depth.fetch_sub(1, std::memory_order_acq_rel);
 			}
 		}
-		if (ce.error != Callable::CallError::CALL_OK) {
-			Object *target = callable.get_object();
+		if (ce.error != Callable::CallError::CALL_OK && !skipped) {
+			target = callable.get_object();
 			if (ce.error == Callable::CallError::CALL_METHOD_NOT_FOUND && target && !ClassDB::class_exists(target->get_class_name())) {
 				// An object whose class is not registered yet: stay silent.
 			} else {

@@ -35,6 +35,7 @@ bool RefCounted::reference() {
 		if (instance) {
 			instance->on_reference_added();
 		}
+		notify_instance_bindings_of_reference(true);
 	}
 	return true;
 }
@@ -50,6 +51,9 @@ bool RefCounted::unreference() {
 	ScriptInstance *instance = get_script_instance();
 	if (instance && !instance->on_reference_dropped()) {
 		die = false; // The script language keeps it alive.
+	}
+	if (!notify_instance_bindings_of_reference(false)) {
+		die = false; // A binding keeps it alive.
 	}
 	pending_release.fetch_sub(1, std::memory_order_acq_rel);
 	if (!die) {

@@ -90,6 +90,8 @@ private:
 	}
 
 	void _insert_metadata(uint32_t p_hash, uint32_t p_element_idx) {
+		// Growth keeps a free slot; in a full table the probe would not end.
+		DEV_ASSERT(_size <= capacity);
 		uint32_t meta_idx = p_hash & capacity;
 		if (metadata[meta_idx].hash == EMPTY_HASH) {
 			metadata[meta_idx] = HashMapData{ p_hash, p_element_idx };

@@ -143,7 +143,11 @@ private:
 			return;
 		}
 		std::atomic<USize> *rc = reinterpret_cast<std::atomic<USize> *>(reinterpret_cast<uint8_t *>(p_ptr) - DATA_OFFSET + REF_COUNT_OFFSET);
-		if (rc->fetch_sub(1, std::memory_order_acq_rel) == 1) {
+		const USize previous = rc->fetch_sub(1, std::memory_order_acq_rel);
+		// A block with no holder left was freed already: releasing it again
+		// would free it twice.
+		DEV_ASSERT(previous != 0);
+		if (previous == 1) {
 			_free_block(p_ptr);
 		}
 	}

@@ -109,6 +109,8 @@ private:
 	void _insert_with_hash(uint32_t p_hash, Element *p_value) {
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		// Growth keeps a free slot; in a full table the probe would not end.
+		DEV_ASSERT(num_elements < capacity);
 		uint32_t hash = p_hash;
 		Element *value = p_value;
 		uint32_t distance = 0;

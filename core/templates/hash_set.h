@@ -88,6 +88,8 @@ private:
 	void _insert_with_hash(uint32_t p_hash, uint32_t p_index) {
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
+		// Growth keeps a free slot; in a full table the probe would not end.
+		DEV_ASSERT(num_elements < capacity);
 		uint32_t hash = p_hash;
 		uint32_t index = p_index;
 		uint32_t distance = 0;

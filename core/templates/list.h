@@ -56,6 +56,8 @@ private:
 		bool erase(Element *p_I) {
 			ERR_FAIL_NULL_V(p_I, false);
 			ERR_FAIL_COND_V(p_I->data != this, false);
+			// An element of this list exists, so the count cannot be 0.
+			DEV_ASSERT(size_cache > 0);
 
 			if (first == p_I) {
 				first = p_I->next_ptr;

@@ -270,6 +270,8 @@ private:
 	}
 
 	void _erase(E *p_node) {
+		// A real element of this tree: never the sentinel or the pseudo-root.
+		DEV_ASSERT(p_node != _data._nil && p_node != _data._root && _data.size_cache > 0);
 		E *rp = ((p_node->left == _data._nil) || (p_node->right == _data._nil)) ? p_node : p_node->_next;
 		E *node = (rp->left == _data._nil) ? rp->right : rp->left;
 

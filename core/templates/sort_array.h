@@ -2,7 +2,8 @@
 
 // In-place introsort: median-of-three quicksort down to ranges of 16, heap sort
 // once the depth limit is spent, then one insertion sort over the whole range.
-// Not stable; allocates nothing; the pivot is used in place, never copied.
+// Not stable; allocates nothing; the pivot is used in place, never copied
+// (numbers and pointers under their own "<" aside, see VALUE_LESS).
 //
 // The scans are always bounded by the range, so even a comparator that breaks
 // the strict-weak-ordering contract cannot make the sort read or write outside
@@ -12,6 +13,7 @@
 #include "core/typedefs.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #define SORT_ARRAY_ERR_BAD_COMPARE(m_cond)                                                                                                                              \
 	if (unlikely(m_cond)) {                                                                                                                                              \
@@ -24,6 +26,20 @@
 template <typename T, typename C = Comparator<T>, bool p_validate = false>
 class SortArray {
 	static constexpr int64_t INTROSORT_THRESHOLD = 16;
+
+	// Numbers and pointers under their own "<". That comparison reads values
+	// only, so a copy of the pivot compares exactly as the pivot does, and it
+	// is never true for a value against itself, which is all it takes for the
+	// partition scans to stop inside the range on their own (each side of the
+	// range holds an element the scan stops at). The comparisons made, and
+	// so the result, are exactly those of the general code.
+	static constexpr bool VALUE_LESS = !p_validate && std::is_same_v<C, Comparator<T>> && (std::is_arithmetic_v<T> || std::is_pointer_v<T>);
+	// Integers and pointers also never hold two equal values that can be told
+	// apart (floats can: -0.0 and 0.0, and NaN is unordered), so any correct
+	// sort gives the same array. They take a cheaper partition, with the
+	// median moved to the front out of the scanned range, and an insertion
+	// sort without the bound that only a broken order could reach.
+	static constexpr bool EQUAL_MEANS_SAME = VALUE_LESS && !std::is_floating_point_v<T>;
 
 public:
 	C compare;
@@ -135,6 +151,28 @@ public:
 	// swap moves it, the reference follows it. The scans still stop at index
 	// p_pivot itself.
 	inline int64_t partitioner(int64_t p_first, int64_t p_last, int64_t p_pivot, T *p_array) {
+		if constexpr (VALUE_LESS) {
+			// The loop below over a copy of the pivot, without bounds (see
+			// VALUE_LESS). Also serves the moved-median form, where the pivot
+			// sits just before the range.
+			const T pivot = p_array[p_pivot];
+			T *first = p_array + p_first;
+			T *last = p_array + p_last;
+			while (true) {
+				while (compare(*first, pivot)) {
+					first++;
+				}
+				last--;
+				while (compare(pivot, *last)) {
+					last--;
+				}
+				if (!(first < last)) {
+					return first - p_array;
+				}
+				SWAP(*first, *last);
+				first++;
+			}
+		}
 		const int64_t unmodified_first = p_first;
 		const int64_t unmodified_last = p_last;
 		const T *pivot_element_location = &p_array[p_pivot];
@@ -187,11 +225,22 @@ public:
 				return;
 			}
 			p_max_depth--;
-			const int64_t cut = partitioner(
-					p_first,
-					p_last,
-					median_of_3_index(p_first, p_first + ((p_last - p_first) >> 1), p_last - 1, p_array),
-					p_array);
+			int64_t cut;
+			if constexpr (EQUAL_MEANS_SAME) {
+				// The median of three goes to the front and the rest is
+				// partitioned around it: the other two samples bound both scans,
+				// and the front keeps a least element of the range in the
+				// leftmost part, as the final unguarded insertion needs.
+				const int64_t median = median_of_3_index(p_first + 1, p_first + ((p_last - p_first) >> 1), p_last - 1, p_array);
+				SWAP(p_array[p_first], p_array[median]);
+				cut = partitioner(p_first + 1, p_last, p_first, p_array);
+			} else {
+				cut = partitioner(
+						p_first,
+						p_last,
+						median_of_3_index(p_first, p_first + ((p_last - p_first) >> 1), p_last - 1, p_array),
+						p_array);
+			}
 			introsort(cut, p_last, p_array, p_max_depth);
 			p_last = cut;
 		}
@@ -202,7 +251,9 @@ public:
 	inline void unguarded_linear_insert(int64_t p_last, T p_value, T *p_array, int64_t p_first = 0) {
 		int64_t next = p_last - 1;
 		while (compare(p_value, p_array[next])) {
-			SORT_ARRAY_ERR_BAD_COMPARE(next == p_first)
+			if constexpr (!EQUAL_MEANS_SAME) {
+				SORT_ARRAY_ERR_BAD_COMPARE(next == p_first)
+			}
 			p_array[p_last] = p_array[next];
 			p_last = next;
 			next--;

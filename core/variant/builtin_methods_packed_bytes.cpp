@@ -6,6 +6,7 @@
 #include "core/variant/builtin_methods_packed.h"
 
 #include "core/io/compression.h"
+#include "core/io/marshalls.h"
 #include "core/os/os.h"
 
 #include <algorithm>
@@ -179,30 +180,59 @@ static void func_PackedByteArray_encode_double(PackedByteArray &p_self, int64_t 
 }
 
 // ---------------------------------------------------------------------------
-// Serialized values. The engine's binary value encoding is not part of this
-// build yet: the bodies check their offset as they will, then refuse with a
-// report and their neutral answer.
+// Serialized values in the engine's binary value encoding, at an offset.
+// An offset at or past the end hands the decoder an empty span, which it
+// refuses with its own report.
 
-#define BINARY_ENCODING_UNAVAILABLE "The binary value encoding is not available in this build."
+static Error decode_at(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects, Variant &r_value, int *r_len) {
+	const int64_t size = p_self.size();
+	const int64_t available = p_offset < size ? size - p_offset : 0;
+	const uint8_t *from = available > 0 ? p_self.ptr() + p_offset : nullptr;
+	// The decoder counts in 32 bits.
+	const int len = available > INT32_MAX ? INT32_MAX : int(available);
+	return decode_variant(r_value, from, len, r_len, p_allow_objects, 0);
+}
 
-static bool func_PackedByteArray_has_encoded_var(const PackedByteArray &, int64_t p_offset, bool) {
+static bool func_PackedByteArray_has_encoded_var(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, false);
-	ERR_FAIL_V_MSG(false, BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	return decode_at(p_self, p_offset, p_allow_objects, value, nullptr) == OK;
 }
 
-static Variant func_PackedByteArray_decode_var(const PackedByteArray &, int64_t p_offset, bool) {
+static Variant func_PackedByteArray_decode_var(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, Variant());
-	ERR_FAIL_V_MSG(Variant(), BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	if (decode_at(p_self, p_offset, p_allow_objects, value, nullptr) != OK) {
+		return Variant();
+	}
+	return value;
 }
 
-static int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &, int64_t p_offset, bool) {
+static int64_t func_PackedByteArray_decode_var_size(const PackedByteArray &p_self, int64_t p_offset, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, 0);
-	ERR_FAIL_V_MSG(0, BINARY_ENCODING_UNAVAILABLE);
+	Variant value;
+	int len = 0;
+	if (decode_at(p_self, p_offset, p_allow_objects, value, &len) != OK) {
+		return 0;
+	}
+	return len;
 }
 
-static int64_t func_PackedByteArray_encode_var(PackedByteArray &, int64_t p_offset, const Variant &, bool) {
+static int64_t func_PackedByteArray_encode_var(PackedByteArray &p_self, int64_t p_offset, const Variant &p_value, bool p_allow_objects) {
 	ERR_FAIL_COND_V(p_offset < 0, -1);
-	ERR_FAIL_V_MSG(-1, BINARY_ENCODING_UNAVAILABLE);
+	// Measure first: the array is never grown, and a value that does not
+	// fit leaves it untouched.
+	int len = 0;
+	if (encode_variant(p_value, nullptr, len, p_allow_objects) != OK) {
+		return -1;
+	}
+	if (p_self.size() < p_offset + int64_t(len)) {
+		return -1;
+	}
+	if (encode_variant(p_value, p_self.ptrw() + p_offset, len, p_allow_objects) != OK) {
+		return -1;
+	}
+	return len;
 }
 
 // ---------------------------------------------------------------------------

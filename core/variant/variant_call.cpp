@@ -312,8 +312,11 @@ Vector<uint32_t> Variant::get_builtin_method_compatibility_hashes(Variant::Type 
 
 void Variant::get_method_list(List<MethodInfo> *p_list) const {
 	if (type == OBJECT) {
-		// Objects describe their methods through the class registry, which
-		// has no listing yet: a live object contributes nothing here.
+		// Only a live object is asked; a freed one lists nothing.
+		Object *obj = get_validated_object();
+		if (obj) {
+			obj->get_method_list(p_list);
+		}
 		return;
 	}
 	if (builtin_method_names[type] == nullptr) {

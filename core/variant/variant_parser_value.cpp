@@ -29,7 +29,24 @@ struct ParseContext {
 	VariantParser::ResourceParser *res_parser = nullptr;
 	VariantParser::ParseMode mode = VariantParser::PARSE_FULL;
 	int depth = 0;
+	// Objects without a reference count made so far: nothing owns them
+	// until the whole value is handed out, so a failed parse deletes them.
+	LocalVector<ObjectID> made_plain_objects;
 };
+
+// The end of a parse from a public entry point.
+Error finish_parse(ParseContext &p_ctx, Error p_err) {
+	if (p_err != OK) {
+		for (const ObjectID &id : p_ctx.made_plain_objects) {
+			Object *obj = ObjectDB::get_instance(id);
+			if (obj) {
+				object_delete(obj);
+			}
+		}
+	}
+	p_ctx.made_plain_objects.clear();
+	return p_err;
+}
 
 typedef VariantParser VP;
 
@@ -432,12 +449,13 @@ Error read_object(VP::Stream *p_stream, int &r_line, String &r_err_str, Variant 
 			if (err != OK) {
 				return release(err);
 			}
-			// Property writes are not part of the object kernel yet: the
-			// value is read (so the text is checked) but not stored.
-			(void)key;
+			obj->set(StringName(key), value);
 			need_comma = true;
 			at_key = true;
 		}
+	}
+	if (!ref_counted) {
+		p_ctx.made_plain_objects.push_back(obj->get_instance_id());
 	}
 	r_value = holder;
 	return OK;
@@ -1024,7 +1042,7 @@ Error VariantParser::parse_value(Token &p_token, Variant &r_value, Stream *p_str
 	ParseContext ctx;
 	ctx.res_parser = p_res_parser;
 	ctx.mode = p_mode;
-	return parse_value_ctx(p_token, r_value, p_stream, r_line, r_err_str, ctx);
+	return finish_parse(ctx, parse_value_ctx(p_token, r_value, p_stream, r_line, r_err_str, ctx));
 }
 
 Error VariantParser::parse_array(Array &r_array, Stream *p_stream, int &r_line, String &r_err_str, ResourceParser *p_res_parser, ParseMode p_mode) {
@@ -1032,7 +1050,7 @@ Error VariantParser::parse_array(Array &r_array, Stream *p_stream, int &r_line, 
 	ctx.res_parser = p_res_parser;
 	ctx.mode = p_mode;
 	ctx.depth = 1;
-	return parse_array_ctx(r_array, p_stream, r_line, r_err_str, ctx);
+	return finish_parse(ctx, parse_array_ctx(r_array, p_stream, r_line, r_err_str, ctx));
 }
 
 Error VariantParser::parse_dictionary(Dictionary &r_dictionary, Stream *p_stream, int &r_line, String &r_err_str, ResourceParser *p_res_parser, ParseMode p_mode) {
@@ -1040,7 +1058,7 @@ Error VariantParser::parse_dictionary(Dictionary &r_dictionary, Stream *p_stream
 	ctx.res_parser = p_res_parser;
 	ctx.mode = p_mode;
 	ctx.depth = 1;
-	return parse_dictionary_ctx(r_dictionary, p_stream, r_line, r_err_str, ctx);
+	return finish_parse(ctx, parse_dictionary_ctx(r_dictionary, p_stream, r_line, r_err_str, ctx));
 }
 
 Error VariantParser::parse(Stream *p_stream, Variant &r_ret, String &r_err_str, int &r_line, ResourceParser *p_res_parser, ParseMode p_mode) {

@@ -18,6 +18,17 @@
 
 namespace VariantUtilityFunctions {
 
+namespace {
+
+// Codes, types and random bounds count in 32 bits. Every form reads a 64-bit
+// int first (a float through its 64-bit truncation) and keeps the low half,
+// so 2^32 + 2 means 2 however it arrives.
+int32_t low_int32(int64_t p_value) {
+	return int32_t(uint32_t(uint64_t(p_value)));
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Random numbers
 
@@ -33,8 +44,8 @@ double randf() {
 	return double(Math::randf());
 }
 
-int32_t randi_range(int32_t p_from, int32_t p_to) {
-	return Math::random(p_from, p_to);
+int32_t randi_range(int64_t p_from, int64_t p_to) {
+	return Math::random(low_int32(p_from), low_int32(p_to));
 }
 
 double randf_range(double p_from, double p_to) {
@@ -99,7 +110,8 @@ int64_t _typeof(const Variant &p_obj) {
 	return p_obj.get_type();
 }
 
-Variant type_convert(const Variant &p_variant, int32_t p_type) {
+Variant type_convert(const Variant &p_variant, int64_t p_type_code) {
+	const int32_t p_type = low_int32(p_type_code);
 	switch (p_type) {
 		case Variant::NIL:
 			return Variant();
@@ -195,11 +207,12 @@ String str(Callable::CallError &r_error, const Variant **p_args, int p_argcount)
 	return s;
 }
 
-String error_string(int32_t p_error) {
-	return String(get_error_text(p_error));
+String error_string(int64_t p_error) {
+	return String(get_error_text(low_int32(p_error)));
 }
 
-String type_string(int32_t p_type) {
+String type_string(int64_t p_type_code) {
+	const int32_t p_type = low_int32(p_type_code);
 	ERR_FAIL_INDEX_V_MSG((int)p_type, (int)Variant::VARIANT_MAX, "<invalid type>", "Invalid type argument to type_string(), use the TYPE_* constants.");
 	return Variant::get_type_name(Variant::Type(p_type));
 }

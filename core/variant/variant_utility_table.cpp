@@ -50,7 +50,10 @@ void register_utility_function(const String &p_name, const Vector<String> &p_arg
 	UtilityFunctionInfo bfi = p_info;
 	bfi.argnames = p_argnames;
 	const Vector<String> &argnames = bfi.argnames;
-	ERR_FAIL_COND_MSG(!bfi.is_vararg && argnames.size() != bfi.argcount, vformat("Wrong number of arguments binding utility function: '%s'.", name));
+	// A vararg function declares a count but takes any names (none, in practice).
+	if (!bfi.is_vararg) {
+		ERR_FAIL_COND_MSG(argnames.size() != bfi.argcount, vformat("Wrong number of arguments binding utility function: '%s'.", name));
+	}
 
 	utility_function_table.insert(sname, bfi);
 	if (utility_function_names == nullptr) {

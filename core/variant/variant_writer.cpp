@@ -198,9 +198,23 @@ void write_object(const Variant &p_variant, const Writer &p_w, int p_recursion_c
 			return;
 		}
 	}
-	// Generic form. Objects list no stored properties until they carry
-	// them, so the instance reads back fresh.
+	// Generic form: the stored and script properties, so the instance reads
+	// back with them.
 	p_w.put("Object(" + String(obj->get_class_name()) + ",");
+	List<PropertyInfo> props;
+	obj->get_property_list(&props);
+	bool first = true;
+	for (const PropertyInfo &pi : props) {
+		if (!(pi.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE))) {
+			continue;
+		}
+		if (!first) {
+			p_w.put(",");
+		}
+		first = false;
+		p_w.put("\"" + pi.name + "\":");
+		write_value(obj->get(StringName(pi.name)), p_w, p_recursion_count + 1);
+	}
 	p_w.put(")\n");
 }
 
@@ -385,7 +399,9 @@ Error write_value(const Variant &p_variant, const Writer &p_w, int p_recursion_c
 			break;
 		case Variant::RID: {
 			const uint64_t id = VariantInternal::get_rid(&p_variant)->get_id();
-			p_w.put(id == 0 ? String("RID()") : "RID(" + String::num_uint64(id) + ")");
+			// Signed: numbers read back as 64-bit signed integers, and the
+			// parser takes their bits as the unsigned id.
+			p_w.put(id == 0 ? String("RID()") : "RID(" + String::num_int64(int64_t(id)) + ")");
 		} break;
 		case Variant::OBJECT:
 			write_object(p_variant, p_w, p_recursion_count);

@@ -9,6 +9,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,6 @@ static void require(bool p_condition) {
 
 namespace {
 
-void drop_report(void *, const char *, const char *, int, const char *, const char *, bool, ErrorType) {}
-
 void setup_once() {
 	static bool done = false;
 	if (done) {
@@ -34,9 +33,6 @@ void setup_once() {
 		StringName::setup();
 	}
 	Variant::register_types();
-	// Reports still go through the report path, but are not printed.
-	static ErrorHandlerList quiet = { drop_report, nullptr, nullptr };
-	add_error_handler(&quiet);
 }
 
 std::vector<uint8_t> encode_all(const Variant &p_value) {
@@ -81,6 +77,7 @@ bool contains_object(const Variant &p_value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	setup_once();
 	if (p_size > (1 << 20)) {
 		return 0;

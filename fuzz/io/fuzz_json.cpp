@@ -10,6 +10,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cmath>
 
@@ -83,6 +84,7 @@ bool same_value(const Variant &p_a, const Variant &p_b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	setup_once();
 	if (p_size > (1 << 18)) {
 		return 0;

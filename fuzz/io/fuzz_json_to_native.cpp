@@ -5,6 +5,7 @@
 #include "core/io/json.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ void setup_once() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	setup_once();
 	if (p_size > (1 << 18)) {
 		return 0;

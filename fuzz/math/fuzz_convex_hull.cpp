@@ -2,11 +2,13 @@
 // collinear sets, NaN, infinities, huge and tiny extents): it must end, and
 // every index of the result must name an existing vertex or face.
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/math/fuzz_input.h"
 
 #include "core/math/convex_hull.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	FuzzInput in(p_data, p_size);
 	const Vector<Vector3> cloud = in.points3(255);
 	Geometry3D::MeshData md;
@@ -25,6 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	if (md.vertices.size() >= 2) {
 		fuzz_require(int(md.vertices.size()) - int(md.edges.size()) + int(md.faces.size()) == 2);
+	}
+
+	// Shrinking by an amount from the input.
+	ConvexHullComputer ch;
+	const float amount = in.number();
+	const float clamp = in.number();
+	const real_t applied = ch.compute(cloud.ptr(), cloud.size(), amount, clamp);
+	if (applied < 0) {
+		fuzz_require(ch.vertices.is_empty());
+	}
+	for (const ConvexHullComputer::Edge &e : ch.edges) {
+		fuzz_require(uint32_t(e.get_target_vertex()) < ch.vertices.size());
 	}
 	return 0;
 }

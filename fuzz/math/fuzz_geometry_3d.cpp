@@ -3,13 +3,13 @@
 // bounding-volume tree under inserts, moves and removals. Each must end and
 // leave well-formed structures.
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/math/fuzz_input.h"
 
 #include "core/math/dynamic_bvh.h"
 #include "core/math/geometry_3d.h"
 #include "core/math/triangle_mesh.h"
 #include "core/string/string_name.h"
-#include "core/variant/variant.h"
 
 // Objects need interned names for their class records.
 static void ensure_object_runtime() {
@@ -19,11 +19,11 @@ static void ensure_object_runtime() {
 		if (!StringName::is_configured()) {
 			StringName::setup();
 		}
-		Variant::register_types();
 	}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	ensure_object_runtime();
 	FuzzInput in(p_data, p_size);
 	const Vector<Vector3> pts = in.points3(60);

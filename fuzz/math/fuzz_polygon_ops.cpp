@@ -3,11 +3,13 @@
 // Delaunay, point tests and the packers must end without crashing, and
 // their results must be well formed.
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/math/fuzz_input.h"
 
 #include "core/math/geometry_2d.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	FuzzInput in(p_data, p_size);
 	const Vector<Vector2> a = in.polygon(48);
 	const Vector<Vector2> b = in.polygon(48);

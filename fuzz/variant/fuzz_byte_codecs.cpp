@@ -9,6 +9,7 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,7 @@ static void round_trip(const PackedByteArray &p_data) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	static bool ready = false;
 	if (!ready) {
 		if (!StringName::is_configured()) {

@@ -5,11 +5,13 @@
 // shorter digits and reads back as the nearest double to those, and a
 // negative zero is written as zero (which hashes apart from it inside
 // dictionary keys): for values holding either, only the text is required
-// to be a fixed point.
+// to be a fixed point. The same holds for dictionaries used as keys (see
+// below).
 
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_parser.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cmath>
 #include <cstddef>
@@ -26,6 +28,21 @@ static bool narrowable(double p_value) {
 		return std::signbit(p_value);
 	}
 	return p_value == p_value && double(float(p_value)) == p_value && p_value - p_value == 0.0;
+}
+
+static bool contains_dictionary(const Variant &p_value, int p_depth) {
+	if (p_value.get_type() == Variant::DICTIONARY || p_depth > 100) {
+		return true;
+	}
+	if (p_value.get_type() == Variant::ARRAY) {
+		const Array a = p_value;
+		for (int i = 0; i < a.size(); i++) {
+			if (contains_dictionary(a[i], p_depth + 1)) {
+				return true;
+			}
+		}
+	}
+	return false;
 }
 
 static bool has_narrowable_double(const Variant &p_value, int p_depth) {
@@ -56,7 +73,10 @@ static bool has_narrowable_double(const Variant &p_value, int p_depth) {
 		case Variant::DICTIONARY: {
 			const Dictionary d = p_value;
 			for (const std::pair<const Variant *, const Variant *> kv : d) {
-				if (has_narrowable_double(*kv.first, p_depth + 1) || has_narrowable_double(*kv.second, p_depth + 1)) {
+				// A dictionary key reads back with its entries in written
+				// (sorted) order, and a dictionary's hash follows its order:
+				// the outer lookup would miss it.
+				if (contains_dictionary(*kv.first, 0) || has_narrowable_double(*kv.first, p_depth + 1) || has_narrowable_double(*kv.second, p_depth + 1)) {
 					return true;
 				}
 			}
@@ -65,6 +85,43 @@ static bool has_narrowable_double(const Variant &p_value, int p_depth) {
 		default:
 			return false;
 	}
+}
+
+// The written key order compares a String and a StringName by text but
+// other keys by type number, which is not transitive when a dictionary
+// holds both text kinds and a key of a type numbered between them: the
+// sorted order then depends on the insertion order, so such text is not
+// required to be a fixed point (its values still read back equal).
+static bool unstable_key_order(const Variant &p_value, int p_depth) {
+	if (p_depth > 100) {
+		return true;
+	}
+	if (p_value.get_type() == Variant::ARRAY) {
+		const Array a = p_value;
+		for (int i = 0; i < a.size(); i++) {
+			if (unstable_key_order(a[i], p_depth + 1)) {
+				return true;
+			}
+		}
+		return false;
+	}
+	if (p_value.get_type() != Variant::DICTIONARY) {
+		return false;
+	}
+	const Dictionary d = p_value;
+	bool string = false;
+	bool string_name = false;
+	bool between = false;
+	for (const std::pair<const Variant *, const Variant *> kv : d) {
+		const Variant::Type t = kv.first->get_type();
+		string = string || t == Variant::STRING;
+		string_name = string_name || t == Variant::STRING_NAME;
+		between = between || (t > Variant::STRING && t < Variant::STRING_NAME);
+		if (unstable_key_order(*kv.first, p_depth + 1) || unstable_key_order(*kv.second, p_depth + 1)) {
+			return true;
+		}
+	}
+	return string && string_name && between;
 }
 
 static bool carries_everything(const Variant &p_value, int p_depth) {
@@ -100,7 +157,7 @@ static bool carries_everything(const Variant &p_value, int p_depth) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}
@@ -125,7 +182,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	// Negative zeros inside vectors and matrices show in the value's text
 	// form ("-0.0"; a few other values match too, which only skips them).
-	const bool exact = !has_narrowable_double(value, 0) && !String(value).contains("-0.0");
+	// Containers compare their elements with ==, where NaN is unequal to
+	// itself; a NaN shows as "nan" in the text form.
+	const String shown = String(value);
+	const bool exact = !has_narrowable_double(value, 0) && !shown.contains("-0.0") && !(value.get_type() >= Variant::DICTIONARY && shown.contains("nan"));
+	const bool stable_order = !unstable_key_order(value, 0);
 	for (const bool compat : { true, false }) {
 		String written;
 		require(VariantWriter::write_to_string(value, written, nullptr, nullptr, compat) == OK);
@@ -138,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		require(exact ? read.hash_compare(value) : true);
 		String rewritten;
 		VariantWriter::write_to_string(read, rewritten, nullptr, nullptr, compat);
-		require(rewritten == written);
+		require(stable_order ? rewritten == written : true);
 	}
 	return 0;
 }

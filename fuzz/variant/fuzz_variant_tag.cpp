@@ -5,6 +5,7 @@
 #include "core/string/print_string.h"
 #include "core/string/string_name.h"
 #include "core/variant/variant_parser.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	print_error_enabled = false;
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}

@@ -4,6 +4,7 @@
 
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 #include "modules/vxscript/vxscript_parser.h"
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
@@ -17,6 +18,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 		Variant::register_types();
@@ -40,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		const Error err = parser.parse_binary(bytes, "res://fuzz.vxc");
 		require(err == OK || err == ERR_PARSE_ERROR);
 		require(parser.get_tree() != nullptr);
+		require(parser._validate());
 	}
 	return 0;
 }

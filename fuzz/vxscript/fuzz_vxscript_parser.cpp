@@ -4,6 +4,7 @@
 
 #include "core/string/string_name.h"
 #include "core/variant/variant.h"
+#include "fuzz/fuzz_support.h"
 #include "modules/vxscript/vxscript_parser.h"
 
 #include <cstddef>
@@ -16,6 +17,7 @@ static void require(bool p_condition) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 		Variant::register_types();
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	const Error err = parser.parse(text, "res://fuzz.vx");
 	require(parser.get_tree() != nullptr);
 	require((err == OK) == parser.get_errors().is_empty());
+	require(parser._validate());
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
 		require(!e.message.is_empty());
 	}

@@ -4,6 +4,7 @@
 // decides whether multiline mode is toggled, as the parser does in brackets.
 
 #include "core/string/string_name.h"
+#include "fuzz/fuzz_support.h"
 #include "modules/vxscript/vxscript_tokenizer.h"
 
 #include <cstddef>
@@ -45,6 +46,7 @@ static void scan_all(const String &p_text, bool p_toggle_multiline) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
+	fuzz_drop_reports();
 	if (!StringName::is_configured()) {
 		StringName::setup();
 	}

@@ -17,8 +17,8 @@ using Info = VXScriptParser::AnnotationInfo;
 // the analyzer and are inert until then.
 #define VXSCRIPT_ANNOTATIONS(X)                                                   \
 	X("@tool", Info::SCRIPT, 0, 0, false, TOOL)                                   \
-	X("@icon", Info::SCRIPT, 1, 0, false, NOOP)                                   \
-	X("@static_unload", Info::SCRIPT, 0, 0, false, NOOP)                          \
+	X("@icon", Info::SCRIPT, 1, 0, false, ICON)                                   \
+	X("@static_unload", Info::SCRIPT, 0, 0, false, STATIC_UNLOAD)                          \
 	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, 0, false, ABSTRACT) \
 	X("@onready", Info::VARIABLE, 0, 0, false, NOOP)                              \
 	X("@export", Info::VARIABLE, 0, 0, false, NOOP)                               \
@@ -68,10 +68,52 @@ bool VXScriptParser::tool_annotation(VXScriptParser *p_this, AnnotationNode *p_a
 
 bool VXScriptParser::abstract_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	if (p_target != nullptr && p_target->type == Node::CLASS) {
-		static_cast<ClassNode *>(p_target)->is_abstract = true;
-	} else if (p_target != nullptr && p_target->type == Node::FUNCTION) {
-		static_cast<FunctionNode *>(p_target)->is_abstract = true;
+		ClassNode *target = static_cast<ClassNode *>(p_target);
+		if (target->is_abstract) {
+			p_this->push_error(R"("@abstract" annotation can only be used once per class.)", p_annotation);
+			return false;
+		}
+		target->is_abstract = true;
+		return true;
 	}
+	if (p_target != nullptr && p_target->type == Node::FUNCTION) {
+		FunctionNode *target = static_cast<FunctionNode *>(p_target);
+		if (target->is_static) {
+			p_this->push_error(R"("@abstract" annotation cannot be applied to static functions.)", p_annotation);
+			return false;
+		}
+		if (target->is_abstract) {
+			p_this->push_error(R"("@abstract" annotation can only be used once per function.)", p_annotation);
+			return false;
+		}
+		target->is_abstract = true;
+		return true;
+	}
+	ERR_FAIL_V_MSG(false, R"("@abstract" annotation can only be applied to classes and functions.)");
+}
+
+bool VXScriptParser::icon_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target->type != Node::CLASS, false, R"("@icon" annotation can only be applied to classes.)");
+	ERR_FAIL_COND_V(p_annotation->resolved_arguments.is_empty(), false);
+	ClassNode *target = static_cast<ClassNode *>(p_target);
+	const String path = p_annotation->resolved_arguments[0];
+	target->icon_path = path;
+	if (path.is_empty() || path.is_absolute_path()) {
+		target->icon_path_resolved = path.simplify_path();
+	} else {
+		target->icon_path_resolved = p_this->script_path.get_base_dir().path_join(path).simplify_path();
+	}
+	return true;
+}
+
+bool VXScriptParser::static_unload_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target->type != Node::CLASS, false, vformat(R"("%s" annotation can only be applied to classes.)", p_annotation->name));
+	ClassNode *target = static_cast<ClassNode *>(p_target);
+	if (target->static_unload) {
+		p_this->push_error(vformat(R"("%s" annotation can only be used once per script.)", p_annotation->name), p_annotation);
+		return false;
+	}
+	target->static_unload = true;
 	return true;
 }
 
@@ -99,10 +141,14 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 #define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
 #define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
 #define VXS_HANDLER_ABSTRACT &VXScriptParser::abstract_annotation
+#define VXS_HANDLER_ICON &VXScriptParser::icon_annotation
+#define VXS_HANDLER_STATIC_UNLOAD &VXScriptParser::static_unload_annotation
 		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
 #undef VXS_HANDLER_TOOL
 #undef VXS_HANDLER_NOOP
 #undef VXS_HANDLER_ABSTRACT
+#undef VXS_HANDLER_ICON
+#undef VXS_HANDLER_STATIC_UNLOAD
 #undef VXS_REGISTER_ANNOTATION
 	});
 	return annotation_table->by_name.getptr(p_name);

@@ -84,6 +84,9 @@ void VXScriptParser::clear() {
 	lambda_ended = false;
 	annotation_stack.clear();
 	nodes_in_progress.clear();
+	advance_count = 0;
+	last_end_line = 1;
+	last_end_column = 1;
 	nesting_depth = 0;
 	nesting_aborted = false;
 }
@@ -158,6 +161,10 @@ void VXScriptParser::_run_parse() {
 	push_multiline(false);
 	parse_program();
 	pop_multiline();
+	// Nodes a broken construct left open end where the parse ended.
+	for (Node *open : nodes_in_progress) {
+		settle_extents(open);
+	}
 }
 
 // ---- Errors and extents ----
@@ -175,6 +182,7 @@ void VXScriptParser::push_error(const String &p_message, const Node *p_origin) {
 		err.end_line = previous.end_line;
 		err.end_column = previous.end_column;
 	} else {
+		settle_extents(const_cast<Node *>(p_origin));
 		err.start_line = p_origin->start_line;
 		err.start_column = p_origin->start_column;
 		err.end_line = p_origin->end_line;
@@ -200,6 +208,9 @@ void VXScriptParser::push_error_at(const String &p_message, const Token &p_token
 void VXScriptParser::complete_extents(Node *p_node) {
 	while (!nodes_in_progress.is_empty() && nodes_in_progress[nodes_in_progress.size() - 1] != p_node) {
 		ERR_PRINT("Parser bug: Mismatch in extents tracking stack.");
+		Node *stray = nodes_in_progress[nodes_in_progress.size() - 1];
+		settle_extents(stray);
+		stray->_extents_open = false;
 		nodes_in_progress.remove_at(nodes_in_progress.size() - 1);
 	}
 	if (nodes_in_progress.is_empty()) {
@@ -207,11 +218,14 @@ void VXScriptParser::complete_extents(Node *p_node) {
 	} else {
 		nodes_in_progress.remove_at(nodes_in_progress.size() - 1);
 	}
+	settle_extents(p_node);
+	p_node->_extents_open = false;
 }
 
 void VXScriptParser::update_extents(Node *p_node) {
 	p_node->end_line = previous.end_line;
 	p_node->end_column = previous.end_column;
+	p_node->_extents_mark = advance_count;
 }
 
 void VXScriptParser::reset_extents(Node *p_node, const Token &p_token) {
@@ -219,16 +233,19 @@ void VXScriptParser::reset_extents(Node *p_node, const Token &p_token) {
 	p_node->start_column = p_token.start_column;
 	p_node->end_line = p_token.end_line;
 	p_node->end_column = p_token.end_column;
+	p_node->_extents_mark = advance_count;
 }
 
 void VXScriptParser::reset_extents(Node *p_node, Node *p_from) {
 	if (p_from == nullptr) {
 		return;
 	}
+	settle_extents(p_from);
 	p_node->start_line = p_from->start_line;
 	p_node->start_column = p_from->start_column;
 	p_node->end_line = p_from->end_line;
 	p_node->end_column = p_from->end_column;
+	p_node->_extents_mark = advance_count;
 }
 
 // ---- Token cursor ----
@@ -246,9 +263,9 @@ Token VXScriptParser::advance() {
 	}
 	if (previous.type != Token::DEDENT) {
 		// A dedent belongs to the next line and stretches nothing.
-		for (uint32_t i = 0; i < nodes_in_progress.size(); i++) {
-			update_extents(nodes_in_progress[i]);
-		}
+		advance_count++;
+		last_end_line = previous.end_line;
+		last_end_column = previous.end_column;
 	}
 	return previous;
 }

@@ -136,6 +136,11 @@ public:
 		LocalVector<AnnotationNode *> annotations;
 		DataType datatype;
 
+		// Parse bookkeeping: while a node is open its end is brought up to
+		// date only when someone looks (see VXScriptParser::settle_extents).
+		bool _extents_open = false;
+		uint32_t _extents_mark = 0;
+
 		virtual DataType get_datatype() const { return datatype; }
 		virtual void set_datatype(const DataType &p_datatype) { datatype = p_datatype; }
 		virtual bool is_expression() const { return false; }
@@ -733,8 +738,24 @@ private:
 		node->next = list;
 		list = node;
 		reset_extents(node, previous);
+		node->_extents_open = true;
 		nodes_in_progress.push_back(node);
 		return node;
+	}
+
+	// Every consumed token that is not a DEDENT ends every open node. Rather
+	// than touching each open node per token, the parser counts those tokens
+	// and keeps the last one's end; a node takes it when it is completed or
+	// read while open. The result is the same as stretching eagerly.
+	uint32_t advance_count = 0;
+	int last_end_line = 1;
+	int last_end_column = 1;
+	void settle_extents(Node *p_node) const {
+		if (p_node->_extents_open && p_node->_extents_mark != advance_count) {
+			p_node->end_line = last_end_line;
+			p_node->end_column = last_end_column;
+			p_node->_extents_mark = advance_count;
+		}
 	}
 	template <typename T>
 	T *alloc_recursive_node() {
@@ -801,6 +822,8 @@ private:
 	void clear_unused_annotations();
 	void take_pending_annotations(uint32_t p_target, const String &p_kind_text, LocalVector<AnnotationNode *> &r_annotations);
 	static bool tool_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool icon_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool static_unload_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool abstract_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 
@@ -864,6 +887,10 @@ public:
 	const LocalVector<ParserError> &get_errors() const { return errors; }
 	ClassNode *find_class(const String &p_qualified_name) const;
 	bool has_class(const ClassNode *p_class) const;
+
+	// Invariants of a finished parse (balanced stacks, consistent member
+	// indexes); false with an engine error report when one does not hold.
+	bool _validate() const;
 
 	static Variant::Type get_builtin_type(const StringName &p_type);
 	static const AnnotationInfo *get_annotation_info(const StringName &p_name);

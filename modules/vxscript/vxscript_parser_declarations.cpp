@@ -130,6 +130,7 @@ void VXScriptParser::parse_program() {
 	parse_class_body(true);
 	head->end_line = current.end_line;
 	head->end_column = current.end_column;
+	head->_extents_mark = advance_count; // Set by hand: nothing later stretches it.
 	complete_extents(head);
 
 	if (!check(Token::TK_EOF)) {

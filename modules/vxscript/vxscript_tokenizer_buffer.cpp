@@ -1,6 +1,7 @@
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include "core/error/error_macros.h"
+#include "core/io/compression.h"
 #include "core/io/marshalls.h"
 #include "core/string/string_name.h"
 
@@ -54,10 +55,6 @@ bool is_valid_code_point(uint32_t p_char) {
 } // namespace
 
 Vector<uint8_t> VXScriptTokenizerBuffer::parse_code_string(const String &p_code, CompressMode p_compress_mode) {
-	// Compression belongs to the file-system layer's compression service;
-	// until it exists only the plain form can be written.
-	ERR_FAIL_COND_V_MSG(p_compress_mode != COMPRESS_NONE, Vector<uint8_t>(), "Compressed binary VXScript needs the compression service, which this build does not have.");
-
 	VXScriptTokenizerText tokenizer;
 	tokenizer.set_source_code(p_code);
 	tokenizer.set_multiline_mode(true); // Line structure is rebuilt from the line records.
@@ -186,6 +183,19 @@ Vector<uint8_t> VXScriptTokenizerBuffer::parse_code_string(const String &p_code,
 		result.push_back(uint8_t(c));
 	}
 	append_uint32(result, TOKENIZER_VERSION);
+	if (p_compress_mode == COMPRESS_ZSTD) {
+		append_uint32(result, uint32_t(payload.size()));
+		const int64_t max_size = Compression::get_max_compressed_buffer_size(payload.size(), Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(max_size < 0, Vector<uint8_t>(), "Error compressing VXScript tokenizer buffer.");
+		Vector<uint8_t> compressed;
+		compressed.resize(int(max_size));
+		const int64_t compressed_size = Compression::compress(compressed.ptrw(), payload.ptr(), payload.size(), Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(compressed_size < 0, Vector<uint8_t>(), "Error compressing VXScript tokenizer buffer.");
+		const int at = result.size();
+		result.resize(at + int(compressed_size));
+		memcpy(result.ptrw() + at, compressed.ptr(), size_t(compressed_size));
+		return result;
+	}
 	append_uint32(result, 0); // Not compressed.
 	const int payload_at = result.size();
 	result.resize(payload_at + payload.size());
@@ -211,7 +221,15 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 		return token; // The caller rejects the buffer.
 	}
 
-	token.literal = token.type == Token::CONST_NAN ? String("NAN") : VXScriptTokenizer::get_token_name(token.type);
+	// Every token carries its kind's name; the texts are made once.
+	static const String *kind_texts = [] {
+		String *texts = memnew_arr(String, Token::TK_MAX);
+		for (int k = 0; k < Token::TK_MAX; k++) {
+			texts[k] = k == Token::CONST_NAN ? String("NAN") : VXScriptTokenizer::get_token_name(Token::Type(k));
+		}
+		return texts;
+	}();
+	token.literal = kind_texts[token.type];
 	const uint32_t index = (token_type & ~TOKEN_BYTE_MASK) >> TOKEN_BITS;
 	switch (token.type) {
 		case Token::ANNOTATION:
@@ -223,7 +241,7 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 			}
 			token.literal = identifiers[index];
 			// Messages name an identifier by its source text.
-			token.source = String(identifiers[index]);
+			token.source = identifier_texts[index];
 		} break;
 		case Token::ERROR:
 		case Token::LITERAL: {
@@ -248,24 +266,33 @@ Error VXScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t> &p_buffer) 
 	ERR_FAIL_COND_V_MSG(version != TOKENIZER_VERSION, ERR_INVALID_DATA, "Binary VXScript is not compatible with this engine version.");
 
 	const uint32_t decompressed_size = decode_uint32(&buf[8]);
-	ERR_FAIL_COND_V_MSG(decompressed_size != 0, ERR_UNAVAILABLE, "Compressed binary VXScript needs the compression service, which this build does not have.");
+	if (decompressed_size != 0) {
+		// The header's size is not trusted for an allocation beyond the cap.
+		ERR_FAIL_COND_V_MSG(decompressed_size > MAX_DECOMPRESSED_SIZE, ERR_INVALID_DATA, "Binary VXScript claims a decompressed size beyond the limit.");
+		payload.resize(int(decompressed_size));
+		const int64_t result = Compression::decompress(payload.ptrw(), decompressed_size, buf + 12, p_buffer.size() - 12, Compression::MODE_ZSTD);
+		ERR_FAIL_COND_V_MSG(result != decompressed_size, ERR_INVALID_DATA, "Error decompressing VXScript tokenizer buffer.");
+	} else {
+		payload = p_buffer.slice(12);
+	}
 
 	// Every count and length below is checked against the bytes that are
 	// left, in 64 bits, before anything is sized or read.
-	const uint8_t *at = buf + 12;
-	int64_t total_len = int64_t(p_buffer.size()) - 12;
+	const uint8_t *at = payload.ptr();
+	int64_t total_len = payload.size();
 	ERR_FAIL_COND_V_MSG(total_len < 16, ERR_INVALID_DATA, "Binary VXScript is too short for its header.");
 
 	const uint32_t identifier_count = decode_uint32(&at[0]);
 	const uint32_t constant_count = decode_uint32(&at[4]);
 	const uint32_t token_line_count = decode_uint32(&at[8]);
-	const uint32_t token_count = decode_uint32(&at[12]);
+	const uint32_t encoded_token_count = decode_uint32(&at[12]);
 	at += 16;
 	total_len -= 16;
 
 	// Each identifier takes at least its 4-byte length.
 	ERR_FAIL_COND_V(uint64_t(identifier_count) * 4 > uint64_t(total_len), ERR_INVALID_DATA);
 	identifiers.resize(int(identifier_count));
+	identifier_texts.resize(int(identifier_count));
 	for (uint32_t i = 0; i < identifier_count; i++) {
 		ERR_FAIL_COND_V(total_len < 4, ERR_INVALID_DATA);
 		const uint32_t len = decode_uint32(at);
@@ -288,6 +315,7 @@ Error VXScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t> &p_buffer) 
 		chars[len] = 0;
 		total_len -= int64_t(len) * 4;
 		identifiers.write[i] = StringName(name);
+		identifier_texts.write[i] = name;
 	}
 
 	// Each encoded value takes at least 4 bytes.
@@ -306,32 +334,46 @@ Error VXScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t> &p_buffer) 
 		total_len -= len;
 	}
 
+	// The token count is bounded by the bytes left (5 for the short form),
+	// so the per-token tables below are sized safely.
 	ERR_FAIL_COND_V(uint64_t(token_line_count) * 16 > uint64_t(total_len), ERR_INVALID_DATA);
+	ERR_FAIL_COND_V(uint64_t(encoded_token_count) * 5 > uint64_t(total_len) - uint64_t(token_line_count) * 16, ERR_INVALID_DATA);
+	token_count = int(encoded_token_count);
+	token_lines.resize(encoded_token_count);
+	token_columns.resize(encoded_token_count);
+	for (uint32_t i = 0; i < encoded_token_count; i++) {
+		token_lines[i] = 0;
+		token_columns[i] = 0;
+	}
 	for (uint32_t i = 0; i < token_line_count; i++) {
 		ERR_FAIL_COND_V(total_len < 8, ERR_INVALID_DATA);
-		token_lines[int(decode_uint32(at))] = int(decode_uint32(at + 4));
+		const uint32_t index = decode_uint32(at);
+		if (index < encoded_token_count) {
+			token_lines[index] = int(decode_uint32(at + 4));
+		}
 		at += 8;
 		total_len -= 8;
 	}
 	for (uint32_t i = 0; i < token_line_count; i++) {
 		ERR_FAIL_COND_V(total_len < 8, ERR_INVALID_DATA);
-		token_columns[int(decode_uint32(at))] = int(decode_uint32(at + 4));
+		const uint32_t index = decode_uint32(at);
+		if (index < encoded_token_count) {
+			token_columns[index] = int(decode_uint32(at + 4));
+		}
 		at += 8;
 		total_len -= 8;
 	}
 
-	// The short form takes 5 bytes, the long one 8.
-	ERR_FAIL_COND_V(uint64_t(token_count) * 5 > uint64_t(total_len), ERR_INVALID_DATA);
-	tokens.resize(token_count);
-	for (uint32_t i = 0; i < token_count; i++) {
+	token_offsets.resize(encoded_token_count);
+	for (uint32_t i = 0; i < encoded_token_count; i++) {
 		// Long tokens use up the bytes the count check allowed for: the
 		// first byte itself may already lie beyond the payload.
 		ERR_FAIL_COND_V(total_len < 1, ERR_INVALID_DATA);
 		const int64_t token_len = (at[0] & TOKEN_BYTE_MASK) ? 8 : 5;
 		ERR_FAIL_COND_V(total_len < token_len, ERR_INVALID_DATA);
-		const Token token = _binary_to_token(at);
+		const Token token(Token::Type(decode_uint32(at) & TOKEN_MASK));
 		ERR_FAIL_INDEX_V(token.type, Token::TK_MAX, ERR_INVALID_DATA);
-		tokens[i] = token;
+		token_offsets[i] = uint32_t(at - payload.ptr());
 		at += token_len;
 		total_len -= token_len;
 	}
@@ -356,12 +398,17 @@ Token VXScriptTokenizerBuffer::_generated_token(Token::Type p_type) const {
 	return token;
 }
 
+const uint8_t *VXScriptTokenizerBuffer::_token_line_bytes(int p_index) const {
+	const uint8_t *at = payload.ptr() + token_offsets[p_index];
+	return at + ((at[0] & TOKEN_BYTE_MASK) ? 4 : 1);
+}
+
 Token VXScriptTokenizerBuffer::_newline_token() const {
 	// A line break ends the line of the token before it, as in source text,
 	// so errors reported at it name the same line.
 	Token token = _generated_token(Token::NEWLINE);
 	if (current > 0) {
-		token.start_line = tokens[current - 1].start_line;
+		token.start_line = int(decode_uint32(_token_line_bytes(current - 1)));
 		token.end_line = token.start_line;
 	}
 	return token;
@@ -370,7 +417,7 @@ Token VXScriptTokenizerBuffer::_newline_token() const {
 Token VXScriptTokenizerBuffer::scan() {
 	// One loop turn per generated DEDENT run at the end; never recursive.
 	for (;;) {
-		if (current < int(tokens.size())) {
+		if (current < token_count) {
 			if (pending_indents > 0) {
 				pending_indents--;
 				return _generated_token(Token::INDENT);
@@ -379,12 +426,12 @@ Token VXScriptTokenizerBuffer::scan() {
 				pending_indents++;
 				return _generated_token(Token::DEDENT);
 			}
-			const int *line = last_token_was_newline ? nullptr : token_lines.getptr(current);
-			if (line != nullptr) {
-				current_line = *line;
+			const int line = last_token_was_newline ? 0 : token_lines[current];
+			if (line != 0) {
+				current_line = line;
 				if (!multiline_mode) {
-					const int *column = token_columns.getptr(current);
-					const int width = (column ? *column : 1) - 1;
+					const int column = token_columns[current];
+					const int width = (column > 0 ? column : 1) - 1;
 					if (indent_stack.is_empty()) {
 						if (width > 0) {
 							indent_stack.push_back(width);
@@ -404,7 +451,7 @@ Token VXScriptTokenizerBuffer::scan() {
 				}
 			}
 			last_token_was_newline = false;
-			return tokens[current++];
+			return _binary_to_token(payload.ptr() + token_offsets[current++]);
 		}
 
 		if (!last_token_was_newline && !multiline_mode) {
@@ -414,8 +461,8 @@ Token VXScriptTokenizerBuffer::scan() {
 			return _newline_token();
 		}
 		// What closes the stream stands after the last line, as in text.
-		if (!tokens.is_empty()) {
-			current_line = tokens[tokens.size() - 1].start_line + 1;
+		if (token_count > 0) {
+			current_line = int(decode_uint32(_token_line_bytes(token_count - 1))) + 1;
 		}
 		if (pending_indents > 0) {
 			pending_indents--;

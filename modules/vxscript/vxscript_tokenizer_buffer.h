@@ -20,16 +20,26 @@ public:
 	// Every byte of an identifier's code points is XOR-ed with this, so names
 	// do not stand in the file as plain text.
 	static constexpr uint8_t IDENTIFIER_SCRAMBLE = 0xb6;
+	// A compressed payload is decompressed into a buffer of the size its
+	// header states; no script comes near this, a hostile header may.
+	static constexpr uint32_t MAX_DECOMPRESSED_SIZE = 64 * 1024 * 1024;
 	static constexpr uint32_t TOKEN_BYTE_MASK = 0x80;
 	static constexpr uint32_t TOKEN_BITS = 8;
 	static constexpr uint32_t TOKEN_MASK = (1 << (TOKEN_BITS - 1)) - 1;
 
 private:
 	Vector<StringName> identifiers;
+	Vector<String> identifier_texts; // The same names as text, shared by their tokens.
 	Vector<Variant> constants;
-	HashMap<int, int> token_lines;
-	HashMap<int, int> token_columns;
-	LocalVector<Token> tokens;
+	// Tokens stay in their encoded form and are decoded as they are
+	// scanned: a token costs its few bytes, not a whole Token record.
+	Vector<uint8_t> payload;
+	LocalVector<uint32_t> token_offsets; // Where each token starts in the payload.
+	// Line records by token index (0: none); indexes past the tokens are
+	// never asked for and not kept.
+	LocalVector<int> token_lines;
+	LocalVector<int> token_columns;
+	int token_count = 0;
 	int current = 0;
 	int current_line = 1;
 
@@ -42,6 +52,7 @@ private:
 	Token _binary_to_token(const uint8_t *p_buffer) const;
 	Token _generated_token(Token::Type p_type) const;
 	Token _newline_token() const;
+	const uint8_t *_token_line_bytes(int p_index) const;
 
 public:
 	static Vector<uint8_t> parse_code_string(const String &p_code, CompressMode p_compress_mode);

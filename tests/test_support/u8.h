@@ -8,5 +8,6 @@
 #include <string>
 
 inline std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
+	const CharString text = p_string.utf8();
+	return std::string(text.get_data(), size_t(text.length()));
 }

@@ -365,3 +365,44 @@ TEST_F(JSONTest, NativeDepthLimitKeepsTheOuterLevels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JSONTest, ObjectsTravelOnlyWhenAllowed) {
+	Ref<IOTestThing> thing;
+	thing.instantiate();
+	thing->value = 7;
+	thing->label = "x";
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(JSON::from_native(Variant(thing)).get_type(), Variant::NIL);
+		EXPECT_TRUE(capture.contains("Condition \"!p_full_objects\" is true. Returning: Variant()"));
+	}
+	const Variant safe = JSON::from_native(Variant(thing), true);
+	EXPECT_EQ(text(JSON::stringify(safe)), "{\"props\":[\"value\",\"i:7\",\"label\",\"s:x\",\"script\",null],\"type\":\"IOTestThing\"}");
+
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(JSON::to_native(safe).get_type(), Variant::NIL);
+		EXPECT_TRUE(capture.contains("Condition \"!p_allow_objects\" is true. Returning: Variant()"));
+	}
+	const Variant back = JSON::to_native(safe, true);
+	IOTestThing *copy = dynamic_cast<IOTestThing *>(back.get_validated_object());
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->value, 7);
+	EXPECT_EQ(copy->label, String("x"));
+}
+
+TEST_F(JSONTest, ScriptInterfaceThroughTheRegistry) {
+	Ref<JSON> json;
+	json.instantiate();
+	const Variant text_arg = String("[1, 2]");
+	const Variant *args[1] = { &text_arg };
+	Callable::CallError ce;
+	const Variant err = json->callp("parse", args, 1, ce);
+	ASSERT_EQ(ce.error, Callable::CallError::CALL_OK);
+	EXPECT_EQ(int64_t(err), int64_t(OK));
+	EXPECT_EQ(Array(json->get("data")).size(), 2);
+}
+
+} // namespace

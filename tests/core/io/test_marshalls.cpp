@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -336,6 +337,103 @@ TEST_F(MarshallsTest, ValuesPast2GiBAreRefusedInsteadOfWrapping) {
 	many.resize(15);
 	EXPECT_EQ(encode_variant(many, nullptr, len), OK);
 	EXPECT_GT(len, 15 * (128 << 20));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarshallsTest, FullObjectsCarryTheirStoredProperties) {
+	Ref<IOTestThing> thing;
+	thing.instantiate();
+	thing->value = 42;
+	thing->label = "hello";
+	thing->transient = 9;
+	const Bytes bytes = encode(Variant(thing), true);
+	// Header without the id flag, then the class name.
+	EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), hex("18000000"));
+
+	Variant back;
+	ErrorCapture capture;
+	EXPECT_EQ(decode(bytes, back), ERR_UNAUTHORIZED);
+	ASSERT_EQ(decode(bytes, back, nullptr, true), OK);
+	IOTestThing *copy = dynamic_cast<IOTestThing *>(back.get_validated_object());
+	ASSERT_NE(copy, nullptr);
+	EXPECT_NE(copy, thing.ptr());
+	EXPECT_EQ(copy->value, 42);
+	EXPECT_EQ(copy->label, String("hello"));
+	EXPECT_EQ(copy->transient, 0); // not a stored property
+	EXPECT_EQ(encode(back, true), bytes);
+}
+
+TEST_F(MarshallsTest, FullObjectRefusals) {
+	ErrorCapture capture;
+	Variant back;
+	// An empty class name is a null object, in 8 bytes.
+	int used = 0;
+	ASSERT_EQ(decode(hex("18000000 00000000"), back, &used, true), OK);
+	EXPECT_EQ(used, 8);
+	EXPECT_EQ(back.get_validated_object(), nullptr);
+	// Unknown or abstract classes are not built.
+	EXPECT_EQ(decode(hex("18000000 04000000 4e6f7065 00000000"), back, nullptr, true), ERR_INVALID_DATA);
+
+	// A plain object whose later property fails to decode is deleted, never
+	// handed out half set.
+	const int deleted_before = IOTestPlain::deleted;
+	const Bytes plain = hex("18000000 0b000000 494f54657374506c61696e00 02000000 05000000 76616c7565000000 02000000 07000000 05000000 76616c7565000000 27000000");
+	EXPECT_EQ(decode(plain, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 1);
+
+	// Plain objects already built when a later part of the input fails are
+	// deleted too: one inside an array, one held by a property of another.
+	const Bytes in_array = hex("1c000000 02000000 18000000 0b000000 494f54657374506c61696e00 00000000 27000000");
+	EXPECT_EQ(decode(in_array, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 2);
+	const Bytes in_property = hex("18000000 0b000000 494f54657374506c61696e00 02000000 05000000 76616c7565000000 18000000 0b000000 494f54657374506c61696e00 00000000 05000000 76616c7565000000 27000000");
+	EXPECT_EQ(decode(in_property, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 4);
+
+	// A script property must be a path; scripts do not load yet, so any path
+	// is refused with the path named.
+	Bytes scripted = hex("18000000 0b000000 494f54657374506c61696e00 01000000 06000000 73637269 70740000 02000000 05000000");
+	EXPECT_EQ(decode(scripted, back, nullptr, true), ERR_INVALID_DATA);
+	EXPECT_TRUE(capture.contains("Invalid value for \"script\" property, expected script path as String."));
+	EXPECT_EQ(IOTestPlain::deleted, deleted_before + 5);
+}
+
+} // namespace
+
+namespace {
+
+Variant call_bytes(PackedByteArray &r_bytes, const char *p_method, std::initializer_list<Variant> p_args) {
+	Variant base = r_bytes;
+	std::vector<Variant> args(p_args);
+	std::vector<const Variant *> ptrs;
+	for (const Variant &a : args) {
+		ptrs.push_back(&a);
+	}
+	Variant ret;
+	Callable::CallError ce;
+	base.callp(p_method, ptrs.data(), int(ptrs.size()), ret, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK) << p_method;
+	r_bytes = base;
+	return ret;
+}
+
+TEST_F(MarshallsTest, ByteArrayMethodsUseTheEncoding) {
+	PackedByteArray bytes;
+	bytes.resize(16);
+	// "abc" needs 12 bytes: it fits at offset 4, not at offset 8.
+	EXPECT_EQ(int64_t(call_bytes(bytes, "encode_var", { 4, String("abc") })), 12);
+	EXPECT_EQ(int64_t(call_bytes(bytes, "encode_var", { 8, String("abc") })), -1);
+	EXPECT_EQ(bytes.size(), 16);
+	EXPECT_TRUE(call_bytes(bytes, "decode_var", { 4 }) == Variant(String("abc")));
+	EXPECT_EQ(int64_t(call_bytes(bytes, "decode_var_size", { 4 })), 12);
+	EXPECT_TRUE(bool(call_bytes(bytes, "has_encoded_var", { 4 })));
+	ErrorCapture capture;
+	EXPECT_FALSE(bool(call_bytes(bytes, "has_encoded_var", { 100 })));
+	EXPECT_EQ(call_bytes(bytes, "decode_var", { -1 }).get_type(), Variant::NIL);
+	EXPECT_TRUE(capture.contains("Condition \"p_offset < 0\" is true. Returning: Variant()"));
 }
 
 } // namespace

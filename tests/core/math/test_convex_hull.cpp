@@ -168,15 +168,56 @@ TEST(ConvexHull, HostileCoordinatesEnd) {
 	}
 }
 
-TEST(ConvexHull, ShrinkingIsRefused) {
-	ErrorCapture errors;
+TEST(ConvexHull, Shrinking) {
 	ConvexHullComputer ch;
-	const Vector<Vector3> cube = cube_corners(1);
-	EXPECT_LT(ch.compute(cube.ptr(), cube.size(), 0.1f, 0), 0);
-	EXPECT_EQ(errors.count(), 1u);
-	EXPECT_TRUE(ch.vertices.is_empty());
+	const Vector<Vector3> cube = cube_corners(2);
 	EXPECT_EQ(ch.compute(cube.ptr(), cube.size(), 0, 0), 0);
 	EXPECT_EQ(ch.vertices.size(), 8u);
 	EXPECT_EQ(ch.edges.size(), 24u);
 	EXPECT_EQ(ch.faces.size(), 6u);
+
+	// Every face moves in by 0.25: the cube from 0.25 to 1.75.
+	EXPECT_FLOAT_EQ(ch.compute(cube.ptr(), cube.size(), 0.25f, 0), 0.25f);
+	ASSERT_EQ(ch.vertices.size(), 8u);
+	EXPECT_EQ(ch.edges.size(), 24u);
+	EXPECT_EQ(ch.faces.size(), 6u);
+	for (const Vector3 &v : ch.vertices) {
+		for (int k = 0; k < 3; k++) {
+			EXPECT_TRUE(Math::abs(v[k] - 0.25f) < 1e-3f || Math::abs(v[k] - 1.75f) < 1e-3f) << v[k];
+		}
+	}
+
+	// The clamp bounds the amount by the least centre-to-face distance (1).
+	EXPECT_NEAR(ch.compute(cube.ptr(), cube.size(), 5, 0.5f), 0.5f, 1e-4);
+	for (const Vector3 &v : ch.vertices) {
+		for (int k = 0; k < 3; k++) {
+			EXPECT_NEAR(Math::abs(v[k] - 1), 0.5f, 2e-3f);
+		}
+	}
+
+	// Less than one grid step moves nothing but reports the amount.
+	EXPECT_FLOAT_EQ(ch.compute(cube.ptr(), cube.size(), 1e-6f, 0), 1e-6f);
+	EXPECT_EQ(ch.vertices.size(), 8u);
+
+	// A flat set has no volume: nothing to shrink.
+	const Vector<Vector3> flat = pts({ { 0, 0, 0 }, { 4, 0, 0 }, { 4, 4, 0 }, { 0, 4, 0 } });
+	EXPECT_EQ(ch.compute(flat.ptr(), flat.size(), 0.5f, 0), 0);
+	EXPECT_EQ(ch.vertices.size(), 4u);
+
+	// Shrinking a cube cut by a slanted plane keeps a closed convex shell.
+	Vector<Vector3> cut = cube_corners(4);
+	cut.set(7, Vector3(3, 4, 4));
+	cut.push_back(Vector3(4, 3, 4));
+	cut.push_back(Vector3(4, 4, 3));
+	ASSERT_GT(ch.compute(cut.ptr(), cut.size(), 0.5f, 0), 0);
+	const int vcount = int(ch.vertices.size());
+	const int ecount = int(ch.edges.size()) / 2;
+	const int fcount = int(ch.faces.size());
+	EXPECT_EQ(vcount - ecount + fcount, 2);
+	for (const Vector3 &v : ch.vertices) {
+		for (int k = 0; k < 3; k++) {
+			EXPECT_GE(v[k], 0.5f - 1e-3f);
+			EXPECT_LE(v[k], 3.5f + 1e-3f);
+		}
+	}
 }

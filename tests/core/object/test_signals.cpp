@@ -67,6 +67,12 @@ TEST_F(Signals, ConnectEmitDisconnect) {
 	EXPECT_FALSE(emitter->is_connected("nope", Callable(target, "receive")));
 	EXPECT_EQ(cap.last().message, "Nonexistent signal: 'nope'.");
 
+	// A method the live target lacks: accepted, then passed over silently.
+	EXPECT_EQ(emitter->connect("fired", Callable(target, "no_such_method")), OK);
+	cap.clear();
+	EXPECT_EQ(emitter->emit_signal("fired"), OK);
+	EXPECT_TRUE(cap.empty());
+
 	emitter->set_block_signals(true);
 	emitter->connect("changed", Callable(target, "receive"));
 	EXPECT_EQ(emitter->emit_signal("changed", 1), ERR_CANT_ACQUIRE_RESOURCE);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 template <typename T>
@@ -79,7 +81,7 @@ TEST(CharUtils, PropertyTablesHaveTheUnicode17Sizes) {
 TEST(CharUtils, IdentifierTablesStartAsDocumented) {
 	const CharTable<CharRange> start = get_identifier_start_table();
 	const CharRange expected_start[] = { { 0x41, 0x5A }, { 0x5F, 0x5F }, { 0x61, 0x7A }, { 0xAA, 0xAA }, { 0xB5, 0xB5 }, { 0xBA, 0xBA }, { 0xC0, 0xD6 } };
-	for (int i = 0; i < 7; i++) {
+	for (size_t i = 0; i < std::size(expected_start); i++) {
 		EXPECT_EQ(start.data[i].first, expected_start[i].first) << i;
 		EXPECT_EQ(start.data[i].last, expected_start[i].last) << i;
 	}
@@ -88,7 +90,7 @@ TEST(CharUtils, IdentifierTablesStartAsDocumented) {
 
 	const CharTable<CharRange> cont = get_identifier_continue_table();
 	const CharRange expected_continue[] = { { 0x30, 0x39 }, { 0x41, 0x5A }, { 0x5F, 0x5F }, { 0x61, 0x7A }, { 0xAA, 0xAA }, { 0xB5, 0xB5 }, { 0xB7, 0xB7 } };
-	for (int i = 0; i < 7; i++) {
+	for (size_t i = 0; i < std::size(expected_continue); i++) {
 		EXPECT_EQ(cont.data[i].first, expected_continue[i].first) << i;
 		EXPECT_EQ(cont.data[i].last, expected_continue[i].last) << i;
 	}
@@ -97,7 +99,7 @@ TEST(CharUtils, IdentifierTablesStartAsDocumented) {
 
 	const CharTable<CharRange> upper = get_uppercase_property_table();
 	const CharRange expected_upper[] = { { 0x41, 0x5A }, { 0xC0, 0xD6 }, { 0xD8, 0xDE }, { 0x100, 0x100 }, { 0x102, 0x102 } };
-	for (int i = 0; i < 5; i++) {
+	for (size_t i = 0; i < std::size(expected_upper); i++) {
 		EXPECT_EQ(upper.data[i].first, expected_upper[i].first) << i;
 		EXPECT_EQ(upper.data[i].last, expected_upper[i].last) << i;
 	}

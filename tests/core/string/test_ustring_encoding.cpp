@@ -7,6 +7,7 @@
 #include <iconv.h>
 #endif
 
+#include <iterator>
 #include <random>
 
 // UTF-8, UTF-16, ASCII and Latin-1 conversions.
@@ -108,9 +109,9 @@ TEST(StringEncoding, Utf8EncodingReplacesWhatUtf8CannotHold) {
 		critical("Invalid unicode codepoint (80000000), cannot represent as UTF-8"),
 	};
 	EXPECT_EQ(cap.errors, expected);
-	ASSERT_EQ(map.size(), 7);
 	const uint8_t lengths[] = { 1, 3, 3, 3, 3, 3, 1 };
-	for (int i = 0; i < 7; i++) {
+	ASSERT_EQ(size_t(map.size()), std::size(lengths));
+	for (int i = 0; i < int(std::size(lengths)); i++) {
 		EXPECT_EQ(map[i], lengths[i]) << i;
 	}
 	// The result is valid UTF-8 that decodes without complaint.

@@ -1,12 +1,15 @@
 #include "core/templates/vector.h"
 
+#include "container_model.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include "relocatable_string.h"
 
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,4 +432,70 @@ TEST(CowData, ConcurrentCopiesAndReleases) {
 	}
 	EXPECT_EQ(bad.load(), 0);
 	EXPECT_EQ(source.refcount(), 1u);
+}
+
+namespace {
+
+// Edits against std::vector while a second holder now and then shares the
+// block, so every edit after a share must copy first and leave the other
+// holder's elements alone.
+struct CowDataModel {
+	CowData<int> container;
+	std::vector<int> reference;
+	CowData<int> other;
+	std::vector<int> other_reference;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		const size_t size = reference.size();
+		switch (r_rng() % 7) {
+			case 0:
+			case 1:
+				ASSERT_FALSE(container.push_back(p_key));
+				reference.push_back(p_key);
+				break;
+			case 2:
+				if (size > 0) {
+					const size_t at = size_t(p_key) % size;
+					container.remove_at(int64_t(at));
+					reference.erase(reference.begin() + int64_t(at));
+				}
+				break;
+			case 3: {
+				const size_t at = size_t(p_key) % (size + 1);
+				ASSERT_EQ(container.insert(int64_t(at), p_key), OK);
+				reference.insert(reference.begin() + int64_t(at), p_key);
+			} break;
+			case 4:
+				if (size > 0) {
+					const size_t at = size_t(p_key) % size;
+					container.set(int64_t(at), -p_key);
+					reference[at] = -p_key;
+				}
+				break;
+			case 5:
+				ASSERT_EQ(container.resize<true>(p_key / 4), OK);
+				reference.resize(size_t(p_key / 4), 0);
+				break;
+			case 6:
+				other = container;
+				other_reference = reference;
+				break;
+		}
+		ASSERT_TRUE(std::equal(reference.begin(), reference.end(), container.ptr())) << "edited holder";
+		ASSERT_EQ(size_t(other.size()), other_reference.size());
+		ASSERT_TRUE(std::equal(other_reference.begin(), other_reference.end(), other.ptr())) << "other holder";
+#ifdef DEV_ENABLED
+		ASSERT_TRUE(other._validate());
+#endif
+	}
+};
+
+} // namespace
+
+TEST(CowData, RandomizedAgainstStdWithSharing) {
+	for (uint32_t seed = 1; seed <= 4; seed++) {
+		CowDataModel model;
+		run_model_steps(model, seed, 200, 5000);
+		ASSERT_FALSE(HasFatalFailure());
+	}
 }

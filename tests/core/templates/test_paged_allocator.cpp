@@ -1,10 +1,12 @@
 #include "core/templates/paged_allocator.h"
 
+#include "container_model.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -205,4 +207,52 @@ TEST(PagedAllocator, ThreadedStress) {
 	}
 	EXPECT_EQ(bad.load(), 0);
 	EXPECT_EQ(Record::live.load(), live_before);
+}
+
+namespace {
+
+// Allocations and frees in random order against the set of records held:
+// a record is never handed out twice, keeps its contents while held, and
+// the free stack stays consistent after every step.
+struct PagedAllocatorModel {
+	struct Pool {
+		PagedAllocator<Record> allocator;
+		std::vector<Record *> held;
+		size_t size() const { return held.size(); }
+		bool _validate() { return allocator._validate(); }
+		~Pool() {
+			for (Record *r : held) {
+				allocator.free(r);
+			}
+		}
+	} container;
+	std::set<Record *> reference;
+
+	void step(int p_key, std::mt19937 &r_rng) {
+		if (r_rng() % 3 != 0 || container.held.empty()) {
+			Record *r = container.allocator.alloc(p_key, -p_key);
+			ASSERT_TRUE(reference.insert(r).second) << "a held record was handed out again";
+			container.held.push_back(r);
+		} else {
+			const size_t at = size_t(p_key) % container.held.size();
+			Record *r = container.held[at];
+			ASSERT_EQ(r->a, -r->b) << "a held record was overwritten";
+			container.held[at] = container.held.back();
+			container.held.pop_back();
+			reference.erase(r);
+			container.allocator.free(r);
+		}
+	}
+};
+
+} // namespace
+
+TEST(PagedAllocator, RandomizedAgainstHeldSet) {
+	for (uint32_t seed = 1; seed <= 4; seed++) {
+		PagedAllocatorModel model;
+		model.container.allocator.configure(16);
+		run_model_steps(model, seed, 1000, 5000);
+		ASSERT_FALSE(HasFatalFailure());
+	}
+	EXPECT_EQ(Record::live.load(), 0);
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -21,6 +24,13 @@ struct CountingLess {
 		(*calls)++;
 		return p_a < p_b;
 	}
+};
+
+// The element type's own "<", as a comparator of its own type: sorts with it
+// take the general code, which the shortcuts for plain "<" must match.
+template <typename T>
+struct SameAsLess {
+	bool operator()(const T &p_a, const T &p_b) const { return p_a < p_b; }
 };
 
 struct AlwaysTrue {
@@ -189,4 +199,70 @@ TEST(SortArray, RandomizedAgainstStdSort) {
 		sorter.sort(v.data(), n);
 		ASSERT_EQ(v, expected) << "round " << round;
 	}
+}
+
+TEST(SortArray, FloatsArrangeExactlyAsTheGeneralCode) {
+	// -0.0 and 0.0 compare equal but differ, and NaN is unordered: where each
+	// ends up shows the exact sequence of moves. The plain-"<" shortcut must
+	// leave them where the general code does, within the range.
+	std::mt19937 rng(21);
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	for (int round = 0; round < 300; round++) {
+		const int n = int(rng() % 2000);
+		std::vector<double> v(size_t(n) + 2);
+		for (double &x : v) {
+			const uint32_t pick = rng() % 10;
+			x = pick == 0 ? -0.0 : (pick == 1 ? 0.0 : (pick == 2 && round % 2 ? nan : double(rng() % 50)));
+		}
+		v.front() = v.back() = -999.0; // Guards outside the sorted range.
+		std::vector<double> general = v;
+		SortArray<double> fast_sorter;
+		fast_sorter.sort_range(1, n + 1, v.data());
+		SortArray<double, SameAsLess<double>> general_sorter;
+		general_sorter.sort_range(1, n + 1, general.data());
+		ASSERT_EQ(memcmp(v.data(), general.data(), v.size() * sizeof(double)), 0) << "round " << round;
+		EXPECT_EQ(v.front(), -999.0);
+		EXPECT_EQ(v.back(), -999.0);
+	}
+}
+
+TEST(SortArray, IntegersAndPointersMatchStdSort) {
+	// Patterns that stress the partition (many equal keys, sorted runs, a
+	// sawtooth) for the integer shortcut, and pointers, which take it too.
+	std::mt19937 rng(8);
+	for (int round = 0; round < 200; round++) {
+		const int n = int(rng() % 5000);
+		std::vector<int64_t> v(n);
+		for (int i = 0; i < n; i++) {
+			switch (round % 4) {
+				case 0:
+					v[i] = int64_t(rng() % 4);
+					break;
+				case 1:
+					v[i] = i % 2 ? i : n - i;
+					break;
+				case 2:
+					v[i] = i % 17;
+					break;
+				default:
+					v[i] = int64_t(rng()) - int64_t(rng());
+			}
+		}
+		std::vector<int64_t> expected = v;
+		std::sort(expected.begin(), expected.end());
+		SortArray<int64_t> sorter;
+		sorter.sort(v.data(), n);
+		ASSERT_EQ(v, expected) << "round " << round;
+	}
+
+	std::vector<int> storage(300);
+	std::vector<const int *> pointers;
+	for (int i = 0; i < 300; i++) {
+		pointers.push_back(&storage[size_t((i * 131) % 300)]);
+	}
+	std::vector<const int *> expected = pointers;
+	std::sort(expected.begin(), expected.end());
+	SortArray<const int *> sorter;
+	sorter.sort(pointers.data(), int64_t(pointers.size()));
+	EXPECT_EQ(pointers, expected);
 }

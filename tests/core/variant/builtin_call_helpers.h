@@ -5,6 +5,7 @@
 #include "core/variant/variant.h"
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 // Calls p_method on p_base (in place: methods that change the value change

@@ -19,6 +19,13 @@ static PackedByteArray bytes(std::initializer_list<int> p_values) {
 	return out;
 }
 
+static PackedByteArray sample_bytes_for_values(int p_size) {
+	PackedByteArray out;
+	out.resize(p_size);
+	memset(out.ptrw(), 0, size_t(p_size));
+	return out;
+}
+
 struct DecodeCase {
 	std::initializer_list<int> data;
 	const char *method;
@@ -209,6 +216,41 @@ TEST(ByteCodecs, SerializedValuesCheckTheirOffsetFirst) {
 	EXPECT_EQ(call_builtin(data, "encode_var", { -1, 5 }), Variant(-1));
 	EXPECT_EQ(errors.last().error, "Condition \"p_offset < 0\" is true. Returning: -1");
 	EXPECT_EQ(data, Variant(bytes({ 1, 2, 3, 4 })));
+}
+
+TEST(ByteCodecs, SerializedValuesRoundTripInPlace) {
+	const Variant value = Array{ 1, "two", Vector2(3, 4) };
+	// Measure on a large array, then use an array of exactly that length.
+	Variant big = sample_bytes_for_values(256);
+	const int64_t len = call_builtin(big, "encode_var", { 0, value });
+	ASSERT_GT(len, 0);
+	PackedByteArray exact;
+	exact.resize(len);
+	memset(exact.ptrw(), 0, size_t(len));
+	Variant fit = exact;
+	EXPECT_EQ(call_builtin(fit, "encode_var", { 0, value }), Variant(len));
+	EXPECT_EQ(call_builtin(fit, "decode_var_size", { 0 }), Variant(len));
+	EXPECT_EQ(call_builtin(fit, "has_encoded_var", { 0 }), Variant(true));
+	EXPECT_EQ(call_builtin(fit, "decode_var", { 0 }), value);
+
+	// One byte further it no longer fits: refused without a report of its own.
+	const PackedByteArray before = fit;
+	ErrorCapture errors;
+	EXPECT_EQ(call_builtin(fit, "encode_var", { 1, value }), Variant(-1));
+	EXPECT_EQ(fit, Variant(before));
+	EXPECT_TRUE(errors.empty());
+}
+
+TEST(ByteCodecs, SerializedValuesAtTheEndDecodeNothing) {
+	Variant data = bytes({ 1, 2, 3, 4, 5, 6 });
+	for (int64_t offset : { int64_t(3), int64_t(6), int64_t(100), int64_t(1) << 33 }) {
+		SCOPED_TRACE(offset);
+		ErrorCapture errors;
+		EXPECT_EQ(call_builtin(data, "decode_var", { offset }).get_type(), Variant::NIL);
+		EXPECT_EQ(call_builtin(data, "has_encoded_var", { offset }), Variant(false));
+		EXPECT_EQ(call_builtin(data, "decode_var_size", { offset }), Variant(0));
+		EXPECT_FALSE(errors.empty());
+	}
 }
 
 // --- Compression ------------------------------------------------------------

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
 TEST(BuiltinRegistry, TablesKeepTheirInvariants) {
 	EXPECT_TRUE(builtin_method_registry_validate());
 }
@@ -138,6 +143,19 @@ TEST(BuiltinRegistry, MethodListOfAValueFollowsRegistrationOrder) {
 	List<MethodInfo> none;
 	Variant(5).get_method_list(&none);
 	EXPECT_EQ(none.size(), 0);
+
+	// An object value lists its object's methods, a freed one nothing.
+	TestObject *obj = memnew(TestObject);
+	Variant v = obj;
+	List<MethodInfo> object_methods;
+	v.get_method_list(&object_methods);
+	List<MethodInfo> direct;
+	obj->get_method_list(&direct);
+	EXPECT_EQ(object_methods.size(), direct.size());
+	memdelete(obj);
+	List<MethodInfo> after;
+	v.get_method_list(&after);
+	EXPECT_EQ(after.size(), 0);
 }
 
 // --- The call protocol ----------------------------------------------------
@@ -365,4 +383,36 @@ TEST(BuiltinMethodCallable, CallsWorkOnACopyButShareContainers) {
 	Callable push = Callable::create(arr, "push_back");
 	push.call(5);
 	EXPECT_EQ(arr.size(), 1);
+}
+
+// The tables are read without locks after start-up: calls from several
+// threads at once must all see the same records.
+TEST(BuiltinCall, CallsFromSeveralThreadsReadTheSameTables) {
+	constexpr int THREADS = 4;
+	std::latch start(THREADS);
+	std::atomic<int> wrong{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < THREADS; t++) {
+		threads.emplace_back([&, t]() {
+			start.arrive_and_wait();
+			Variant text = String("thread ") + itos(t);
+			Variant list = Array();
+			for (int i = 0; i < 2000; i++) {
+				if (call_builtin(text, "length") != Variant(8)) {
+					wrong++;
+				}
+				call_builtin(list, "push_back", { i });
+				if (Variant::get_builtin_method_hash(Variant::STRING, "casecmp_to") != 2920860731u) {
+					wrong++;
+				}
+			}
+			if (Array(list).size() != 2000) {
+				wrong++;
+			}
+		});
+	}
+	for (std::thread &th : threads) {
+		th.join();
+	}
+	EXPECT_EQ(wrong.load(), 0);
 }

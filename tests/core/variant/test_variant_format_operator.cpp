@@ -6,18 +6,13 @@
 
 namespace {
 
-class VariantFormatOperator : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
-
 Variant checked(const Variant &p_left, const Variant &p_right, bool &r_valid) {
 	Variant ret;
 	Variant::evaluate(Variant::OP_MODULE, p_left, p_right, ret, r_valid);
 	return ret;
 }
 
-TEST_F(VariantFormatOperator, CheckedForm) {
+TEST(VariantFormatOperator, CheckedForm) {
 	struct Case {
 		Variant left;
 		Variant right;
@@ -45,7 +40,7 @@ TEST_F(VariantFormatOperator, CheckedForm) {
 	}
 }
 
-TEST_F(VariantFormatOperator, ValidatedFormReportsAndKeepsTheFormat) {
+TEST(VariantFormatOperator, ValidatedFormReportsAndKeepsTheFormat) {
 	const Variant fmt = "%s";
 	const Variant two = Array({ 1, 2 });
 	Variant out = "";
@@ -59,7 +54,7 @@ TEST_F(VariantFormatOperator, ValidatedFormReportsAndKeepsTheFormat) {
 	EXPECT_EQ(cap.last().message, std::string("String formatting error: not all arguments converted during string formatting."));
 }
 
-TEST_F(VariantFormatOperator, PointerFormIsSilent) {
+TEST(VariantFormatOperator, PointerFormIsSilent) {
 	const StringName fmt("%d %d");
 	const int64_t one = 1;
 	String out;
@@ -73,7 +68,7 @@ TEST_F(VariantFormatOperator, PointerFormIsSilent) {
 	EXPECT_EQ(out, String("<(1.0, 2.0)>"));
 }
 
-TEST_F(VariantFormatOperator, FreedObjectIsANullObject) {
+TEST(VariantFormatOperator, FreedObjectIsANullObject) {
 	TestObject *obj = memnew(TestObject);
 	const Variant held = obj;
 	memdelete(obj);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -62,9 +63,9 @@ TEST(VariantParserTest, Punctuation) {
 	EXPECT_EQ(lex("").tokens[0].type, VariantParser::TK_EOF);
 	const Lexed all = lex("[](),.=:");
 	const VariantParser::TokenType expected[] = { VariantParser::TK_BRACKET_OPEN, VariantParser::TK_BRACKET_CLOSE, VariantParser::TK_PAREN_OPEN, VariantParser::TK_PAREN_CLOSE, VariantParser::TK_COMMA, VariantParser::TK_PERIOD, VariantParser::TK_EQUAL, VariantParser::TK_COLON, VariantParser::TK_EOF };
-	ASSERT_EQ(all.tokens.size(), 9u);
-	for (int i = 0; i < 9; i++) {
-		EXPECT_EQ(all.tokens[i].type, expected[i]);
+	ASSERT_EQ(all.tokens.size(), std::size(expected));
+	for (size_t i = 0; i < std::size(expected); i++) {
+		EXPECT_EQ(all.tokens[i].type, expected[i]) << "token " << i;
 	}
 }
 

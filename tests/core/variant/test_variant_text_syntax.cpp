@@ -361,6 +361,15 @@ TEST(VariantTextSyntax, ObjectForm) {
 	}
 	// Instances made before a failure are released.
 	EXPECT_EQ(TestRefCounted::destroyed, before + 2 + 5);
+
+	// So are plain objects that were complete when a later part of the text
+	// failed: in an array, as a property of another object, as a key.
+	ClassDB::register_class<TestObject>();
+	for (const char *t : { "[Object(TestObject,), wibble]", "Object(TestObject, \"a\": Object(TestObject,), \"b\": wibble)", "{Object(TestObject,): 1, 2 3}" }) {
+		const int live = ObjectDB::live_object_count();
+		EXPECT_EQ(parse(t).err, ERR_PARSE_ERROR) << t;
+		EXPECT_EQ(ObjectDB::live_object_count(), live) << t;
+	}
 }
 
 // Writer.
@@ -392,6 +401,7 @@ TEST(VariantTextSyntax, WriterLayout) {
 		{ StringName("t\ta"), "&\"t\\ta\"" },
 		{ ::RID(), "RID()" },
 		{ ::RID::from_uint64(7), "RID(7)" },
+		{ ::RID::from_uint64(UINT64_MAX), "RID(-1)" },
 		{ Callable(), "Callable()" },
 		{ keys, "{\n1: 3,\n\"a\": 2,\n\"b\": 1\n}" },
 		{ Dictionary(), "{}" },
@@ -521,7 +531,7 @@ TEST(VariantTextSyntax, EveryTypeRoundTrips) {
 		Color(0.1, 0.2, 0.3, 0.4),
 		StringName("name"),
 		NodePath("a/b:c"),
-		::RID::from_uint64(99),
+		::RID::from_uint64(uint64_t(1) << 63),
 		Variant(static_cast<Object *>(nullptr)),
 		Callable(),
 		Signal(),
@@ -555,17 +565,20 @@ TEST(VariantTextSyntax, EveryTypeRoundTrips) {
 			}
 		}
 	}
-	// A live object reads back as a fresh instance of its class.
+	// A live object reads back as a fresh instance of its class, carrying
+	// its stored properties (here the script slot and one metadata entry).
 	ClassDB::register_class<TestRefCounted>();
 	const Ref<TestRefCounted> obj(memnew(TestRefCounted));
+	obj->set_meta("count", 5);
 	const String written = write(Variant(obj.ptr()));
-	EXPECT_EQ(text(written), "Object(TestRefCounted,)\n");
+	EXPECT_EQ(text(written), "Object(TestRefCounted,\"script\":null,\"metadata/count\":5)\n");
 	const Parsed fresh = parse(written);
 	ASSERT_EQ(fresh.err, OK) << text(fresh.error);
 	Object *read = fresh.value.get_validated_object();
 	ASSERT_NE(read, nullptr);
 	EXPECT_NE(read, obj.ptr());
 	EXPECT_EQ(read->get_class_name(), StringName("TestRefCounted"));
+	EXPECT_EQ(read->get_meta("count"), Variant(5));
 
 	for (const double d : { double(INFINITY), -double(INFINITY), double(NAN), 0.1, 1e300, -1e-300 }) {
 		for (const bool compat : { true, false }) {

@@ -4,6 +4,7 @@
 #include "core/templates/list.h"
 #include "core/variant/array.h"
 #include "core/variant/variant.h"
+#include "core/variant/variant_utility_table.h"
 #include "test_support/error_capture.h"
 #include "variant_test_env.h"
 
@@ -17,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-class UtilityTest : public testing::Test {
-protected:
-	void SetUp() override { variant_test_setup(); }
-};
 
 // Calls a utility function by name; the outcome goes to r_error when given.
 Variant ucall(const char *p_name, std::initializer_list<Variant> p_args = {}, Callable::CallError *r_error = nullptr) {
@@ -45,7 +41,7 @@ std::string text(const String &p_s) {
 	return p_s.utf8().get_data();
 }
 
-TEST_F(UtilityTest, IndexOrderCountsAndCategories) {
+TEST(UtilityTest, IndexOrderCountsAndCategories) {
 	EXPECT_EQ(Variant::get_utility_function_count(), 114);
 	List<StringName> names;
 	names.push_back("already_here");
@@ -73,7 +69,7 @@ TEST_F(UtilityTest, IndexOrderCountsAndCategories) {
 	EXPECT_FALSE(Variant::has_utility_function("_typeof"));
 }
 
-TEST_F(UtilityTest, SignatureHashesAndDescriptions) {
+TEST(UtilityTest, SignatureHashesAndDescriptions) {
 	struct Case {
 		const char *name;
 		uint32_t hash;
@@ -119,7 +115,33 @@ TEST_F(UtilityTest, SignatureHashesAndDescriptions) {
 	EXPECT_TRUE(capture.contains("Index p_arg = 0 is out of bounds"));
 }
 
-TEST_F(UtilityTest, DispatchErrorsLeaveTheResult) {
+// Both refusals leave the table as it was, so the index stays intact for the
+// other tests.
+TEST(UtilityTest, RegistrationRefusesDuplicatesAndMismatchedNames) {
+	const int before = Variant::get_utility_function_count();
+	UtilityFunctionInfo info;
+	info.argcount = 3;
+	Vector<String> two;
+	two.push_back("a");
+	two.push_back("b");
+	ErrorCapture capture;
+	register_utility_function("review_probe", two, info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().function, "register_utility_function");
+	EXPECT_EQ(capture.last().error, "Condition \"argnames.size() != bfi.argcount\" is true.");
+	EXPECT_EQ(capture.last().message, "Wrong number of arguments binding utility function: 'review_probe'.");
+	EXPECT_FALSE(Variant::has_utility_function("review_probe"));
+
+	capture.clear();
+	info.argcount = 0;
+	register_utility_function("_sin", Vector<String>(), info);
+	ASSERT_EQ(capture.count(), 1u);
+	EXPECT_EQ(capture.last().error, "Condition \"utility_function_table.has(sname)\" is true.");
+	EXPECT_EQ(Variant::get_utility_function_argument_count("sin"), 1);
+	EXPECT_EQ(Variant::get_utility_function_count(), before);
+}
+
+TEST(UtilityTest, DispatchErrorsLeaveTheResult) {
 	Callable::CallError ce;
 	ce.argument = 77;
 	Variant ret = 9;
@@ -145,7 +167,7 @@ struct FloatCase {
 	double expected;
 };
 
-TEST_F(UtilityTest, ScalarAndInterpolationExamples) {
+TEST(UtilityTest, ScalarAndInterpolationExamples) {
 	const double pi = 3.141592653589793;
 	const FloatCase cases[] = {
 		{ "asin", { 2.0 }, 1.5707963267948966 },
@@ -237,7 +259,7 @@ struct IntCase {
 	int64_t expected;
 };
 
-TEST_F(UtilityTest, IntegerResultsAndFaultsThatTrappedBefore) {
+TEST(UtilityTest, IntegerResultsAndFaultsThatTrappedBefore) {
 	const IntCase cases[] = {
 		{ "posmod", { -7, 3 }, 2 },
 		{ "posmod", { 7, -3 }, -2 },
@@ -297,7 +319,7 @@ TEST_F(UtilityTest, IntegerResultsAndFaultsThatTrappedBefore) {
 	EXPECT_EQ(capture.last().message, "Division by zero in posmod is undefined. Returning 0 as fallback.");
 }
 
-TEST_F(UtilityTest, VariantTypedFunctionsFollowTheirArguments) {
+TEST(UtilityTest, VariantTypedFunctionsFollowTheirArguments) {
 	EXPECT_TRUE(ucall("round", { Vector3(0.5, -0.5, 1.49) }) == Variant(Vector3(1, -1, 1)));
 	EXPECT_TRUE(ucall("abs", { Vector4i(-1, 2, INT32_MIN, 0) }) == Variant(Vector4i(1, 2, INT32_MIN, 0)));
 	EXPECT_TRUE(ucall("floor", { Vector2i(3, -4) }) == Variant(Vector2i(3, -4)));
@@ -332,7 +354,7 @@ struct RefusalCase {
 	Variant::Type result_type;
 };
 
-TEST_F(UtilityTest, RefusedArgumentsAsEachFunctionReportsThem) {
+TEST(UtilityTest, RefusedArgumentsAsEachFunctionReportsThem) {
 	const RefusalCase cases[] = {
 		{ "floor", { true }, Callable::CallError::CALL_INVALID_ARGUMENT, 0, Variant::NIL, Variant::STRING },
 		{ "floor", { String("1.5") }, Callable::CallError::CALL_INVALID_ARGUMENT, 0, Variant::NIL, Variant::STRING },
@@ -367,7 +389,7 @@ TEST_F(UtilityTest, RefusedArgumentsAsEachFunctionReportsThem) {
 	EXPECT_EQ(text(ucall("floor", { true }, &ce)), "Argument \"x\" must be \"int\", \"float\", \"Vector2\", \"Vector2i\", \"Vector3\", \"Vector3i\", \"Vector4\", or \"Vector4i\".");
 }
 
-TEST_F(UtilityTest, ThreeFormsAgree) {
+TEST(UtilityTest, ThreeFormsAgree) {
 	// Validated and pointer forms compute what the call form does.
 	Variant::ValidatedUtilityFunction v_posmod = Variant::get_validated_utility_function("posmod");
 	Variant::PTRUtilityFunction p_posmod = Variant::get_ptr_utility_function("posmod");
@@ -408,7 +430,7 @@ TEST_F(UtilityTest, ThreeFormsAgree) {
 	EXPECT_EQ(ret.get_type(), Variant::STRING);
 }
 
-TEST_F(UtilityTest, SeededSequencesAndRandomForms) {
+TEST(UtilityTest, SeededSequencesAndRandomForms) {
 	ucall("seed", { 42 });
 	EXPECT_EQ(int64_t(ucall("randi")), 492690617);
 	EXPECT_EQ(int64_t(ucall("randi")), 1919685028);
@@ -435,7 +457,7 @@ TEST_F(UtilityTest, SeededSequencesAndRandomForms) {
 	EXPECT_EQ(double(ucall("randfn", { 2.5, 0.0 })), 2.5);
 }
 
-TEST_F(UtilityTest, SharedGeneratorSurvivesConcurrentScripts) {
+TEST(UtilityTest, SharedGeneratorSurvivesConcurrentScripts) {
 	// Two threads draw at once; with the generator serialised, the values
 	// drawn are exactly the sequence one thread would have drawn.
 	ucall("seed", { 1234 });
@@ -468,7 +490,7 @@ TEST_F(UtilityTest, SharedGeneratorSurvivesConcurrentScripts) {
 	EXPECT_EQ(all, expected);
 }
 
-TEST_F(UtilityTest, TypeConversionAndIdentity) {
+TEST(UtilityTest, TypeConversionAndIdentity) {
 	EXPECT_EQ(int64_t(ucall("type_convert", { String("42"), Variant::INT })), 42);
 	EXPECT_EQ(ucall("type_convert", { 0, Variant::BOOL }).get_type(), Variant::BOOL);
 	EXPECT_EQ(ucall("type_convert", { 5, 0 }).get_type(), Variant::NIL);
@@ -517,7 +539,24 @@ TEST_F(UtilityTest, TypeConversionAndIdentity) {
 	EXPECT_EQ(ucall("rid_from_int64", { 77 }).operator ::RID().get_id(), 77u);
 }
 
-TEST_F(UtilityTest, ObjectsByIdentity) {
+// Codes, types and random bounds keep the low 32 bits of the 64-bit int the
+// argument converts to, also when it arrives as a float or by pointer.
+TEST(UtilityTest, ThirtyTwoBitArgumentsKeepTheLowHalfOfTheirInt) {
+	EXPECT_EQ(text(ucall("error_string", { 4294967296.0 })), "OK");
+	EXPECT_EQ(text(ucall("type_string", { 4294967300.0 })), "String");
+	EXPECT_EQ(ucall("type_convert", { String("7"), 4294967298.0 }).get_type(), Variant::INT);
+	for (int i = 0; i < 50; i++) {
+		const int64_t r = ucall("randi_range", { 0.0, 4294967297.0 });
+		EXPECT_TRUE(r == 0 || r == 1) << r;
+	}
+	const int64_t code = int64_t(4294967296LL) + 48;
+	const void *args[1] = { &code };
+	String out;
+	Variant::get_ptr_utility_function("error_string")(&out, args, 1);
+	EXPECT_EQ(text(out), "Printer on fire");
+}
+
+TEST(UtilityTest, ObjectsByIdentity) {
 	Object *obj = memnew(Object);
 	const int64_t id = int64_t(uint64_t(obj->get_instance_id()));
 	const Variant held = obj;
@@ -560,7 +599,7 @@ struct PrintRecord {
 	}
 };
 
-TEST_F(UtilityTest, PrintingJoinsAndRoutes) {
+TEST(UtilityTest, PrintingJoinsAndRoutes) {
 	ErrorCapture capture; // also opens the printing layer to handlers
 	PrintRecord record;
 	PrintHandlerList handler;

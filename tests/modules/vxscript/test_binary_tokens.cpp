@@ -181,6 +181,7 @@ TEST(VXScriptBinaryTokens, EveryParserCaseRoundTrips) {
 		ASSERT_FALSE(bin.is_empty()) << e.path();
 		const Error err = binary_parser.parse_binary(bin, "res://case.vx");
 		EXPECT_NE(err, ERR_INVALID_DATA) << e.path();
+		EXPECT_TRUE(binary_parser._validate()) << e.path();
 		EXPECT_EQ(tree_only(binary_parser), tree_only(text_parser)) << e.path().filename();
 		EXPECT_EQ(errors_within(binary_parser, source), errors_within(text_parser, source)) << e.path().filename();
 		compared++;
@@ -230,7 +231,8 @@ TEST(VXScriptBinaryTokens, HostileBuffersAreRefused) {
 		{ "third token starts past the end", bytes_of({ 101, 0, 0, 0, 0, 3, uint32_t(Token::PASS) | 0x80u, 1, uint32_t(Token::PASS) | 0x80u, 1 }), ERR_INVALID_DATA, "total_len < 1" },
 		{ "token kind out of range", bytes_of({ 101, 0, 0, 0, 0, 1, 0xffu, 1 }), ERR_INVALID_DATA, "token.type" },
 		{ "identifier with a surrogate", bytes_of({ 101, 0, 1, 0, 0, 0, 1, 0xd800u ^ 0xb6b6b6b6u }), ERR_INVALID_DATA, "not valid text" },
-		{ "compressed", bytes_of({ 101, 1000, 0 }), ERR_UNAVAILABLE, "compression" },
+		{ "decompressed size beyond the cap", bytes_of({ 101, 0x7fffffffu, 0 }), ERR_INVALID_DATA, "beyond the limit" },
+		{ "compressed garbage", bytes_of({ 101, 1000, 0x12345678u }), ERR_INVALID_DATA, "Error decompressing VXScript tokenizer buffer." },
 	};
 	for (const Case &c : cases) {
 		ErrorCapture capture;
@@ -264,8 +266,23 @@ TEST(VXScriptBinaryTokens, ShortTokenForm) {
 	EXPECT_EQ(t.start_line, 3);
 }
 
-TEST(VXScriptBinaryTokens, CompressedWritingIsRefusedWithoutTheService) {
+TEST(VXScriptBinaryTokens, CompressedForm) {
+	const String source = "func f(a):\n\treturn a + 1\n";
+	const Vector<uint8_t> plain = Buffer::parse_code_string(source, Buffer::COMPRESS_NONE);
+	const Vector<uint8_t> packed = Buffer::parse_code_string(source, Buffer::COMPRESS_ZSTD);
+	ASSERT_FALSE(packed.is_empty());
+	EXPECT_EQ(word_at(packed, 8), uint32_t(plain.size() - 12)); // The payload's size before compression.
+	Buffer a;
+	Buffer b;
+	ASSERT_EQ(a.set_code_buffer(plain), OK);
+	ASSERT_EQ(b.set_code_buffer(packed), OK);
+	EXPECT_EQ(scan_kinds(a), scan_kinds(b));
+
+	// A stated size one more than the real one fails to decompress.
+	Vector<uint8_t> off_by_one = packed;
+	encode_uint32(word_at(packed, 8) + 1, off_by_one.ptrw() + 8);
 	ErrorCapture capture;
-	EXPECT_TRUE(Buffer::parse_code_string("a = 1", Buffer::COMPRESS_ZSTD).is_empty());
-	EXPECT_TRUE(capture.contains("compression"));
+	Buffer c;
+	EXPECT_EQ(c.set_code_buffer(off_by_one), ERR_INVALID_DATA);
+	EXPECT_TRUE(capture.contains("Error decompressing VXScript tokenizer buffer."));
 }

@@ -133,3 +133,20 @@ TEST(VXScriptParserApi, SharedTablesFillOnceUnderConcurrentParses) {
 	EXPECT_NE(P::get_annotation_info(StringName("@export_range")), nullptr);
 	EXPECT_EQ(P::get_annotation_info(StringName("@nope")), nullptr);
 }
+
+TEST(VXScriptParserApi, HeaderAnnotationsTakeEffectWhileParsing) {
+	P parser;
+	ASSERT_EQ(parser.parse("@tool\n@icon(\"icons/player.svg\")\n@static_unload\n@abstract\nextends Node\n", "res://game/player.vx"), OK) << dump_errors(parser);
+	EXPECT_TRUE(parser.is_tool());
+	const P::ClassNode *head = parser.get_tree();
+	EXPECT_EQ(head->icon_path, String("icons/player.svg"));
+	EXPECT_EQ(head->icon_path_resolved, String("res://game/icons/player.svg"));
+	EXPECT_TRUE(head->static_unload);
+	EXPECT_TRUE(head->is_abstract);
+
+	P twice;
+	EXPECT_EQ(twice.parse("@static_unload\n@static_unload\n@abstract\n@abstract\nextends Node\n", "res://t.vx"), ERR_PARSE_ERROR);
+	const std::string errors = dump_errors(twice);
+	EXPECT_NE(errors.find("\"@static_unload\" annotation can only be used once per script."), std::string::npos) << errors;
+	EXPECT_NE(errors.find("\"@abstract\" annotation can only be used once per class."), std::string::npos) << errors;
+}

@@ -11,6 +11,7 @@ TEST(VXScriptParserCases, TreesAndErrorsMatchExpected) {
 		const Error err = parser.parse(p_source, "res://case.vx");
 		std::string out = dump_parse(parser);
 		EXPECT_EQ(err == OK, parser.get_errors().is_empty());
+		EXPECT_TRUE(parser._validate());
 		return out;
 	});
 }

@@ -56,6 +56,7 @@ TEST(VXScriptParserHostile, DeepOrHugeInputEndsWithTreeOrErrors) {
 		EXPECT_EQ(err != OK, c.expect_errors) << c.name << "\n"
 											  << dump_errors(parser).substr(0, 2000);
 		ASSERT_NE(parser.get_tree(), nullptr) << c.name;
+		EXPECT_TRUE(parser._validate()) << c.name;
 		if (c.expected_error != nullptr) {
 			EXPECT_NE(dump_errors(parser).find(c.expected_error), std::string::npos) << c.name;
 		}

@@ -7,6 +7,7 @@
 #endif
 
 #include "script_cases.h"
+#include "test_support/u8.h"
 #include "token_dump.h"
 
 #include <cstdio>
@@ -14,10 +15,6 @@
 using P = VXScriptParser;
 
 namespace {
-
-std::string u8(const String &p_text) {
-	return string_to_utf8(p_text);
-}
 
 std::string name_of(const P::IdentifierNode *p_id) {
 	return p_id ? u8(String(p_id->name)) : std::string("<null>");

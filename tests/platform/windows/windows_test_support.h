@@ -5,12 +5,9 @@
 
 #include "core/string/ustring.h"
 #include "platform/windows/windows_utils.h"
+#include "test_support/u8.h"
 
 #include <string>
-
-inline std::string u8(const String &p_string) {
-	return p_string.utf8().get_data();
-}
 
 // Sets (or, with a null value, removes) an environment variable for a scope.
 class ScopedEnv {
