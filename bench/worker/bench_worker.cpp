@@ -161,3 +161,5 @@ BENCHMARK(BM_GroupTask10M_OpenMP)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace
+
+BENCHMARK_MAIN();

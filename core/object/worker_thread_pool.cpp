@@ -302,6 +302,9 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_ca
 	LockHolder lock(task_mutex);
 	if (p_tasks < 0) {
 		p_tasks = thread_count == 0 ? 1 : int(thread_count);
+	} else if (p_tasks == 0 && p_elements > 0) {
+		// No task would ever process the elements and the wait would never end.
+		p_tasks = 1;
 	}
 	Group *group = group_allocator.alloc();
 	const GroupID id = next_id++;
@@ -320,6 +323,9 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_ca
 	}
 
 	group->tasks_used = uint32_t(p_tasks);
+	// About eight claims per task keeps the load balanced while touching the
+	// shared counters rarely; small groups still go element by element.
+	group->batch = CLAMP(uint32_t(p_elements) / (uint32_t(p_tasks) * 8u), 1u, 1024u);
 	LocalVector<Task *> new_tasks;
 	new_tasks.resize(uint32_t(p_tasks));
 	for (int i = 0; i < p_tasks; i++) {
@@ -388,23 +394,27 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 	if (p_task->group != nullptr) {
 		Group *group = p_task->group;
 		bool completed_group = false;
+		const uint32_t batch = group->batch;
 		while (true) {
-			const uint32_t index = group->next_index.fetch_add(1);
-			if (index >= group->max) {
+			const uint32_t from = group->next_index.fetch_add(batch);
+			if (from >= group->max) {
 				break;
 			}
-			if (p_task->native_group_func) {
-				p_task->native_group_func(p_task->native_func_userdata, index);
-			} else if (p_task->template_userdata) {
-				p_task->template_userdata->run_indexed(index);
-			} else {
-				const Variant arg = int64_t(index);
-				const Variant *args[1] = { &arg };
-				Variant ret;
-				Callable::CallError ce;
-				p_task->callable.callp(args, 1, ret, ce);
+			const uint32_t to = MIN(from + batch, group->max);
+			for (uint32_t index = from; index < to; index++) {
+				if (p_task->native_group_func) {
+					p_task->native_group_func(p_task->native_func_userdata, index);
+				} else if (p_task->template_userdata) {
+					p_task->template_userdata->run_indexed(index);
+				} else {
+					const Variant arg = int64_t(index);
+					const Variant *args[1] = { &arg };
+					Variant ret;
+					Callable::CallError ce;
+					p_task->callable.callp(args, 1, ret, ce);
+				}
 			}
-			if (group->completed_count.fetch_add(1) + 1 == group->max) {
+			if (group->completed_count.fetch_add(to - from) + (to - from) == group->max) {
 				completed_group = true;
 			}
 		}

@@ -101,6 +101,9 @@ private:
 		std::atomic<uint32_t> next_index{ 0 };
 		std::atomic<uint32_t> completed_count{ 0 };
 		uint32_t max = 0;
+		// Elements claimed per step: one shared counter touched per element
+		// would make large groups contend on it.
+		uint32_t batch = 1;
 		Semaphore done_semaphore;
 		bool completed = false;
 		// Set under the lock by the one wait the group allows, so that a second

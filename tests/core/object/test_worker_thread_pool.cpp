@@ -88,6 +88,25 @@ TEST(WorkerThreadPoolTest, GroupHandsOutEveryElementExactlyOnce) {
 	EXPECT_EQ(pool->get_group_processed_element_count(empty), 0u);
 	pool->wait_for_group_task_completion(empty);
 
+	// Zero tasks for a non-empty group still processes it instead of leaving
+	// its waiter asleep forever.
+	WorkerThreadPool::GroupID no_tasks = pool->add_native_group_task(&run_indexed_work, &work, 3, 0);
+	pool->wait_for_group_task_completion(no_tasks);
+	for (std::atomic<int> &s : seen) {
+		EXPECT_EQ(s.load(), 2);
+	}
+
+	// Large groups claim elements in batches; each is still processed once.
+	std::vector<std::atomic<uint8_t>> many(100000);
+	IndexedWork mark = [&](uint32_t p_index) { many[p_index]++; };
+	WorkerThreadPool::GroupID large = pool->add_native_group_task(&run_indexed_work, &mark, int(many.size()));
+	pool->wait_for_group_task_completion(large);
+	size_t once = 0;
+	for (std::atomic<uint8_t> &m : many) {
+		once += m.load() == 1;
+	}
+	EXPECT_EQ(once, many.size());
+
 	ErrorCapture capture;
 	EXPECT_EQ(pool->add_native_group_task(&run_indexed_work, &work, -1), WorkerThreadPool::INVALID_TASK_ID);
 	EXPECT_FALSE(pool->is_group_task_completed(group));
