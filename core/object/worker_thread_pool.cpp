@@ -499,6 +499,11 @@ void WorkerThreadPool::shut_down() {
 		if (thread_count == 0) {
 			stopped = true;
 			_set_phase(PHASE_STOP);
+			if (threads != nullptr) {
+				memdelete_arr(threads);
+				threads = nullptr;
+				thread_capacity = 0;
+			}
 			return;
 		}
 		for (SelfList<Task> *e = low_priority_queue.first(); e; e = e->next()) {

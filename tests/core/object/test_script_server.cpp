@@ -1,4 +1,5 @@
 #include "core/object/script_backtrace.h"
+#include "core/object/script_instance.h"
 #include "core/object/script_language.h"
 #include "core/os/thread.h"
 #include "test_support/error_capture.h"
@@ -327,6 +328,65 @@ TEST_F(ScriptServerTest, LanguageDefaults) {
 	EXPECT_EQ(names.size(), 34);
 	EXPECT_EQ(names.front()->get(), String("String"));
 	EXPECT_EQ(names.back()->get(), String("PackedVector4Array"));
+}
+
+// Answers "stored" and "shown"; lists "unanswered" as stored without
+// answering it.
+class StateInstance : public ScriptInstance {
+public:
+	bool set_property(const StringName &, const Variant &) override { return false; }
+	bool get_property(const StringName &p_name, Variant &r_ret) const override {
+		if (p_name == StringName("stored") || p_name == StringName("shown")) {
+			r_ret = String(p_name);
+			return true;
+		}
+		return false;
+	}
+	void list_properties(List<PropertyInfo> *p_properties) const override {
+		p_properties->push_back(PropertyInfo(Variant::STRING, "shown", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_EDITOR));
+		p_properties->push_back(PropertyInfo(Variant::STRING, "stored", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_STORAGE));
+		p_properties->push_back(PropertyInfo(Variant::STRING, "unanswered", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT));
+	}
+	Variant::Type property_type(const StringName &, bool *r_is_valid) const override {
+		if (r_is_valid) {
+			*r_is_valid = false;
+		}
+		return Variant::NIL;
+	}
+	void list_methods(List<MethodInfo> *) const override {}
+	bool has_method(const StringName &) const override { return false; }
+	int method_argument_count(const StringName &, bool *r_is_valid) const override {
+		if (r_is_valid) {
+			*r_is_valid = false;
+		}
+		return 0;
+	}
+	Variant call_method(const StringName &, const Variant **, int, Callable::CallError &r_error) override {
+		r_error.error = Callable::CallError::CALL_METHOD_NOT_FOUND;
+		return Variant();
+	}
+	void notify(int, bool) override {}
+	Object *get_script() const override { return nullptr; }
+};
+
+TEST(ScriptInstanceDefaults, PropertyStateKeepsStoredAnsweredPropertiesOnly) {
+	StateInstance instance;
+	List<Pair<StringName, Variant>> state;
+	instance.get_property_state(state);
+	ASSERT_EQ(state.size(), 1);
+	EXPECT_EQ(state.front()->get().first, StringName("stored"));
+	EXPECT_EQ(state.front()->get().second, Variant(String("stored")));
+
+	bool valid = true;
+	instance.property_set_fallback("x", 1, &valid);
+	EXPECT_FALSE(valid);
+	valid = true;
+	EXPECT_EQ(instance.property_get_fallback("x", &valid), Variant());
+	EXPECT_FALSE(valid);
+	instance.property_set_fallback("x", 1, nullptr);
+	EXPECT_FALSE(instance.is_placeholder());
+	EXPECT_EQ(instance.get_owner(), nullptr);
+	EXPECT_TRUE(instance.on_reference_dropped());
 }
 
 } // namespace
