@@ -14,6 +14,56 @@ bool ScriptServer::scripting_enabled = true;
 bool ScriptServer::reload_scripts_on_save = false;
 std::atomic<bool> ScriptServer::program_exiting{ false };
 
+Array CodeCompletionOption::get_option_characteristics(const String &p_base) {
+	if (!matches_dirty) {
+		return charac;
+	}
+	clear_characteristics();
+	if (p_base.is_empty() || matches.is_empty()) {
+		// Without matched runs there is nothing to rank by but the location.
+		matches_dirty = false;
+		charac.push_back(location);
+		return charac;
+	}
+	charac.push_back(matches.size());
+	charac.push_back(matches[0].first == 0 ? 0 : 1);
+	// Compare the matched characters of the display text with the typed
+	// text in order, stopping when either runs out.
+	int mismatches = 0;
+	int typed = 0;
+	const int display_length = display.length();
+	const int base_length = p_base.length();
+	for (int m = 0; m < matches.size() && typed < base_length; m++) {
+		const Pair<int, int> &run = matches[m];
+		for (int i = run.first; i < run.first + run.second && typed < base_length; i++) {
+			if (i < 0 || i >= display_length) {
+				break;
+			}
+			if (display[i] != p_base[typed]) {
+				mismatches++;
+			}
+			typed++;
+		}
+	}
+	charac.push_back(mismatches);
+	charac.push_back(location);
+	charac.push_back(matches[0].first);
+	matches_dirty = false;
+	return charac;
+}
+
+Array CodeCompletionOption::get_option_cached_characteristics() const {
+	if (matches_dirty) {
+		WARN_PRINT("Characteristics are not up to date.");
+	}
+	return charac;
+}
+
+void CodeCompletionOption::clear_characteristics() {
+	charac = Array();
+	charac.set_typed(Variant::INT, StringName(), Variant());
+}
+
 void ScriptLanguage::list_core_type_names(List<String> *p_core_type_names) {
 	static const char *const names[] = {
 		"String", "Vector2", "Vector2i", "Rect2", "Rect2i", "Vector3", "Vector3i", "Transform2D", "Vector4", "Vector4i",

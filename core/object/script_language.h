@@ -15,10 +15,56 @@
 #include "core/templates/hash_map.h"
 #include "core/templates/list.h"
 #include "core/templates/local_vector.h"
+#include "core/templates/pair.h"
+#include "core/variant/array.h"
 #include "core/variant/variant.h"
 
 class ScriptBacktrace;
 class ScriptInstance;
+
+enum CodeCompletionKind {
+	CODE_COMPLETION_KIND_CLASS,
+	CODE_COMPLETION_KIND_FUNCTION,
+	CODE_COMPLETION_KIND_SIGNAL,
+	CODE_COMPLETION_KIND_VARIABLE,
+	CODE_COMPLETION_KIND_MEMBER,
+	CODE_COMPLETION_KIND_ENUM,
+	CODE_COMPLETION_KIND_CONSTANT,
+	CODE_COMPLETION_KIND_NODE_PATH,
+	CODE_COMPLETION_KIND_FILE_PATH,
+	CODE_COMPLETION_KIND_PLAIN_TEXT,
+	CODE_COMPLETION_KIND_KEYWORD,
+	CODE_COMPLETION_KIND_MAX,
+};
+
+enum CodeCompletionLocation {
+	LOCATION_LOCAL = 0,
+	LOCATION_PARENT_MASK = 1 << 8,
+	LOCATION_OTHER_USER_CODE = 1 << 9,
+	LOCATION_OTHER = 1 << 10,
+};
+
+// One completion candidate, ranked by its characteristics array: callers
+// compare the arrays element by element, smaller first.
+struct CodeCompletionOption {
+	CodeCompletionKind kind = CODE_COMPLETION_KIND_PLAIN_TEXT;
+	String display;
+	String insert_text;
+	Color font_color;
+	Variant default_value;
+	// Runs (start, length) of `display` that matched the typed text.
+	Vector<Pair<int, int>> matches;
+	// Whoever changes `matches` sets this.
+	bool matches_dirty = true;
+	int location = LOCATION_OTHER;
+
+	Array get_option_characteristics(const String &p_base);
+	Array get_option_cached_characteristics() const;
+	void clear_characteristics();
+
+private:
+	Array charac;
+};
 
 class ScriptLanguage : public Object {
 	VXCLASS(ScriptLanguage, Object);

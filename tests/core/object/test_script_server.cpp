@@ -389,4 +389,49 @@ TEST(ScriptInstanceDefaults, PropertyStateKeepsStoredAnsweredPropertiesOnly) {
 	EXPECT_TRUE(instance.on_reference_dropped());
 }
 
+TEST(CodeCompletionOptionTest, CharacteristicsRankTheMatch) {
+	CodeCompletionOption option;
+	option.display = "get_node";
+	option.location = LOCATION_LOCAL;
+	option.matches.push_back(Pair<int, int>(0, 3));
+	Array charac = option.get_option_characteristics("Get");
+	ASSERT_EQ(charac.size(), 5);
+	EXPECT_EQ(charac[0], Variant(int64_t(1)));
+	EXPECT_EQ(charac[1], Variant(int64_t(0)));
+	EXPECT_EQ(charac[2], Variant(int64_t(1)));
+	EXPECT_EQ(charac[3], Variant(int64_t(LOCATION_LOCAL)));
+	EXPECT_EQ(charac[4], Variant(int64_t(0)));
+	// Clean: the cache is answered even for another typed text.
+	EXPECT_EQ(option.get_option_characteristics("").size(), 5);
+
+	CodeCompletionOption empty_typed;
+	EXPECT_EQ(empty_typed.get_option_characteristics("").size(), 1);
+}
+
+// Runs that reach past the display text or past the typed text stop the
+// comparison instead of reading beyond either string.
+TEST(CodeCompletionOptionTest, RunsLongerThanEitherTextStopSafely) {
+	CodeCompletionOption option;
+	option.display = "ab";
+	option.matches.push_back(Pair<int, int>(0, 10));
+	option.matches.push_back(Pair<int, int>(40, 5));
+	Array charac = option.get_option_characteristics("aX");
+	ASSERT_EQ(charac.size(), 5);
+	EXPECT_EQ(charac[2], Variant(int64_t(1)));
+
+	CodeCompletionOption long_typed;
+	long_typed.display = "abcdef";
+	long_typed.matches.push_back(Pair<int, int>(0, 6));
+	EXPECT_EQ(long_typed.get_option_characteristics("ABC")[2], Variant(int64_t(3)));
+
+	CodeCompletionOption no_runs;
+	no_runs.display = "x";
+	EXPECT_EQ(no_runs.get_option_characteristics("x").size(), 1);
+
+	ErrorCapture capture;
+	CodeCompletionOption dirty;
+	dirty.get_option_cached_characteristics();
+	EXPECT_TRUE(capture.contains("Characteristics are not up to date."));
+}
+
 } // namespace
