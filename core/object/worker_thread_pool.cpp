@@ -551,7 +551,7 @@ void WorkerThreadPool::shut_down() {
 	thread_capacity = 0;
 }
 
-WorkerThreadPool *WorkerThreadPool::get_named_pool(const StringName &p_name) {
+WorkerThreadPool *WorkerThreadPool::get_pool_by_name(const StringName &p_name) {
 	WorkerThreadPool **pool = named_pools.getptr(p_name);
 	if (pool) {
 		return *pool;

@@ -251,7 +251,7 @@ public:
 	static uint32_t compute_max_low_priority_threads(int p_thread_count, float p_ratio);
 
 	static WorkerThreadPool *get_singleton() { return singleton; }
-	static WorkerThreadPool *get_named_pool(const StringName &p_name);
+	static WorkerThreadPool *get_pool_by_name(const StringName &p_name);
 
 	void init(int p_thread_count = -1, float p_low_priority_task_ratio = 0.3f);
 	void leave_script_languages();
