@@ -23,9 +23,11 @@ inline bool drop_error_output(const char *, const char *, int, const char *, con
 	return true; // Handled: nothing reaches the standard streams.
 }
 
+#ifndef _WIN32
 inline ssize_t discard_write(void *, const char *, size_t p_size) {
 	return ssize_t(p_size);
 }
+#endif
 
 } // namespace fuzz_support_detail
 
@@ -47,11 +49,15 @@ inline void fuzz_drop_reports() {
 	// Without an OS, printed lines fall back to the C stream stderr. Point that
 	// stream at a sink: libFuzzer keeps the FILE it took at start-up and the
 	// sanitizers write to descriptor 2, so their output is untouched.
+	// (Fuzzing runs on Linux; the seed corpora also run as tests on Windows,
+	// where the stream is left alone.)
+#ifndef _WIN32
 	cookie_io_functions_t sink = {};
 	sink.write = discard_write;
 	if (FILE *discard = fopencookie(nullptr, "w", sink)) {
 		stderr = discard;
 	}
+#endif
 	set_output_ready(true);
 #ifdef VEXLO_FUZZ_TARGET
 	// Classes bind their methods the first time one of their objects is made;

@@ -5,6 +5,8 @@
 #include "core/crypto/crypto_core.h"
 
 #include "core/error/error_macros.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
 
 #include <windows.h>
 

@@ -1,14 +1,14 @@
-// Compression through the system's zlib, Zstandard and Brotli libraries.
+// Compression through the system's zlib; Zstandard and the Brotli decoder
+// live in their own unit (compression_backends.h), which a build without
+// those libraries replaces.
 
 #include "core/io/compression.h"
+#include "core/io/compression_backends.h"
 
 #include "core/error/error_macros.h"
 #include "core/os/memory.h"
-#include "core/os/mutex.h"
 
-#include <brotli/decode.h>
 #include <zlib.h>
-#include <zstd.h>
 
 #include <cstring>
 
@@ -56,22 +56,8 @@ int64_t Compression::compress(uint8_t *p_dst, const uint8_t *p_src, int64_t p_sr
 			deflateEnd(&strm);
 			return produced;
 		} break;
-		case MODE_ZSTD: {
-			ZSTD_CCtx *cctx = ZSTD_createCCtx();
-			if (cctx == nullptr) {
-				return -1;
-			}
-			ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, zstd_level);
-			if (zstd_long_distance_matching) {
-				ZSTD_CCtx_setParameter(cctx, ZSTD_c_enableLongDistanceMatching, 1);
-				ZSTD_CCtx_setParameter(cctx, ZSTD_c_windowLog, zstd_window_log_size);
-			}
-			const size_t bound = ZSTD_compressBound(size_t(p_src_size));
-			const size_t ret = ZSTD_compress2(cctx, p_dst, bound, p_src, size_t(p_src_size));
-			ZSTD_freeCCtx(cctx);
-			// Error codes come back as negative numbers.
-			return int64_t(ret);
-		} break;
+		case MODE_ZSTD:
+			return CompressionBackends::zstd_compress(p_dst, p_src, p_src_size, zstd_level, zstd_long_distance_matching, zstd_window_log_size);
 		case MODE_BROTLI: {
 			ERR_FAIL_V_MSG(-1, "Only brotli decompression is supported.");
 		} break;
@@ -98,34 +84,14 @@ int64_t Compression::get_max_compressed_buffer_size(int64_t p_src_size, Mode p_m
 			deflateEnd(&strm);
 			return bound;
 		} break;
-		case MODE_ZSTD: {
-			const size_t bound = ZSTD_compressBound(size_t(p_src_size));
-			// A source too large for Zstandard gives 0.
-			return bound == 0 ? -1 : int64_t(bound);
-		} break;
+		case MODE_ZSTD:
+			return CompressionBackends::zstd_compress_bound(p_src_size);
 		case MODE_BROTLI: {
 			ERR_FAIL_V_MSG(-1, "Only brotli decompression is supported.");
 		} break;
 	}
 	ERR_FAIL_V(-1);
 }
-
-// One cached Zstandard decompression context, rebuilt when the settings it
-// was made with change.
-static Mutex zstd_mutex;
-static ZSTD_DCtx *zstd_dctx = nullptr;
-static bool zstd_dctx_ldm = false;
-static int zstd_dctx_window_log = 0;
-
-// Freed at exit so leak checkers see a clean process.
-static struct ZstdContextRelease {
-	~ZstdContextRelease() {
-		if (zstd_dctx != nullptr) {
-			ZSTD_freeDCtx(zstd_dctx);
-			zstd_dctx = nullptr;
-		}
-	}
-} zstd_context_release;
 
 int64_t Compression::decompress(uint8_t *p_dst, int64_t p_dst_max_size, const uint8_t *p_src, int64_t p_src_size, Mode p_mode) {
 	switch (p_mode) {
@@ -156,31 +122,10 @@ int64_t Compression::decompress(uint8_t *p_dst, int64_t p_dst_max_size, const ui
 			ERR_FAIL_COND_V(err != Z_STREAM_END, -1);
 			return total;
 		} break;
-		case MODE_ZSTD: {
-			MutexLock lock(zstd_mutex);
-			const bool ldm = zstd_long_distance_matching;
-			const int window_log = zstd_window_log_size;
-			if (zstd_dctx == nullptr || zstd_dctx_ldm != ldm || zstd_dctx_window_log != window_log) {
-				if (zstd_dctx != nullptr) {
-					ZSTD_freeDCtx(zstd_dctx);
-				}
-				zstd_dctx = ZSTD_createDCtx();
-				ERR_FAIL_NULL_V(zstd_dctx, -1);
-				if (ldm) {
-					ZSTD_DCtx_setParameter(zstd_dctx, ZSTD_d_windowLogMax, window_log);
-				}
-				zstd_dctx_ldm = ldm;
-				zstd_dctx_window_log = window_log;
-			}
-			const size_t ret = ZSTD_decompressDCtx(zstd_dctx, p_dst, size_t(p_dst_max_size), p_src, size_t(p_src_size));
-			return int64_t(ret);
-		} break;
-		case MODE_BROTLI: {
-			size_t produced = size_t(p_dst_max_size);
-			const BrotliDecoderResult res = BrotliDecoderDecompress(size_t(p_src_size), p_src, &produced, p_dst);
-			ERR_FAIL_COND_V(res != BROTLI_DECODER_RESULT_SUCCESS, -1);
-			return int64_t(produced);
-		} break;
+		case MODE_ZSTD:
+			return CompressionBackends::zstd_decompress(p_dst, p_dst_max_size, p_src, p_src_size, zstd_long_distance_matching, zstd_window_log_size);
+		case MODE_BROTLI:
+			return CompressionBackends::brotli_decompress(p_dst, p_dst_max_size, p_src, p_src_size);
 	}
 	ERR_FAIL_V(-1);
 }
@@ -193,54 +138,12 @@ static bool grow_output(Vector<uint8_t> *r_dst, int64_t p_new_size) {
 
 int Compression::decompress_dynamic(Vector<uint8_t> *r_dst, int64_t p_max_dst_size, const uint8_t *p_src, int64_t p_src_size, Mode p_mode) {
 	ERR_FAIL_COND_V(p_src_size <= 0, Z_DATA_ERROR);
+	if (p_max_dst_size < 0) {
+		p_max_dst_size = dynamic_output_limit;
+	}
 
 	if (p_mode == MODE_BROTLI) {
-		BrotliDecoderState *state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-		ERR_FAIL_NULL_V(state, Z_DATA_ERROR);
-
-		r_dst->clear();
-		size_t available_in = size_t(p_src_size);
-		const uint8_t *next_in = p_src;
-		size_t available_out = 0;
-		size_t total = 0;
-		int64_t mark = 0;
-		BrotliDecoderResult res;
-		do {
-			if (!grow_output(r_dst, mark + DYNAMIC_GROWTH_STEP)) {
-				BrotliDecoderDestroyInstance(state);
-				r_dst->clear();
-				ERR_FAIL_V_MSG(Z_MEM_ERROR, "Out of memory while decompressing.");
-			}
-			uint8_t *next_out = r_dst->ptrw() + mark;
-			available_out += DYNAMIC_GROWTH_STEP;
-			const size_t before = available_out;
-			res = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, &total);
-			if (res == BROTLI_DECODER_RESULT_ERROR) {
-				WARN_PRINT(BrotliDecoderErrorString(BrotliDecoderGetErrorCode(state)));
-				BrotliDecoderDestroyInstance(state);
-				r_dst->clear();
-				return Z_DATA_ERROR;
-			}
-			if (res == BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT && available_in == 0) {
-				// The stream ended early.
-				BrotliDecoderDestroyInstance(state);
-				r_dst->clear();
-				return Z_BUF_ERROR;
-			}
-			mark += int64_t(before - available_out);
-			available_out = 0;
-			if (p_max_dst_size >= 0 && int64_t(total) > p_max_dst_size) {
-				BrotliDecoderDestroyInstance(state);
-				r_dst->clear();
-				return Z_BUF_ERROR;
-			}
-		} while (res != BROTLI_DECODER_RESULT_SUCCESS);
-
-		if (r_dst->size() > int64_t(total)) {
-			r_dst->resize(int64_t(total));
-		}
-		BrotliDecoderDestroyInstance(state);
-		return Z_OK;
+		return CompressionBackends::brotli_decompress_dynamic(r_dst, p_max_dst_size, p_src, p_src_size);
 	}
 
 	ERR_FAIL_COND_V_MSG(p_mode != MODE_DEFLATE && p_mode != MODE_GZIP, Z_ERRNO, "Dynamic decompression is only supported with gzip, DEFLATE, and Brotli compression methods.");

@@ -2,6 +2,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
+#include "core/object/script_instance.h"
 #include "core/templates/sort_array.h"
 #include "core/variant/variant.h"
 
@@ -101,6 +102,26 @@ int64_t count_path(const AStar3D::Point *p_begin, const AStar3D::Point *p_end) {
 		pc++;
 	}
 	return pc;
+}
+
+} // namespace
+
+bool call_script_hook(Object *p_object, const StringName &p_hook, const Variant &p_a, const Variant &p_b, Variant &r_ret) {
+	ScriptInstance *si = p_object->get_script_instance();
+	if (!si) {
+		return false;
+	}
+	const Variant *args[2] = { &p_a, &p_b };
+	Callable::CallError ce;
+	r_ret = si->call_method(p_hook, args, 2, ce);
+	return ce.error == Callable::CallError::CALL_OK;
+}
+
+namespace {
+
+const StringName &hook_name(int p_which) {
+	static const StringName names[3] = { StringName("_filter_neighbor"), StringName("_estimate_cost"), StringName("_compute_cost") };
+	return names[p_which];
 }
 
 } // namespace
@@ -371,10 +392,18 @@ bool AStar3D::_solve(Point *begin_point, Point *end_point, bool p_allow_partial_
 }
 
 bool AStar3D::_filter_neighbor(int64_t p_from_id, int64_t p_neighbor_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(0), p_from_id, p_neighbor_id, ret)) {
+		return ret.booleanize();
+	}
 	return false;
 }
 
 real_t AStar3D::_estimate_cost(int64_t p_from_id, int64_t p_end_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(1), p_from_id, p_end_id, ret)) {
+		return real_t(double(ret));
+	}
 	Point **from_entry = points.getptr(p_from_id);
 	ERR_FAIL_COND_V_MSG(!from_entry, 0, vformat("Can't estimate cost. Point with id: %d doesn't exist.", p_from_id));
 	Point **end_entry = points.getptr(p_end_id);
@@ -383,6 +412,10 @@ real_t AStar3D::_estimate_cost(int64_t p_from_id, int64_t p_end_id) {
 }
 
 real_t AStar3D::_compute_cost(int64_t p_from_id, int64_t p_to_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(2), p_from_id, p_to_id, ret)) {
+		return real_t(double(ret));
+	}
 	Point **from_entry = points.getptr(p_from_id);
 	ERR_FAIL_COND_V_MSG(!from_entry, 0, vformat("Can't compute cost. Point with id: %d doesn't exist.", p_from_id));
 	Point **to_entry = points.getptr(p_to_id);
@@ -609,10 +642,18 @@ Vector2 AStar2D::get_closest_position_in_segment(const Vector2 &p_point) const {
 }
 
 bool AStar2D::_filter_neighbor(int64_t p_from_id, int64_t p_neighbor_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(0), p_from_id, p_neighbor_id, ret)) {
+		return ret.booleanize();
+	}
 	return false;
 }
 
 real_t AStar2D::_estimate_cost(int64_t p_from_id, int64_t p_end_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(1), p_from_id, p_end_id, ret)) {
+		return real_t(double(ret));
+	}
 	AStar3D::Point **from_entry = astar.points.getptr(p_from_id);
 	ERR_FAIL_COND_V_MSG(!from_entry, 0, vformat("Can't estimate cost. Point with id: %d doesn't exist.", p_from_id));
 	AStar3D::Point **end_entry = astar.points.getptr(p_end_id);
@@ -621,6 +662,10 @@ real_t AStar2D::_estimate_cost(int64_t p_from_id, int64_t p_end_id) {
 }
 
 real_t AStar2D::_compute_cost(int64_t p_from_id, int64_t p_to_id) {
+	Variant ret;
+	if (call_script_hook(this, hook_name(2), p_from_id, p_to_id, ret)) {
+		return real_t(double(ret));
+	}
 	AStar3D::Point **from_entry = astar.points.getptr(p_from_id);
 	ERR_FAIL_COND_V_MSG(!from_entry, 0, vformat("Can't compute cost. Point with id: %d doesn't exist.", p_from_id));
 	AStar3D::Point **to_entry = astar.points.getptr(p_to_id);

@@ -18,6 +18,12 @@
 #include "core/templates/vector.h"
 
 class AStar2D;
+class Object;
+
+// Calls a script's implementation of a cost or filter hook on p_object with
+// two arguments. False when there is no script, or the call failed (no such
+// method, wrong arguments): the caller then uses its own behaviour.
+bool call_script_hook(Object *p_object, const StringName &p_hook, const Variant &p_a, const Variant &p_b, Variant &r_ret);
 
 class AStar3D : public RefCounted {
 	VXCLASS(AStar3D, RefCounted);

@@ -1,6 +1,7 @@
 #include "core/math/a_star_grid_2d.h"
 
 #include "core/error/error_macros.h"
+#include "core/math/a_star.h"
 #include "core/object/class_db.h"
 #include "core/templates/sort_array.h"
 #include "core/variant/dictionary.h"
@@ -486,10 +487,20 @@ bool AStarGrid2D::_solve(Point *p_begin_point, Point *p_end_point, bool p_allow_
 }
 
 real_t AStarGrid2D::_estimate_cost(const Vector2i &p_from_id, const Vector2i &p_end_id) {
+	static const StringName hook("_estimate_cost");
+	Variant ret;
+	if (call_script_hook(this, hook, p_from_id, p_end_id, ret)) {
+		return real_t(double(ret));
+	}
 	return _heuristic(default_estimate_heuristic, p_from_id, p_end_id);
 }
 
 real_t AStarGrid2D::_compute_cost(const Vector2i &p_from_id, const Vector2i &p_to_id) {
+	static const StringName hook("_compute_cost");
+	Variant ret;
+	if (call_script_hook(this, hook, p_from_id, p_to_id, ret)) {
+		return real_t(double(ret));
+	}
 	return _heuristic(default_compute_heuristic, p_from_id, p_to_id);
 }
 

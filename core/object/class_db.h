@@ -114,9 +114,13 @@ private:
 		t->class_tag = T::get_class_ptr_static();
 		t->api = registration_api;
 		t->exposed = p_exposed;
-		if (p_creatable) {
-			t->creation_func = &_create_standard<T>;
-			t->is_virtual = false;
+		// Abstract classes (file and folder interfaces) register without a
+		// creation function: there is nothing to construct.
+		if constexpr (!std::is_abstract_v<T>) {
+			if (p_creatable) {
+				t->creation_func = &_create_standard<T>;
+				t->is_virtual = false;
+			}
 		}
 	}
 

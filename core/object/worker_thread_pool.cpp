@@ -155,6 +155,16 @@ bool WorkerThreadPool::_promote_low_priority_task() {
 	low_priority_queue.remove(first);
 	task_queue.add_last(first);
 	low_priority_threads_used++;
+	if (phase == PHASE_DRAIN && low_priority_queue.first() == nullptr) {
+		// An idle thread that went to sleep while low-priority tasks waited
+		// could not report itself drained then; let it look again.
+		for (uint32_t i = 0; i < thread_count; i++) {
+			if (!threads[i].drained) {
+				threads[i].signaled = true;
+				threads[i].wake_condition.notify_one();
+			}
+		}
+	}
 	return true;
 }
 

@@ -37,7 +37,12 @@ static constexpr int FUZZ_METHOD_COUNT = int(sizeof(FUZZ_METHODS) / sizeof(FUZZ_
 static constexpr int64_t FUZZ_OUTPUT_LIMIT = 1 << 20;
 
 static void round_trip(const PackedByteArray &p_data) {
+#ifdef _WIN32
+	// The Windows build has no Zstandard (mode 2); its seeds still run there.
+	for (int mode : { 1, 3 }) {
+#else
 	for (int mode : { 1, 2, 3 }) {
+#endif
 		Variant base = p_data;
 		const Variant m = mode;
 		const Variant *args[] = { &m };

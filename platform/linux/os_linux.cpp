@@ -1,4 +1,5 @@
 #include "platform/linux/os_linux.h"
+#include "platform/linux/dir_access_unix.h"
 
 #include "core/os/logger.h"
 #include "core/os/thread.h"
@@ -34,6 +35,7 @@ OS_Linux::~OS_Linux() {
 }
 
 void OS_Linux::initialize() {
+	register_unix_file_access();
 }
 
 void OS_Linux::delete_main_loop() {

@@ -3,6 +3,18 @@
 
 #include <gtest/gtest.h>
 
+// Tests ask for impossible sizes on purpose (allocators, decoders told of a
+// huge size) and expect a refusal; under a sanitizer that must not abort the
+// program. Here, in the main every test program links, so no program lacks
+// it.
+extern "C" const char *__tsan_default_options() {
+	return "allocator_may_return_null=1";
+}
+
+extern "C" const char *__asan_default_options() {
+	return "allocator_may_return_null=1";
+}
+
 int main(int argc, char **argv) {
 	testing::InitGoogleTest(&argc, argv);
 	// Test programs keep interned names and value pools alive to the end

@@ -20,8 +20,11 @@ __declspec(dllexport) DWORD AmdPowerXpressRequestHighPerformance = 1;
 __declspec(dllexport) void NoHotPatch() {}
 }
 
-#ifdef VEXLO_BUILD_UNIX_TIME
-static constexpr int64_t build_unix_time = VEXLO_BUILD_UNIX_TIME;
+#ifdef VEXLO_STAMPED_BUILD_TIME
+// Written by the build into a source of its own, so stamping the time never
+// forces this unit to recompile.
+extern const int64_t vexlo_build_unix_time;
+static const int64_t build_unix_time = vexlo_build_unix_time;
 #else
 static constexpr int64_t build_unix_time = -1;
 #endif

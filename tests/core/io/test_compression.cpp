@@ -47,6 +47,10 @@ static Vector<uint8_t> compressed(const Vector<uint8_t> &p_src, Compression::Mod
 }
 
 TEST(Compression, RoundTripsAndHeaders) {
+#ifdef _WIN32
+	GTEST_SKIP() << "Zstandard and Brotli have no MinGW build: the Windows build refuses those modes.";
+#endif
+
 	const Vector<uint8_t> src = sample_text();
 	ASSERT_EQ(src.size(), 2690);
 	for (Compression::Mode mode : { Compression::MODE_DEFLATE, Compression::MODE_ZSTD, Compression::MODE_GZIP }) {
@@ -63,6 +67,10 @@ TEST(Compression, RoundTripsAndHeaders) {
 }
 
 TEST(Compression, BrotliDecodesOnly) {
+#ifdef _WIN32
+	GTEST_SKIP() << "Zstandard and Brotli have no MinGW build: the Windows build refuses those modes.";
+#endif
+
 	const Vector<uint8_t> src = sample_text();
 	Vector<uint8_t> out;
 	out.resize(src.size());
@@ -122,7 +130,26 @@ TEST(Compression, SizeLimitsOfTheZlibModes) {
 	ErrorCapture errors;
 	EXPECT_EQ(Compression::get_max_compressed_buffer_size(2147483648LL, Compression::MODE_DEFLATE), -1);
 	EXPECT_GT(Compression::get_max_compressed_buffer_size(2147483647LL, Compression::MODE_GZIP), 2147483647LL);
+#ifndef _WIN32 // no Zstandard in the Windows build
 	EXPECT_GT(Compression::get_max_compressed_buffer_size(2147483648LL, Compression::MODE_ZSTD), 2147483648LL);
+#endif
 	EXPECT_TRUE(errors.contains("Cannot compress a Deflate or GZip file 2 GiB or larger."));
 	EXPECT_EQ(Compression::get_max_compressed_buffer_size(10, Compression::Mode(5)), -1);
+}
+
+TEST(Compression, DynamicDecompressionWithoutLimitUsesTheProcessLimit) {
+	// A small input that inflates far beyond the limit stops at the limit
+	// instead of growing without bound.
+	Vector<uint8_t> zeros;
+	zeros.resize(1 << 20);
+	memset(zeros.ptrw(), 0, zeros.size());
+	const Vector<uint8_t> bomb = compressed(zeros, Compression::MODE_GZIP);
+	const int64_t saved = Compression::dynamic_output_limit;
+	Compression::dynamic_output_limit = 1 << 16;
+	Vector<uint8_t> out;
+	EXPECT_EQ(Compression::decompress_dynamic(&out, -1, bomb.ptr(), bomb.size(), Compression::MODE_GZIP), -5);
+	EXPECT_TRUE(out.is_empty());
+	Compression::dynamic_output_limit = saved;
+	EXPECT_EQ(Compression::decompress_dynamic(&out, -1, bomb.ptr(), bomb.size(), Compression::MODE_GZIP), 0);
+	EXPECT_EQ(out.size(), zeros.size());
 }

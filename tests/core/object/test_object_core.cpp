@@ -4,6 +4,7 @@
 #include "object_fixtures.h"
 #include "test_support/error_capture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -135,7 +136,7 @@ TEST(ObjectCoreDeathTest, LeakReportAndLateFrees) {
 				fflush(stderr);
 				std::_Exit(0);
 			},
-			testing::ExitedWithCode(0), "2 ObjectDB instances were leaked at exit(.|\n)*survived");
+			testing::ExitedWithCode(0), testing::AllOf(testing::HasSubstr("2 ObjectDB instances were leaked at exit"), testing::HasSubstr("survived")));
 }
 
 } // namespace

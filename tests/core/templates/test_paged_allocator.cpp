@@ -248,11 +248,14 @@ struct PagedAllocatorModel {
 } // namespace
 
 TEST(PagedAllocator, RandomizedAgainstHeldSet) {
+	// Other tests of the program may hold records (all tests share one
+	// process under Wine): count only this test's.
+	const int live_before = Record::live.load();
 	for (uint32_t seed = 1; seed <= 4; seed++) {
 		PagedAllocatorModel model;
 		model.container.allocator.configure(16);
 		run_model_steps(model, seed, 1000, 5000);
 		ASSERT_FALSE(HasFatalFailure());
 	}
-	EXPECT_EQ(Record::live.load(), 0);
+	EXPECT_EQ(Record::live.load(), live_before);
 }

@@ -265,6 +265,10 @@ static PackedByteArray sample_bytes(int p_size) {
 }
 
 TEST(ByteCompression, RoundTripsInEveryCompressingMode) {
+#ifdef _WIN32
+	GTEST_SKIP() << "Zstandard and Brotli have no MinGW build: the Windows build refuses those modes.";
+#endif
+
 	const PackedByteArray src = sample_bytes(100000);
 	for (int mode : { 1, 2, 3 }) {
 		SCOPED_TRACE(mode);

@@ -267,6 +267,10 @@ TEST(VXScriptBinaryTokens, ShortTokenForm) {
 }
 
 TEST(VXScriptBinaryTokens, CompressedForm) {
+#ifdef _WIN32
+	GTEST_SKIP() << "Zstandard and Brotli have no MinGW build: the Windows build refuses those modes.";
+#endif
+
 	const String source = "func f(a):\n\treturn a + 1\n";
 	const Vector<uint8_t> plain = Buffer::parse_code_string(source, Buffer::COMPRESS_NONE);
 	const Vector<uint8_t> packed = Buffer::parse_code_string(source, Buffer::COMPRESS_ZSTD);
