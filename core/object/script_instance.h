@@ -7,9 +7,11 @@
 
 #include "core/object/method_info.h"
 #include "core/templates/list.h"
+#include "core/templates/pair.h"
 #include "core/variant/variant.h"
 
 class Object;
+class ScriptLanguage;
 
 class ScriptInstance {
 public:
@@ -21,6 +23,37 @@ public:
 	virtual void validate_property(PropertyInfo &) const {}
 	virtual bool can_revert(const StringName &) const { return false; }
 	virtual bool revert_value(const StringName &, Variant &) const { return false; }
+
+	// The object this instance belongs to, when the implementation keeps it.
+	virtual Object *get_owner() { return nullptr; }
+	// Every stored property the instance answers, in property-list order.
+	virtual void get_property_state(List<Pair<StringName, Variant>> &r_state) {
+		List<PropertyInfo> properties;
+		list_properties(&properties);
+		for (const PropertyInfo &property : properties) {
+			if (!(property.usage & PROPERTY_USAGE_STORAGE)) {
+				continue;
+			}
+			Variant value;
+			if (get_property(property.name, value)) {
+				r_state.push_back(Pair<StringName, Variant>(property.name, value));
+			}
+		}
+	}
+	virtual bool is_placeholder() const { return false; }
+	// A second way to reach properties the instance does not otherwise handle.
+	virtual void property_set_fallback(const StringName &, const Variant &, bool *r_valid) {
+		if (r_valid) {
+			*r_valid = false;
+		}
+	}
+	virtual Variant property_get_fallback(const StringName &, bool *r_valid) {
+		if (r_valid) {
+			*r_valid = false;
+		}
+		return Variant();
+	}
+	virtual ScriptLanguage *get_language() { return nullptr; }
 
 	virtual void list_methods(List<MethodInfo> *p_list) const = 0;
 	virtual bool has_method(const StringName &p_method) const = 0;

@@ -1,0 +1,614 @@
+#include "core/object/worker_thread_pool.h"
+
+#include "core/object/class_db.h"
+#include "core/object/message_queue.h"
+#include "core/os/os.h"
+#include "core/string/print_string.h"
+#include "core/templates/command_queue_mt.h"
+
+#include <thread>
+
+WorkerThreadPool *WorkerThreadPool::singleton = nullptr;
+HashMap<StringName, WorkerThreadPool *> WorkerThreadPool::named_pools;
+
+// Never dereferenced: marks a slot asleep in yield() rather than in a wait
+// for a task.
+static WorkerThreadPool *yield_marker_storage = nullptr;
+WorkerThreadPool::Task *const WorkerThreadPool::YIELD_MARKER = reinterpret_cast<WorkerThreadPool::Task *>(&yield_marker_storage);
+
+thread_local WorkerThreadPool *WorkerThreadPool::caller_pool = nullptr;
+thread_local uint32_t WorkerThreadPool::caller_slot_index = UINT32_MAX;
+thread_local WorkerThreadPool::UnlockAllowance WorkerThreadPool::unlock_allowances[2];
+
+namespace {
+
+void script_thread_enter() {
+	if (Thread::script_thread_enter) {
+		Thread::script_thread_enter();
+	}
+}
+
+void script_thread_exit() {
+	if (Thread::script_thread_exit) {
+		Thread::script_thread_exit();
+	}
+}
+
+} // namespace
+
+uint32_t WorkerThreadPool::compute_max_low_priority_threads(int p_thread_count, float p_ratio) {
+	const float p = float(p_thread_count) * p_ratio;
+	if (p < 1.0f) {
+		return 1;
+	}
+	if (p > float(p_thread_count - 1)) {
+		return uint32_t(p_thread_count - 1);
+	}
+	return uint32_t(p);
+}
+
+void WorkerThreadPool::_start_slot(uint32_t p_index) {
+	WorkerSlot &slot = threads[p_index];
+	slot.index = p_index;
+	slot.pool = this;
+	Thread::Settings settings;
+	settings.priority = Thread::PRIORITY_NORMAL;
+	slot.thread.start(&WorkerThreadPool::_worker_main, &slot, settings);
+}
+
+void WorkerThreadPool::init(int p_thread_count, float p_low_priority_task_ratio) {
+	ERR_FAIL_COND(thread_count > 0);
+	MutexLock lock(task_mutex);
+	phase = PHASE_RUNNING;
+	stopped = false;
+	if (p_thread_count < 0) {
+		p_thread_count = OS::get_singleton() ? OS::get_singleton()->get_default_thread_pool_size() : int(std::thread::hardware_concurrency());
+		if (p_thread_count < 1) {
+			p_thread_count = 1;
+		}
+	}
+	max_low_priority_threads = compute_max_low_priority_threads(p_thread_count, p_low_priority_task_ratio);
+	if (is_print_verbose_enabled()) {
+		print_line("WorkerThreadPool: " + itos(p_thread_count) + " threads, " + itos(max_low_priority_threads) + " max low-priority.");
+	}
+	if (threads != nullptr) {
+		memdelete_arr(threads);
+	}
+	// Room for the extra threads that pump tasks may need; never reallocated.
+	thread_capacity = uint32_t(MAX(5, p_thread_count));
+	threads = memnew_arr(WorkerSlot, thread_capacity);
+	thread_count = uint32_t(p_thread_count);
+	for (uint32_t i = 0; i < thread_count; i++) {
+		_start_slot(i);
+	}
+}
+
+void WorkerThreadPool::_worker_main(void *p_slot) {
+	WorkerSlot *slot = static_cast<WorkerSlot *>(p_slot);
+	WorkerThreadPool *pool = slot->pool;
+	caller_pool = pool;
+	caller_slot_index = slot->index;
+	Thread::set_name("WorkerThread " + itos(slot->index));
+
+	LockHolder lock(pool->task_mutex);
+	while (true) {
+		if (pool->_handle_phase(slot, lock)) {
+			break;
+		}
+		slot->signaled = false;
+		if (pool->task_queue.first() == nullptr) {
+			slot->wake_condition.wait(lock);
+			continue;
+		}
+		Task *task = pool->task_queue.first()->self();
+		pool->task_queue.remove(&task->queue_link);
+		lock.release();
+		pool->_run_task(task);
+		lock.reacquire();
+	}
+	caller_pool = nullptr;
+	caller_slot_index = UINT32_MAX;
+}
+
+bool WorkerThreadPool::_handle_phase(WorkerSlot *p_slot, LockHolder &p_lock) {
+	switch (phase) {
+		case PHASE_RUNNING:
+			return false;
+		case PHASE_DRAIN:
+			if (!p_slot->drained && task_queue.first() == nullptr && low_priority_queue.first() == nullptr) {
+				p_slot->drained = true;
+				phase_count++;
+				control_condition.notify_all();
+			}
+			return false;
+		case PHASE_LEAVE_SCRIPTS:
+			if (!p_slot->left_scripts) {
+				p_lock.release();
+				script_thread_exit();
+				p_lock.reacquire();
+				p_slot->left_scripts = true;
+				phase_count++;
+				control_condition.notify_all();
+			}
+			return false;
+		case PHASE_STOP:
+			return true;
+	}
+	return false;
+}
+
+void WorkerThreadPool::_set_phase(PoolPhase p_phase) {
+	phase = p_phase;
+	phase_count = 0;
+	for (uint32_t i = 0; i < thread_count; i++) {
+		threads[i].signaled = true;
+		threads[i].wake_condition.notify_one();
+	}
+	control_condition.notify_all();
+}
+
+bool WorkerThreadPool::_promote_low_priority_task() {
+	SelfList<Task> *first = low_priority_queue.first();
+	if (first == nullptr) {
+		return false;
+	}
+	low_priority_queue.remove(first);
+	task_queue.add_last(first);
+	low_priority_threads_used++;
+	if (phase == PHASE_DRAIN && low_priority_queue.first() == nullptr) {
+		// An idle thread that went to sleep while low-priority tasks waited
+		// could not report itself drained then; let it look again.
+		for (uint32_t i = 0; i < thread_count; i++) {
+			if (!threads[i].drained) {
+				threads[i].signaled = true;
+				threads[i].wake_condition.notify_one();
+			}
+		}
+	}
+	return true;
+}
+
+void WorkerThreadPool::_wake_threads(WorkerSlot *p_current, uint32_t p_to_process, uint32_t p_to_promote) {
+	const uint32_t n = thread_count;
+	if (n == 0 || (p_to_process == 0 && p_to_promote == 0)) {
+		return;
+	}
+	auto choose = [&](WorkerSlot &p_slot) {
+		p_slot.signaled = true;
+		if (&p_slot != p_current) {
+			p_slot.wake_condition.notify_one();
+		}
+	};
+	// Idle threads first for new work, and waiting low-priority tasks for
+	// promotions; sleepers inside waits only when no idle thread is left.
+	for (uint32_t visited = 0; visited < n && (p_to_process > 0 || p_to_promote > 0); visited++) {
+		WorkerSlot &slot = threads[notify_cursor % n];
+		notify_cursor = (notify_cursor + 1) % n;
+		if (slot.signaled) {
+			continue;
+		}
+		if (slot.current_task != nullptr) {
+			if (p_to_promote > 0 && slot.awaited_task != nullptr && slot.low_priority_depth > 0) {
+				choose(slot);
+				p_to_promote--;
+			}
+		} else if (p_to_process > 0) {
+			choose(slot);
+			p_to_process--;
+		}
+	}
+	for (uint32_t visited = 0; visited < n && p_to_process > 0; visited++) {
+		WorkerSlot &slot = threads[notify_cursor % n];
+		notify_cursor = (notify_cursor + 1) % n;
+		if (!slot.signaled && slot.awaited_task != nullptr) {
+			choose(slot);
+			p_to_process--;
+		}
+	}
+}
+
+void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, bool p_pump, LockHolder &p_lock) {
+	if (!p_pump && (thread_count == 0 || stopped)) {
+		p_lock.release();
+		for (uint32_t i = 0; i < p_count; i++) {
+			_run_task(p_tasks[i]);
+		}
+		p_lock.reacquire();
+		return;
+	}
+
+	const int32_t caller_index = get_caller_thread_index();
+	WorkerSlot *caller_slot = caller_index == -1 ? nullptr : &threads[caller_index];
+	// Posting waits while the workers detach from the script languages. A
+	// worker posting here must still report that phase itself, or the pool
+	// would wait for it forever.
+	while (phase == PHASE_LEAVE_SCRIPTS) {
+		if (caller_slot != nullptr && !caller_slot->left_scripts) {
+			_handle_phase(caller_slot, p_lock);
+			continue;
+		}
+		control_condition.wait(p_lock);
+	}
+	if (phase == PHASE_STOP) {
+		// The threads are ending and would never take these: run them here, so
+		// that their waiters are released and their records end normally.
+		if (p_pump) {
+			for (uint32_t i = 0; i < p_count; i++) {
+				p_tasks[i]->completed = true;
+			}
+			ERR_FAIL_MSG("Pump task posted after the worker pool stopped; it will not run.");
+		}
+		p_lock.release();
+		for (uint32_t i = 0; i < p_count; i++) {
+			_run_task(p_tasks[i]);
+		}
+		p_lock.reacquire();
+		return;
+	}
+
+	uint32_t to_process = 0;
+	uint32_t to_promote = 0;
+	for (uint32_t i = 0; i < p_count; i++) {
+		Task *task = p_tasks[i];
+		if (p_high_priority) {
+			task->low_priority = false;
+			task_queue.add_last(&task->queue_link);
+			to_process++;
+		} else {
+			task->low_priority = true;
+			if (low_priority_threads_used < max_low_priority_threads) {
+				task_queue.add_last(&task->queue_link);
+				low_priority_threads_used++;
+				to_process++;
+			} else {
+				low_priority_queue.add_last(&task->queue_link);
+				to_promote++;
+			}
+		}
+	}
+	_wake_threads(caller_slot, to_process, to_promote);
+}
+
+WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, void (*p_func)(void *), void *p_userdata, BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description, bool p_pump_task) {
+	LockHolder lock(task_mutex);
+	Task *task = task_allocator.alloc();
+	const TaskID id = next_id++;
+	task->id = id;
+	task->callable = p_callable;
+	task->native_func = p_func;
+	task->native_func_userdata = p_userdata;
+	task->description = p_description;
+	task->template_userdata = p_template_userdata;
+	task->is_pump_task = p_pump_task;
+	tasks.insert(id, task);
+
+	if (p_pump_task && !stopped) {
+		pump_task_count++;
+		// One thread always stays free of pump tasks.
+		if (pump_task_count >= int32_t(thread_count)) {
+			if (is_print_verbose_enabled()) {
+				print_line("A greater number of dedicated threads were requested (" + itos(pump_task_count + 1) + ") than threads available (" + itos(thread_count) + "). Please increase the number of available worker task threads. Recovering this session by spawning more worker task threads.");
+			}
+			CRASH_COND_MSG(thread_count + 1 > thread_capacity, "Reserve trick for worker thread pool failed. Crashing.");
+			thread_count++;
+			_start_slot(thread_count - 1);
+		}
+	} else if (thread_count == 0 || stopped) {
+		if (p_pump_task) {
+			task->completed = true;
+			lock.release();
+			ERR_FAIL_V_MSG(id, "Pump task posted after the worker pool stopped; it will not run.");
+		}
+		lock.release();
+		_run_task(task);
+		return id;
+	}
+	_queue_tasks(&task, 1, p_high_priority, p_pump_task, lock);
+	return id;
+}
+
+WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_callable, void (*p_func)(void *, uint32_t), void *p_userdata, BaseTemplateUserdata *p_template_userdata, int p_elements, int p_tasks, bool p_high_priority, const String &p_description) {
+	ERR_FAIL_COND_V(p_elements < 0, INVALID_TASK_ID);
+	LockHolder lock(task_mutex);
+	if (p_tasks < 0) {
+		p_tasks = thread_count == 0 ? 1 : int(thread_count);
+	} else if (p_tasks == 0 && p_elements > 0) {
+		// No task would ever process the elements and the wait would never end.
+		p_tasks = 1;
+	}
+	Group *group = group_allocator.alloc();
+	const GroupID id = next_id++;
+	group->id = id;
+	group->max = uint32_t(p_elements);
+	groups.insert(id, group);
+
+	if (p_elements == 0) {
+		group->completed = true;
+		group->done_semaphore.post();
+		group->tasks_used = 0;
+		if (p_template_userdata != nullptr) {
+			memdelete(p_template_userdata);
+		}
+		return id;
+	}
+
+	group->tasks_used = uint32_t(p_tasks);
+	// About eight claims per task keeps the load balanced while touching the
+	// shared counters rarely; small groups still go element by element.
+	group->batch = CLAMP(uint32_t(p_elements) / (uint32_t(p_tasks) * 8u), 1u, 1024u);
+	LocalVector<Task *> new_tasks;
+	new_tasks.resize(uint32_t(p_tasks));
+	for (int i = 0; i < p_tasks; i++) {
+		Task *task = task_allocator.alloc();
+		task->callable = p_callable;
+		task->native_group_func = p_func;
+		task->native_func_userdata = p_userdata;
+		task->description = p_description;
+		task->group = group;
+		task->template_userdata = p_template_userdata;
+		new_tasks[i] = task;
+	}
+	_queue_tasks(new_tasks.ptr(), uint32_t(p_tasks), p_high_priority, false, lock);
+	return id;
+}
+
+void WorkerThreadPool::_free_task(Task *p_task) {
+	if (p_task->queue_link.in_list()) {
+		p_task->queue_link.remove_from_list();
+	}
+	task_allocator.free(p_task);
+}
+
+void WorkerThreadPool::_finish_group_user(Group *p_group) {
+	// The tasks of the group and its one waiter all read the record; whoever
+	// is done last frees it.
+	const uint32_t users = p_group->tasks_used + 1;
+	if (p_group->finished_users.fetch_add(1) + 1 == users) {
+		group_allocator.free(p_group);
+	}
+}
+
+void WorkerThreadPool::_run_task(Task *p_task) {
+	const int32_t slot_index = get_caller_thread_index();
+	WorkerSlot *slot = slot_index == -1 ? nullptr : &threads[slot_index];
+
+	const bool node_access = Thread::is_node_access_allowed();
+	CallQueue *call_queue = MessageQueue::get_singleton();
+	if (call_queue == MessageQueue::get_main_queue()) {
+		call_queue = nullptr;
+	}
+	Thread::set_node_access_allowed(false);
+	MessageQueue::set_thread_singleton_override(nullptr);
+	script_thread_enter();
+
+	Task *previous = nullptr;
+	{
+		LockHolder lock(task_mutex);
+		if (slot != nullptr) {
+			p_task->pool_thread_index = slot->index;
+			previous = slot->current_task;
+			slot->current_task = p_task;
+			slot->runs_pump_task = p_task->is_pump_task;
+			if (p_task->pending_yield_over) {
+				slot->yield_over = true;
+			}
+			if (p_task->low_priority) {
+				slot->low_priority_depth++;
+			}
+		}
+	}
+	const bool low_priority = p_task->low_priority;
+
+	LockHolder lock(task_mutex);
+	lock.release();
+	if (p_task->group != nullptr) {
+		Group *group = p_task->group;
+		bool completed_group = false;
+		const uint32_t batch = group->batch;
+		while (true) {
+			const uint32_t from = group->next_index.fetch_add(batch);
+			if (from >= group->max) {
+				break;
+			}
+			const uint32_t to = MIN(from + batch, group->max);
+			for (uint32_t index = from; index < to; index++) {
+				if (p_task->native_group_func) {
+					p_task->native_group_func(p_task->native_func_userdata, index);
+				} else if (p_task->template_userdata) {
+					p_task->template_userdata->run_indexed(index);
+				} else {
+					const Variant arg = int64_t(index);
+					const Variant *args[1] = { &arg };
+					Variant ret;
+					Callable::CallError ce;
+					p_task->callable.callp(args, 1, ret, ce);
+				}
+			}
+			if (group->completed_count.fetch_add(to - from) + (to - from) == group->max) {
+				completed_group = true;
+			}
+		}
+		if (completed_group) {
+			if (p_task->template_userdata) {
+				memdelete(p_task->template_userdata);
+			}
+			lock.reacquire();
+			group->completed = true;
+			group->done_semaphore.post();
+		} else {
+			lock.reacquire();
+		}
+		_finish_group_user(group);
+		_free_task(p_task);
+	} else {
+		if (p_task->native_func) {
+			p_task->native_func(p_task->native_func_userdata);
+		} else if (p_task->template_userdata) {
+			p_task->template_userdata->run();
+			memdelete(p_task->template_userdata);
+			p_task->template_userdata = nullptr;
+		} else {
+			Variant ret;
+			Callable::CallError ce;
+			p_task->callable.callp(nullptr, 0, ret, ce);
+		}
+		lock.reacquire();
+		p_task->completed = true;
+		p_task->pool_thread_index = UINT32_MAX;
+		if (p_task->waiting_user > 0) {
+			p_task->done_semaphore.post(uint32_t(p_task->waiting_user));
+		}
+		for (uint32_t i = 0; i < thread_count; i++) {
+			if (threads[i].awaited_task == p_task) {
+				threads[i].signaled = true;
+				threads[i].wake_condition.notify_one();
+			}
+		}
+	}
+
+	if (slot != nullptr) {
+		slot->current_task = previous;
+		slot->runs_pump_task = previous != nullptr && previous->is_pump_task;
+		if (low_priority) {
+			slot->low_priority_depth--;
+			low_priority_threads_used--;
+			// A thread back from a nested run returns to its wait: someone else
+			// must take the promoted task. A top-level thread takes it itself.
+			if (_promote_low_priority_task() && previous != nullptr) {
+				_wake_threads(slot, 1, 0);
+			}
+		}
+	}
+	lock.release();
+
+	Thread::set_node_access_allowed(node_access);
+	MessageQueue::set_thread_singleton_override(call_queue);
+}
+
+void WorkerThreadPool::leave_script_languages() {
+	LockHolder lock(task_mutex);
+	if (thread_count == 0) {
+		return;
+	}
+	_set_phase(PHASE_DRAIN);
+	while (phase_count < thread_count) {
+		control_condition.wait(lock);
+	}
+	_set_phase(PHASE_LEAVE_SCRIPTS);
+	while (phase_count < thread_count) {
+		control_condition.wait(lock);
+	}
+}
+
+void WorkerThreadPool::shut_down() {
+	{
+		LockHolder lock(task_mutex);
+		if (stopped) {
+			return;
+		}
+		if (thread_count == 0) {
+			stopped = true;
+			_set_phase(PHASE_STOP);
+			if (threads != nullptr) {
+				memdelete_arr(threads);
+				threads = nullptr;
+				thread_capacity = 0;
+			}
+			return;
+		}
+		for (SelfList<Task> *e = low_priority_queue.first(); e; e = e->next()) {
+			print_error_text("Task waiting was never re-claimed: " + e->self()->description);
+		}
+		_set_phase(PHASE_STOP);
+	}
+	for (uint32_t i = 0; i < thread_count; i++) {
+		threads[i].thread.wait_to_finish();
+	}
+
+	LockHolder lock(task_mutex);
+	stopped = true;
+	// Tasks still queued never run now. Group tasks leave their group; single
+	// tasks stay listed until their waiters are released below.
+	for (SelfList<Task>::List *queue : { &task_queue, &low_priority_queue }) {
+		while (SelfList<Task> *e = queue->first()) {
+			Task *task = e->self();
+			queue->remove(e);
+			if (task->group != nullptr) {
+				_finish_group_user(task->group);
+				_free_task(task);
+			}
+		}
+	}
+	low_priority_threads_used = 0;
+	// Release every waiter of a task that never ran; each returns
+	// ERR_UNAVAILABLE. Records stay listed, so that a later wait gets the same
+	// answer instead of an invalid id; the last waiter or the destructor
+	// frees them.
+	for (const KeyValue<TaskID, Task *> &E : tasks) {
+		Task *task = E.value;
+		if (!task->completed && task->waiting_user > 0) {
+			task->done_semaphore.post(uint32_t(task->waiting_user));
+		}
+	}
+	for (const KeyValue<GroupID, Group *> &E : groups) {
+		if (!E.value->completed) {
+			E.value->done_semaphore.post();
+		}
+	}
+	memdelete_arr(threads);
+	threads = nullptr;
+	thread_count = 0;
+	thread_capacity = 0;
+}
+
+WorkerThreadPool *WorkerThreadPool::get_pool_by_name(const StringName &p_name) {
+	WorkerThreadPool **pool = named_pools.getptr(p_name);
+	if (pool) {
+		return *pool;
+	}
+	WorkerThreadPool *created = memnew(WorkerThreadPool(false));
+	created->init(-1, 0.3f);
+	named_pools.insert(p_name, created);
+	return created;
+}
+
+// Command queues of pump tasks wake their task after every push.
+static void notify_command_queue_pump(int64_t p_task_id) {
+	WorkerThreadPool *pool = WorkerThreadPool::get_singleton();
+	if (pool) {
+		pool->notify_yield_over(p_task_id);
+	}
+}
+
+WorkerThreadPool::WorkerThreadPool(bool p_singleton) {
+	if (p_singleton) {
+		singleton = this;
+		CommandQueueMT::notify_yield_over_func.store(&notify_command_queue_pump, std::memory_order_release);
+	}
+}
+
+WorkerThreadPool::~WorkerThreadPool() {
+	shut_down();
+	for (const KeyValue<TaskID, Task *> &E : tasks) {
+		if (E.value->template_userdata) {
+			memdelete(E.value->template_userdata);
+		}
+		_free_task(E.value);
+	}
+	tasks.clear();
+	// Groups never waited for: their tasks are gone, only the waiter's share
+	// of the record is left.
+	for (const KeyValue<GroupID, Group *> &E : groups) {
+		group_allocator.free(E.value);
+	}
+	groups.clear();
+	if (singleton == this) {
+		CommandQueueMT::notify_yield_over_func.store(nullptr, std::memory_order_release);
+		singleton = nullptr;
+		for (KeyValue<StringName, WorkerThreadPool *> &E : named_pools) {
+			E.value->shut_down();
+			memdelete(E.value);
+		}
+		named_pools.clear();
+	}
+}
