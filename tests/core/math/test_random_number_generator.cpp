@@ -19,9 +19,8 @@ public:
 		if (!StringName::is_configured()) {
 			StringName::setup();
 		}
-		static bool registered = false;
-		if (!registered) {
-			registered = true;
+		// Other suites of this program may have registered them already.
+		if (Variant::get_utility_function_count() == 0) {
 			Variant::register_types();
 		}
 		register_core_object_classes();
