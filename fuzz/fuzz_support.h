@@ -33,13 +33,16 @@ inline ssize_t discard_write(void *, const char *, size_t p_size) {
 
 } // namespace fuzz_support_detail
 
-// A property every input must keep: a broken one stops the run as a crash,
-// which libFuzzer records with the input that caused it.
-inline void fuzz_require(bool p_condition) {
+// A property every input must keep: a broken one names its line (stderr,
+// so also in a corpus test's output) and stops the run as a crash, which
+// libFuzzer records with the input that caused it.
+inline void fuzz_require_at(bool p_condition, const char *p_file, int p_line) {
 	if (!p_condition) {
+		fprintf(stderr, "fuzz check failed at %s:%d\n", p_file, p_line);
 		__builtin_trap();
 	}
 }
+#define fuzz_require(m_cond) fuzz_require_at((m_cond), __FILE__, __LINE__)
 
 // Idempotent; every target calls it first thing for each input.
 inline void fuzz_drop_reports() {
@@ -96,9 +99,13 @@ inline void fuzz_setup_names() {
 // constructors, utility functions), once per process.
 inline void fuzz_setup_variant() {
 	fuzz_setup_names();
+	// Once per process, also when a test program that runs several targets'
+	// seeds (or its own environment) registered them already.
 	static bool registered = false;
 	if (!registered) {
 		registered = true;
-		Variant::register_types();
+		if (Variant::get_utility_function_count() == 0) {
+			Variant::register_types();
+		}
 	}
 }

@@ -15,27 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-void setup_once() {
-	static bool done = false;
-	if (done) {
-		return;
-	}
-	done = true;
-	if (!StringName::is_configured()) {
-		StringName::setup();
-	}
-	if (Variant::get_utility_function_count() == 0) {
-		Variant::register_types();
-	}
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	setup_once();
+	fuzz_setup_variant();
 	const String text = String::utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 
 	Vector<String> names;

@@ -9,6 +9,7 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
 #include "core/templates/vector.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -64,12 +65,3 @@ struct FuzzInput {
 		return p;
 	}
 };
-
-// Names the failed check's line before stopping, so a corpus failure says which.
-inline void fuzz_require_at(bool p_condition, const char *p_file, int p_line) {
-	if (!p_condition) {
-		fprintf(stderr, "fuzz check failed at %s:%d\n", p_file, p_line);
-		__builtin_trap();
-	}
-}
-#define fuzz_require(m_cond) fuzz_require_at((m_cond), __FILE__, __LINE__)
