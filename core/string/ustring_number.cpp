@@ -547,7 +547,11 @@ static double built_in_strtod(const C *p_string, C **r_end) {
 			dbl_exp *= powers_of_10[i];
 		}
 	}
-	fraction = divide ? fraction / dbl_exp : fraction * dbl_exp;
+	// A zero stays zero whatever the exponent: 10^511 overflows to infinity,
+	// and 0 x inf (or 0 / inf) must not turn "0e600" into NaN.
+	if (fraction != 0.0) {
+		fraction = divide ? fraction / dbl_exp : fraction * dbl_exp;
+	}
 
 	if (r_end) {
 		*r_end = const_cast<C *>(end);

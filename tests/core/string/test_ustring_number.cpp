@@ -386,6 +386,10 @@ TEST(StringNumber, ToFloat) {
 	EXPECT_EQ(cap.last().error, "Exponent too high");
 	// Huge exponent digit runs saturate instead of overflowing.
 	EXPECT_EQ(String("1e-99999999999999999999").to_float(), 0.0);
+	// Zero stays zero under any exponent (0 x 10^511 once gave NaN).
+	EXPECT_EQ(String("0e600").to_float(), 0.0);
+	EXPECT_EQ(String("-0e999999999").to_float(), 0.0);
+	EXPECT_TRUE(std::signbit(String("-0e600").to_float()));
 }
 
 TEST(StringNumber, Predicates) {
