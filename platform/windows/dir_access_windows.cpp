@@ -342,7 +342,9 @@ String DirAccessWindows::get_filesystem_type() const {
 	DWORD max_component = 0;
 	DWORD fs_flags = 0;
 	const bool ok = GetVolumeInformationW(wide(unit.utf16()), volume_name, 100, &serial, &max_component, &fs_flags, fs_name, 10);
-	ERR_FAIL_COND_V(!ok, "");
+	if (!ok) {
+		ERR_FAIL_V("");
+	}
 	return from_wide(fs_name).to_upper();
 }
 

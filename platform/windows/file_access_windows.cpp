@@ -392,7 +392,9 @@ uint64_t FileAccessWindows::_get_access_time(const String &p_file) {
 		}
 		CloseHandle(h);
 	}
-	ERR_FAIL_COND_V_MSG(t < UNIX_EPOCH_TICKS, 0, "Failed to get access time for: " + p_file);
+	if (t < UNIX_EPOCH_TICKS) {
+		ERR_FAIL_V_MSG(0, "Failed to get access time for: " + p_file);
+	}
 	return (t - UNIX_EPOCH_TICKS) / 10000000;
 }
 
@@ -411,7 +413,9 @@ int64_t FileAccessWindows::_get_size(const String &p_file) {
 		}
 		CloseHandle(h);
 	}
-	ERR_FAIL_COND_V_MSG(!ok, -1, "Failed to get size for: " + p_file);
+	if (!ok) {
+		ERR_FAIL_V_MSG(-1, "Failed to get size for: " + p_file);
+	}
 	return int64_t(size.QuadPart);
 }
 
@@ -472,6 +476,9 @@ Vector<uint8_t> FileAccessWindows::_get_extended_attribute(const String &p_file,
 
 Error FileAccessWindows::_set_extended_attribute(const String &p_file, const String &p_attribute_name, const Vector<uint8_t> &p_data) {
 	ERR_FAIL_COND_V(p_attribute_name.is_empty(), FAILED);
+	// One call moves at most 4 GiB; a larger attribute is refused rather
+	// than silently cut.
+	ERR_FAIL_COND_V(uint64_t(p_data.size()) > UINT32_MAX, FAILED);
 	const String stream = fix_path(p_file) + ":" + p_attribute_name;
 	HANDLE h = CreateFileW(wide(stream.utf16()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (h == INVALID_HANDLE_VALUE) {
@@ -479,9 +486,6 @@ Error FileAccessWindows::_set_extended_attribute(const String &p_file, const Str
 	}
 	bool ok = true;
 	DWORD written = 0;
-	// One call moves at most 4 GiB; larger attributes are refused rather
-	// than silently cut.
-	ERR_FAIL_COND_V(uint64_t(p_data.size()) > UINT32_MAX, (CloseHandle(h), FAILED));
 	if (!p_data.is_empty()) {
 		ok = WriteFile(h, p_data.ptr(), DWORD(p_data.size()), &written, nullptr);
 	}

@@ -196,6 +196,45 @@ TEST_F(WindowsFileAccess, SaveAndSwapWritesATemporaryFileFirst) {
 	EXPECT_EQ(count_entries(), 2);
 }
 
+namespace {
+String failed_swap_target;
+void remember_failed_swap(const String &p_target) {
+	failed_swap_target = p_target;
+}
+} // namespace
+
+TEST_F(WindowsFileAccess, FailedSwapKeepsTheTargetAndTheNewData) {
+	write_file("locked.dat", "old");
+	// A read-only target can be neither replaced nor moved onto.
+	ASSERT_EQ(FileAccess::set_read_only_attribute(at("locked.dat"), true), OK);
+	FileAccess::set_save_and_swap(true);
+	FileAccess::set_close_fail_notify(&remember_failed_swap);
+	failed_swap_target = String();
+	String temp;
+	{
+		ErrorCapture cap;
+		Ref<FileAccessWindows> f = make_accessor();
+		ASSERT_EQ(f->open_internal(at("locked.dat"), FileAccess::WRITE), OK);
+		temp = f->get_path_absolute();
+		f->store_string("new");
+		f->close();
+		EXPECT_FALSE(f->is_open());
+		ASSERT_EQ(cap.count(), 1u);
+		EXPECT_EQ(cap.last().function, "_close");
+		EXPECT_EQ(cap.last().error, "Condition \"rename_error\" is true.");
+		EXPECT_NE(cap.last().message.find("Safe save failed."), std::string::npos);
+	}
+	FileAccess::set_close_fail_notify(nullptr);
+	EXPECT_EQ(failed_swap_target.replace("\\", "/").trim_prefix("//?/"), at("locked.dat"));
+	FileAccess::set_save_and_swap(false);
+	EXPECT_EQ(read_file("locked.dat"), "old");
+	Ref<FileAccess> kept = FileAccess::open(temp, FileAccess::READ);
+	ASSERT_TRUE(kept.is_valid());
+	EXPECT_EQ(kept->get_as_text(), "new");
+	kept->close();
+	FileAccess::set_read_only_attribute(at("locked.dat"), false);
+}
+
 TEST_F(WindowsFileAccess, WithoutSaveAndSwapTheTargetIsWrittenInPlace) {
 	Ref<FileAccessWindows> f = make_accessor();
 	ASSERT_EQ(f->open_internal(at("inplace.dat"), FileAccess::WRITE), OK);
@@ -221,6 +260,7 @@ TEST_F(WindowsFileAccess, TimesAndSizes) {
 	ErrorCapture cap;
 	EXPECT_EQ(FileAccess::get_size(at("sub")), -1);
 	EXPECT_TRUE(cap.contains(("Failed to get size for: " + at("sub")).utf8().get_data()));
+	EXPECT_TRUE(cap.contains("Method/function failed. Returning: -1"));
 	cap.clear();
 	EXPECT_EQ(FileAccess::get_access_time(at("missing")), 0u);
 	EXPECT_TRUE(cap.contains("Failed to get access time for: "));
