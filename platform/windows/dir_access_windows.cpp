@@ -87,9 +87,15 @@ DirAccessWindows::~DirAccessWindows() {
 }
 
 String DirAccessWindows::resolve_path(const String &p_path) const {
-	String r = DirAccess::resolve_path(windows_engine_path(p_path));
+	const String given = windows_engine_path(p_path);
+	String r = DirAccess::resolve_path(given);
 	if (r.ends_with(":")) {
 		r += "/";
+	}
+	if (r.is_relative_path() && given.contains("://")) {
+		// Without a project folder setting, "res://" is the working folder
+		// of the process, not this accessor's current folder.
+		return windows_long_path(r, windows_current_directory());
 	}
 	return windows_long_path(r, current_directory);
 }

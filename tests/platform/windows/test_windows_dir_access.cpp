@@ -101,6 +101,16 @@ TEST_F(WindowsDirAccess, UserDataAccessorStaysInsideItsRoot) {
 	DirAccess::remove_absolute(sibling);
 }
 
+TEST_F(WindowsDirAccess, ResourcePathsStayAnchoredToTheWorkingFolder) {
+	Ref<DirAccess> d = DirAccess::create(DirAccess::ACCESS_RESOURCES);
+	const String cwd = windows_engine_path(windows_current_directory());
+	ASSERT_EQ(d->change_dir(scratch.get()), OK);
+	EXPECT_EQ(d->resolve_path("res://levels/a.txt"), "\\\\?\\" + cwd.path_join("levels/a.txt").replace("/", "\\"));
+	EXPECT_EQ(d->resolve_path("levels"), "\\\\?\\" + at("levels").replace("/", "\\"));
+	// A bare drive is its root.
+	EXPECT_EQ(d->resolve_path("C:"), "\\\\?\\C:\\");
+}
+
 TEST_F(WindowsDirAccess, ListingReadsAheadAndEnds) {
 	Ref<DirAccess> d = open_scratch();
 	EXPECT_EQ(raw_listing(d), Vector<String>({ ".", "..", }));
