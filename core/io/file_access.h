@@ -59,6 +59,8 @@ public:
 	};
 
 	typedef Ref<FileAccess> (*CreateFunc)();
+	// Called with the target when a save-and-swap could not replace it.
+	typedef void (*CloseFailNotify)(const String &p_target);
 
 private:
 	bool big_endian = false;
@@ -68,6 +70,8 @@ private:
 	String temp_path;
 
 	static inline CreateFunc create_func[ACCESS_MAX] = {};
+	static inline bool save_and_swap = false;
+	static inline CloseFailNotify close_fail_notify = nullptr;
 
 	// Script-facing forms (file_access_bind.cpp).
 	static Variant _open_bind(const String &p_path, ModeFlags p_mode);
@@ -191,6 +195,13 @@ public:
 	// A block-compressed file ("GCPF", 4096-byte blocks) over p_path.
 	static Ref<FileAccess> open_compressed(const String &p_path, int p_mode_flags, CompressionMode p_compress_mode, Error *r_error = nullptr);
 	static void set_open_error(Error p_error);
+
+	// Save-and-swap: writes go to a temporary file that replaces the target
+	// on close, on systems whose accessors support it. Off at start.
+	static void set_save_and_swap(bool p_enable) { save_and_swap = p_enable; }
+	static bool is_save_and_swap_enabled() { return save_and_swap; }
+	static void set_close_fail_notify(CloseFailNotify p_notify) { close_fail_notify = p_notify; }
+	static CloseFailNotify get_close_fail_notify() { return close_fail_notify; }
 
 	// Whole-file helpers and path queries (file_access_static.cpp).
 	static Vector<uint8_t> get_file_as_bytes(const String &p_path, Error *r_error = nullptr);

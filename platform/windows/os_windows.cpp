@@ -2,6 +2,7 @@
 
 #include "core/os/logger.h"
 #include "core/os/thread.h"
+#include "platform/windows/windows_file_access_install.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_thread.h"
 #include "platform/windows/windows_utils.h"
@@ -89,6 +90,7 @@ void OS_Windows::initialize() {
 	process_table->insert(int64_t(GetCurrentProcessId()), self);
 
 	main_loop = nullptr;
+	register_windows_file_access();
 }
 
 void OS_Windows::delete_main_loop() {
@@ -101,6 +103,7 @@ void OS_Windows::delete_main_loop() {
 
 void OS_Windows::finalize() {
 	delete_main_loop();
+	unregister_windows_file_access();
 }
 
 void OS_Windows::finalize_core() {

@@ -5,8 +5,8 @@
 
 #include "platform/windows/windows_utils.h"
 
-// The file layer (FileAccess, DirAccess) sits above this one and is not
-// available to it yet: the few file operations go to the system directly.
+// Libraries are loaded before and after the file accessors are installed:
+// the few file operations here go to the system directly.
 static bool file_exists(const String &p_path) {
 	const DWORD attributes = GetFileAttributesW(wide(to_native_long_path(p_path).utf16()));
 	return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
