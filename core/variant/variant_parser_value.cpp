@@ -517,6 +517,18 @@ Error read_container_type(VP::Stream *p_stream, int &r_line, String &r_err_str, 
 	return OK;
 }
 
+// One element type and the token that ends it, whether the type reader took
+// that token already or it still follows.
+Error read_container_type_until(VP::Stream *p_stream, int &r_line, String &r_err_str, ParseContext &p_ctx, const char *p_missing, VP::TokenType p_end, const char *p_end_message, ContainerType &r_type) {
+	bool ended = false;
+	const Error err = read_container_type(p_stream, r_line, r_err_str, p_ctx, p_missing, p_end, r_type, ended);
+	if (err != OK || ended) {
+		return err;
+	}
+	VP::Token token;
+	return expect(p_stream, token, r_line, r_err_str, p_end, p_end_message);
+}
+
 Error read_typed_array(VP::Stream *p_stream, int &r_line, String &r_err_str, Variant &r_value, ParseContext &p_ctx) {
 	VP::Token token;
 	Error err = expect(p_stream, token, r_line, r_err_str, VP::TK_BRACKET_OPEN, "Expected '['");
@@ -524,16 +536,9 @@ Error read_typed_array(VP::Stream *p_stream, int &r_line, String &r_err_str, Var
 		return err;
 	}
 	ContainerType type;
-	bool closed = false;
-	err = read_container_type(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier", VP::TK_BRACKET_CLOSE, type, closed);
+	err = read_container_type_until(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier", VP::TK_BRACKET_CLOSE, "Expected ']'", type);
 	if (err != OK) {
 		return err;
-	}
-	if (!closed) {
-		err = expect(p_stream, token, r_line, r_err_str, VP::TK_BRACKET_CLOSE, "Expected ']'");
-		if (err != OK) {
-			return err;
-		}
 	}
 	err = expect(p_stream, token, r_line, r_err_str, VP::TK_PAREN_OPEN, "Expected '('");
 	if (err != OK) {
@@ -568,28 +573,14 @@ Error read_typed_dictionary(VP::Stream *p_stream, int &r_line, String &r_err_str
 		return err;
 	}
 	ContainerType key_type;
-	bool comma_read = false;
-	err = read_container_type(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier for key", VP::TK_COMMA, key_type, comma_read);
+	err = read_container_type_until(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier for key", VP::TK_COMMA, "Expected ',' after key type", key_type);
 	if (err != OK) {
 		return err;
-	}
-	if (!comma_read) {
-		err = expect(p_stream, token, r_line, r_err_str, VP::TK_COMMA, "Expected ',' after key type");
-		if (err != OK) {
-			return err;
-		}
 	}
 	ContainerType value_type;
-	bool closed = false;
-	err = read_container_type(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier for value", VP::TK_BRACKET_CLOSE, value_type, closed);
+	err = read_container_type_until(p_stream, r_line, r_err_str, p_ctx, "Expected type identifier for value", VP::TK_BRACKET_CLOSE, "Expected ']'", value_type);
 	if (err != OK) {
 		return err;
-	}
-	if (!closed) {
-		err = expect(p_stream, token, r_line, r_err_str, VP::TK_BRACKET_CLOSE, "Expected ']'");
-		if (err != OK) {
-			return err;
-		}
 	}
 	err = expect(p_stream, token, r_line, r_err_str, VP::TK_PAREN_OPEN, "Expected '('");
 	if (err != OK) {
