@@ -1,6 +1,8 @@
 // Base64 gives the same text and bytes whichever system library does the work.
 
 #include "core/crypto/crypto_core.h"
+#include "core/string/ustring.h"
+#include "core/templates/vector.h"
 
 #include <gtest/gtest.h>
 
