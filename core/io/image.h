@@ -219,6 +219,9 @@ private:
 	// their reports. False when the image must stay as it is.
 	static bool _check_dimensions_and_format(int p_width, int p_height, Format p_format, const char *p_function);
 	Ref<Image> snapshot_of_self() const;
+	bool _can_rotate(const char *p_function) const;
+	void _apply_srgb_table(const uint8_t *p_table);
+	void _resize_trilinear(const Ref<Image> &p_result, int p_width, int p_height);
 	void _initialize_from_xpm(const char **p_xpm, int p_line_count);
 
 protected:
@@ -304,9 +307,30 @@ public:
 	Ref<Image> get_region(const Rect2i &p_region) const;
 	Rect2i get_used_rect() const;
 
+	// Rotation, flipping, cropping.
+	void clear_mipmaps();
+	void rotate_90(ClockDirection p_direction);
+	void rotate_180();
+	void flip_x();
+	void flip_y();
+	void crop_from_point(int p_x, int p_y, int p_width, int p_height);
+	void crop(int p_width, int p_height);
+
+	// Colour adjustments.
+	void srgb_to_linear();
+	void linear_to_srgb();
+	Ref<Image> rgbe_to_srgb();
+	void adjust_bcs(float p_brightness, float p_contrast, float p_saturation);
+	void bump_map_to_normal_map(float p_bump_scale = 1.0);
+	void renormalize_normal_map();
+
 	// Format conversion.
 	void convert(Format p_new_format);
 	void normal_map_to_xy();
+
+	// Resizing.
+	void resize(int p_width, int p_height, Interpolation p_interpolation = INTERPOLATE_BILINEAR);
+	void resize_to_po2(bool p_square = false, Interpolation p_interpolation = INTERPOLATE_BILINEAR);
 
 	// Mipmaps.
 	Error generate_mipmaps(bool p_renormalize = false);
