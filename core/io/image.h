@@ -144,6 +144,14 @@ public:
 		ASTC_FORMAT_8x8,
 	};
 
+	enum RoughnessChannel : int32_t {
+		ROUGHNESS_CHANNEL_RED,
+		ROUGHNESS_CHANNEL_GREEN,
+		ROUGHNESS_CHANNEL_BLUE,
+		ROUGHNESS_CHANNEL_ALPHA,
+		ROUGHNESS_CHANNEL_GRAYSCALE,
+	};
+
 	enum Validate3DError {
 		VALIDATE_3D_OK,
 		VALIDATE_3D_ERR_IMAGE_EMPTY,
@@ -178,18 +186,23 @@ public:
 	static inline ImageMemLoadFunc _dds_mem_loader_func = nullptr;
 	static inline ImageMemLoadFunc _exr_mem_loader_func = nullptr;
 
+	// Block compression, filled by codec modules; the GPU slots are tried
+	// first when the project asks for GPU compression.
 	static inline void (*_image_compress_bc_func)(Image *, UsedChannels) = nullptr;
-	static inline void (*_image_compress_bptc_func)(Image *, UsedChannels) = nullptr;
 	static inline void (*_image_compress_etc1_func)(Image *) = nullptr;
 	static inline void (*_image_compress_etc2_func)(Image *, UsedChannels) = nullptr;
+	static inline void (*_image_compress_bptc_func)(Image *, UsedChannels, uint32_t) = nullptr;
 	static inline void (*_image_compress_astc_func)(Image *, ASTCFormat) = nullptr;
-	static inline Error (*_image_compress_bptc_rd_func)(Image *, UsedChannels) = nullptr;
-	static inline Error (*_image_compress_bc_rd_func)(Image *, UsedChannels) = nullptr;
-	static inline void (*_image_decompress_bc)(Image *) = nullptr;
-	static inline void (*_image_decompress_bptc)(Image *) = nullptr;
-	static inline void (*_image_decompress_etc1)(Image *) = nullptr;
-	static inline void (*_image_decompress_etc2)(Image *) = nullptr;
-	static inline void (*_image_decompress_astc)(Image *) = nullptr;
+	static inline Error (*_image_compress_bc_gpu_func)(Image *, UsedChannels) = nullptr;
+	static inline Error (*_image_compress_bptc_gpu_func)(Image *, UsedChannels, uint32_t) = nullptr;
+	static inline void (*_image_decompress_bc_func)(Image *) = nullptr;
+	static inline void (*_image_decompress_bptc_func)(Image *) = nullptr;
+	static inline void (*_image_decompress_etc1_func)(Image *) = nullptr;
+	static inline void (*_image_decompress_etc2_func)(Image *) = nullptr;
+	static inline void (*_image_decompress_astc_func)(Image *) = nullptr;
+	// Answers the project setting that switches the GPU slots on; unset, the
+	// setting's default (on) holds.
+	static inline bool (*_compress_with_gpu_setting_func)() = nullptr;
 
 	static inline Vector<uint8_t> (*webp_lossy_packer)(const Ref<Image> &p_image, float p_quality) = nullptr;
 	static inline Vector<uint8_t> (*webp_lossless_packer)(const Ref<Image> &p_image) = nullptr;
@@ -323,6 +336,54 @@ public:
 	void adjust_bcs(float p_brightness, float p_contrast, float p_saturation);
 	void bump_map_to_normal_map(float p_bump_scale = 1.0);
 	void renormalize_normal_map();
+
+	// Compression hooks and channel detection.
+	Error decompress();
+	static bool has_decompressor(const String &p_format_tag);
+	Error compress(CompressMode p_mode, CompressSource p_source = COMPRESS_SOURCE_GENERIC, ASTCFormat p_astc_format = ASTC_FORMAT_4x4);
+	Error compress_from_channels(CompressMode p_mode, UsedChannels p_channels, ASTCFormat p_astc_format = ASTC_FORMAT_4x4);
+	Error _compress_from_channels(CompressMode p_mode, UsedChannels p_channels, ASTCFormat p_astc_format, uint32_t p_bptc_option);
+	UsedChannels detect_used_channels(CompressSource p_source = COMPRESS_SOURCE_GENERIC) const;
+	void convert_to_used_channels();
+	AlphaMode detect_alpha() const;
+	bool detect_signed(bool p_include_mips = true) const;
+	static uint32_t get_format_component_mask(Format p_format);
+
+	// Saving and loading through the codec slots and the loader registry.
+	Error load(const String &p_path);
+	static Ref<Image> load_from_file(const String &p_path);
+	Error save_png(const String &p_path) const;
+	Error save_jpg(const String &p_path, float p_quality = 0.75) const;
+	Error save_exr(const String &p_path, bool p_grayscale = false, bool p_clamp_negative = false, float p_max_value = -1.0) const;
+	Error save_dds(const String &p_path) const;
+	Error save_webp(const String &p_path, bool p_lossy = false, float p_quality = 0.75) const;
+	Vector<uint8_t> save_png_to_buffer() const;
+	Vector<uint8_t> save_jpg_to_buffer(float p_quality = 0.75) const;
+	Vector<uint8_t> save_exr_to_buffer(bool p_grayscale = false, bool p_clamp_negative = false, float p_max_value = -1.0) const;
+	Vector<uint8_t> save_dds_to_buffer() const;
+	Vector<uint8_t> save_webp_to_buffer(bool p_lossy = false, float p_quality = 0.75) const;
+	Error _save_exr_compat(const String &p_path, bool p_grayscale) const;
+	Vector<uint8_t> _save_exr_to_buffer_compat(bool p_grayscale) const;
+	Error _load_from_buffer(const Vector<uint8_t> &p_array, ImageMemLoadFunc p_loader);
+	Error load_png_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_jpg_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_webp_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_tga_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_bmp_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_dds_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_ktx_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_exr_from_buffer(const Vector<uint8_t> &p_array);
+	Error load_svg_from_buffer(const Vector<uint8_t> &p_array, float p_scale = 1.0);
+	Error load_svg_from_string(const String &p_svg_str, float p_scale = 1.0);
+
+	// Alpha and roughness.
+	void fix_alpha_edges();
+	void premultiply_alpha();
+	bool is_invisible() const;
+	Error generate_mipmap_roughness(RoughnessChannel p_roughness_channel, const Ref<Image> &p_normal_map);
+
+	// Comparison.
+	Dictionary compute_image_metrics(const Ref<Image> &p_compared_image, bool p_luma_metric = true);
 
 	// Format conversion.
 	void convert(Format p_new_format);

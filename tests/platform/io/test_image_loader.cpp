@@ -1,0 +1,248 @@
+// The image loader registry, the save and load slots, and ".image" files,
+// over real files with a small in-test format ("timg": width, height, then
+// RGBA8 bytes).
+
+#include "core/io/image.h"
+#include "core/io/image_loader.h"
+#include "core/io/image_resource_format.h"
+#include "core/object/class_db.h"
+#include "resource_io_env.h"
+#include "test_support/error_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TimgLoader : public ImageFormatLoader {
+	VXCLASS(TimgLoader, ImageFormatLoader);
+
+public:
+	Error result_override = OK;
+	int calls = 0;
+	String extension = "timg";
+
+	Error load_image(Ref<Image> p_image, Ref<FileAccess> p_file, uint32_t p_flags, float p_scale) override {
+		calls++;
+		if (result_override != OK) {
+			return result_override;
+		}
+		const int w = p_file->get_8();
+		const int h = p_file->get_8();
+		if (w == 0 || h == 0) {
+			return ERR_FILE_CORRUPT;
+		}
+		const Vector<uint8_t> bytes = p_file->get_buffer(int64_t(w) * h * 4);
+		if (bytes.size() != int64_t(w) * h * 4) {
+			return ERR_FILE_CORRUPT;
+		}
+		p_image->set_data(w, h, false, Image::FORMAT_RGBA8, bytes);
+		return OK;
+	}
+	void get_recognized_extensions(List<String> *p_extensions) const override { p_extensions->push_back(extension); }
+};
+
+void image_loader_setup() {
+	static bool done = false;
+	if (done) {
+		return;
+	}
+	done = true;
+	resource_io_test_setup();
+	ClassDB::register_class<Image>();
+	ClassDB::register_abstract_class<ImageFormatLoader>();
+	ClassDB::register_class<ImageFormatLoaderExtension>();
+	ClassDB::register_class<ResourceFormatLoaderImage>();
+	ClassDB::register_class<TimgLoader>();
+}
+
+std::string timg(int p_w, int p_h, uint8_t p_fill) {
+	std::string bytes;
+	bytes.push_back(char(p_w));
+	bytes.push_back(char(p_h));
+	bytes.append(size_t(p_w) * size_t(p_h) * 4, char(p_fill));
+	return bytes;
+}
+
+std::string image_file(const std::string &p_name, const std::string &p_payload) {
+	std::string bytes = "VXIM";
+	const uint32_t n = uint32_t(p_name.size());
+	for (int i = 0; i < 4; i++) {
+		bytes.push_back(char((n >> (8 * i)) & 0xff));
+	}
+	return bytes + p_name + p_payload;
+}
+
+class ImageLoaderTest : public ResourceIOTest {
+protected:
+	Ref<TimgLoader> timg_loader;
+
+	void SetUp() override {
+		image_loader_setup();
+		ResourceIOTest::SetUp();
+		timg_loader.instantiate();
+		ImageLoader::add_image_format_loader(timg_loader);
+	}
+	void TearDown() override {
+		ImageLoader::cleanup();
+		ResourceIOTest::TearDown();
+	}
+};
+
+} // namespace
+
+TEST_F(ImageLoaderTest, LoadsByExtensionIgnoringCase) {
+	write_bytes("pic.TIMG", timg(2, 1, 9));
+	Ref<Image> img;
+	img.instantiate();
+	ASSERT_EQ(img->load(path("pic.TIMG")), OK);
+	EXPECT_EQ(img->get_size(), Vector2i(2, 1));
+	EXPECT_EQ(img->ptr()[7], 9);
+	Ref<Image> from_file = Image::load_from_file(path("pic.TIMG"));
+	ASSERT_TRUE(from_file.is_valid());
+	EXPECT_EQ(from_file->get_format(), Image::FORMAT_RGBA8);
+}
+
+TEST_F(ImageLoaderTest, FailuresAndTheNextLoader) {
+	write_bytes("noext", timg(1, 1, 1));
+	write_bytes("pic.timg", timg(1, 1, 1));
+	Ref<Image> img;
+	img.instantiate();
+	ErrorCapture errors;
+	EXPECT_EQ(ImageLoader::load_image(path("noext"), img), ERR_FILE_UNRECOGNIZED);
+	EXPECT_TRUE(errors.empty());
+	EXPECT_NE(ImageLoader::load_image(path("missing.timg"), img), OK);
+	ASSERT_EQ(errors.count(), 1u);
+	EXPECT_NE(errors.last().message.find("Error opening file"), std::string::npos);
+	EXPECT_EQ(ImageLoader::load_image(path("pic.timg"), Ref<Image>()), ERR_INVALID_PARAMETER);
+
+	// A first loader that does not recognise the data hands the same file on.
+	Ref<TimgLoader> first;
+	first.instantiate();
+	first->result_override = ERR_FILE_UNRECOGNIZED;
+	ImageLoader::cleanup();
+	ImageLoader::add_image_format_loader(first);
+	ImageLoader::add_image_format_loader(timg_loader);
+	errors.clear();
+	EXPECT_EQ(ImageLoader::load_image(path("pic.timg"), img), OK);
+	EXPECT_EQ(first->calls, 1);
+	EXPECT_EQ(errors.count(), 1u);
+	// A loader that finds the file corrupt ends the search.
+	first->result_override = ERR_FILE_CORRUPT;
+	EXPECT_EQ(ImageLoader::load_image(path("pic.timg"), img), ERR_FILE_CORRUPT);
+	EXPECT_EQ(timg_loader->calls, 1);
+
+	errors.clear();
+	EXPECT_TRUE(Image::load_from_file(path("noext")).is_null());
+	ASSERT_EQ(errors.count(), 1u);
+	EXPECT_EQ(errors.last().message, "Failed to load image. Error 15");
+}
+
+TEST_F(ImageLoaderTest, RegistryKeepsDuplicatesInOrder) {
+	ImageLoader::add_image_format_loader(timg_loader);
+	List<String> extensions;
+	ImageLoader::get_recognized_extensions(&extensions);
+	EXPECT_EQ(extensions.size(), 2);
+	ImageLoader::remove_image_format_loader(timg_loader);
+	extensions.clear();
+	ImageLoader::get_recognized_extensions(&extensions);
+	EXPECT_EQ(extensions.size(), 1);
+	Ref<TimgLoader> never_added;
+	never_added.instantiate();
+	ImageLoader::remove_image_format_loader(never_added);
+	EXPECT_EQ(ImageLoader::get_image_format_loader("TIMG"), Ref<ImageFormatLoader>(timg_loader));
+	EXPECT_TRUE(ImageLoader::get_image_format_loader("png").is_null());
+}
+
+TEST_F(ImageLoaderTest, ImageResourceFiles) {
+	Ref<ResourceFormatLoaderImage> format;
+	format.instantiate();
+	ResourceLoader::add_resource_format_loader(format);
+
+	write_bytes("a.image", image_file("TIMG", timg(1, 2, 5)));
+	Error err = FAILED;
+	Ref<Image> img = ResourceLoader::load(path("a.image"), "", ResourceLoaderConstants::CACHE_MODE_IGNORE, &err);
+	ASSERT_EQ(err, OK);
+	ASSERT_TRUE(img.is_valid());
+	EXPECT_EQ(img->get_size(), Vector2i(1, 2));
+
+	struct Case {
+		const char *name;
+		std::string bytes;
+		Error expected;
+	} cases[] = {
+		{ "short.image", "VXI", ERR_FILE_UNRECOGNIZED },
+		{ "magic.image", image_file("timg", timg(1, 1, 1)).replace(0, 4, "RIFF"), ERR_FILE_UNRECOGNIZED },
+		{ "name.image", image_file("png", timg(1, 1, 1)), ERR_FILE_UNRECOGNIZED },
+		{ "corrupt.image", image_file("timg", std::string("\x02\x02\x01", 3)), ERR_FILE_CORRUPT },
+		// A name length far past the end reads only the bytes that are there.
+		{ "long.image", std::string("VXIM\xff\xff\xff\x7f", 8) + "timg", ERR_FILE_CORRUPT },
+	};
+	for (const Case &c : cases) {
+		write_bytes(c.name, c.bytes);
+		Error load_err = OK;
+		ErrorCapture errors;
+		Ref<Resource> res = format->load(path(c.name), "", &load_err);
+		EXPECT_TRUE(res.is_null()) << c.name;
+		EXPECT_EQ(load_err, c.expected) << c.name;
+	}
+	Error missing = OK;
+	ErrorCapture quiet;
+	EXPECT_TRUE(format->load(path("none.image"), "", &missing).is_null());
+	EXPECT_EQ(missing, ERR_CANT_OPEN);
+	EXPECT_TRUE(quiet.empty());
+
+	EXPECT_TRUE(format->handles_type("Image"));
+	EXPECT_FALSE(format->handles_type("image"));
+	EXPECT_EQ(format->get_resource_type("x.IMAGE"), String("Image"));
+	EXPECT_TRUE(format->get_resource_type("x.png").is_empty());
+	ResourceLoader::remove_resource_format_loader(format);
+}
+
+TEST_F(ImageLoaderTest, SaveAndBufferSlots) {
+	Ref<Image> img = Image::create_empty(1, 1, false, Image::FORMAT_RGBA8);
+	ErrorCapture errors;
+	EXPECT_EQ(img->save_jpg(path("x.jpg")), ERR_UNAVAILABLE);
+	EXPECT_TRUE(img->save_jpg_to_buffer().is_empty());
+	EXPECT_EQ(img->save_webp(path("x.webp"), true, 1.5f), ERR_UNAVAILABLE);
+	EXPECT_TRUE(errors.empty());
+
+	static float seen_quality = 0.0f;
+	Image::save_webp_func = [](const String &, const Ref<Image> &, bool, float p_quality) -> Error {
+		seen_quality = p_quality;
+		return OK;
+	};
+	EXPECT_EQ(img->save_webp(path("x.webp"), true, 1.5f), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(errors.count(), 1u);
+	EXPECT_EQ(img->save_webp(path("x.webp"), false, 1.5f), OK);
+	EXPECT_EQ(seen_quality, 1.5f);
+	Image::save_webp_func = nullptr;
+
+	errors.clear();
+	EXPECT_EQ(img->load_png_from_buffer(Vector<uint8_t>()), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(errors.last().error, "Condition \"buffer_size == 0\" is true. Returning: ERR_INVALID_PARAMETER");
+	Vector<uint8_t> one;
+	one.push_back(1);
+	EXPECT_EQ(img->load_tga_from_buffer(one), ERR_UNAVAILABLE);
+	EXPECT_EQ(errors.last().error, "Parameter \"_tga_mem_loader_func\" is null.");
+
+	Image::_png_mem_loader_func = [](const uint8_t *p_data, int p_size) -> Ref<Image> {
+		if (p_size != 1) {
+			return Ref<Image>();
+		}
+		Ref<Image> decoded = Image::create_empty(3, 3, false, Image::FORMAT_L8);
+		decoded->fill(Color(p_data[0] / 255.0f, 0, 0));
+		return decoded;
+	};
+	EXPECT_EQ(img->load_png_from_buffer(one), OK);
+	EXPECT_EQ(img->get_size(), Vector2i(3, 3));
+	Vector<uint8_t> two;
+	two.resize(2);
+	EXPECT_EQ(img->load_png_from_buffer(two), ERR_PARSE_ERROR);
+	EXPECT_EQ(img->get_size(), Vector2i(3, 3));
+	const uint8_t raw[1] = { 255 };
+	Ref<Image> decoded(memnew(Image(raw, 1)));
+	EXPECT_EQ(decoded->get_size(), Vector2i(3, 3));
+	Image::_png_mem_loader_func = nullptr;
+}
