@@ -10,9 +10,13 @@
 
 namespace {
 
+// A NaN component (float formats can hold one) counts as 0.
 int sample8(float p_v) {
-	const float scaled = p_v * 255.0f;
-	return CLAMP(int(std::round(scaled)), 0, 255);
+	const float rounded = std::round(p_v * 255.0f);
+	if (!(rounded > 0.0f)) {
+		return 0;
+	}
+	return rounded > 255.0f ? 255 : int(rounded);
 }
 
 int luminance8(const Color &p_c) {

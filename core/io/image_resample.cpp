@@ -145,6 +145,26 @@ double cubic_weight(double p_t) {
 	return 0.0;
 }
 
+// The four taps of one output position along an axis: clamped source
+// indexes and their weights. Weights depend only on the position, so they
+// are computed once per column and once per row, never per pixel.
+struct CubicTaps {
+	uint32_t index[4];
+	double weight[4];
+};
+
+// p_rows: the weight is cubic_weight(d - n) for rows and cubic_weight(m - d)
+// for columns, as the kernel defines them.
+void cubic_taps(int p_index, double p_factor, int64_t p_max, bool p_rows, CubicTaps &r_taps) {
+	const double o = (p_index + 0.5) * p_factor - 0.5;
+	const int64_t o1 = int64_t(o);
+	const double d = o - double(o1);
+	for (int n = -1; n <= 2; n++) {
+		r_taps.index[n + 1] = uint32_t(CLAMP(o1 + n, int64_t(0), p_max));
+		r_taps.weight[n + 1] = p_rows ? cubic_weight(d - n) : cubic_weight(n - d);
+	}
+}
+
 template <typename C, int CC>
 void resample_cubic(const uint8_t *p_src, uint8_t *p_dst, uint32_t p_src_width, uint32_t p_src_height, int p_dst_width, int p_dst_height) {
 	typedef typename C::T T;
@@ -152,33 +172,38 @@ void resample_cubic(const uint8_t *p_src, uint8_t *p_dst, uint32_t p_src_width, 
 	T *dst = reinterpret_cast<T *>(p_dst);
 	const double xfac = double(p_src_width) / p_dst_width;
 	const double yfac = double(p_src_height) / p_dst_height;
-	const int64_t max_x = int64_t(p_src_width) - 1;
-	const int64_t max_y = int64_t(p_src_height) - 1;
+
+	Vector<CubicTaps> columns;
+	if (columns.resize(p_dst_width) != OK) {
+		return;
+	}
+	CubicTaps *cols = columns.ptrw();
+	for (int j = 0; j < p_dst_width; j++) {
+		cubic_taps(j, xfac, int64_t(p_src_width) - 1, false, cols[j]);
+	}
+
 	for (int i = 0; i < p_dst_height; i++) {
-		const double oy = (i + 0.5) * yfac - 0.5;
-		const int64_t oy1 = int64_t(oy);
-		const double dy = oy - double(oy1);
+		CubicTaps row;
+		cubic_taps(i, yfac, int64_t(p_src_height) - 1, true, row);
+		T *d = dst + size_t(i) * size_t(p_dst_width) * CC;
 		for (int j = 0; j < p_dst_width; j++) {
-			const double ox = (j + 0.5) * xfac - 0.5;
-			const int64_t ox1 = int64_t(ox);
-			const double dx = ox - double(ox1);
+			const CubicTaps &col = cols[j];
 			double sums[CC] = {};
-			for (int n = -1; n <= 2; n++) {
-				const double ky = cubic_weight(dy - n);
-				const int64_t sy = CLAMP(oy1 + n, int64_t(0), max_y);
-				for (int m = -1; m <= 2; m++) {
-					const double k = ky * cubic_weight(m - dx);
-					const int64_t sx = CLAMP(ox1 + m, int64_t(0), max_x);
-					const T *s = src + (uint32_t(sy) * p_src_width + uint32_t(sx)) * CC;
+			for (int n = 0; n < 4; n++) {
+				const double ky = row.weight[n];
+				const T *line = src + size_t(row.index[n]) * p_src_width * CC;
+				for (int m = 0; m < 4; m++) {
+					const double k = ky * col.weight[m];
+					const T *s = line + size_t(col.index[m]) * CC;
 					for (int c = 0; c < CC; c++) {
 						sums[c] += double(C::read(s[c])) * k;
 					}
 				}
 			}
-			T *d = dst + (uint32_t(i) * uint32_t(p_dst_width) + uint32_t(j)) * CC;
 			for (int c = 0; c < CC; c++) {
 				d[c] = store_rounded<C>(float(sums[c]));
 			}
+			d += CC;
 		}
 	}
 }
@@ -231,6 +256,33 @@ int lanczos_taps(const LanczosWindow &p_window, int p_index, int p_src_size, flo
 	return last - first + 1;
 }
 
+// Weight tables of one pass: for every output position its first tap, its
+// tap count and 2 * half weights.
+struct LanczosPass {
+	LanczosWindow window;
+	Vector<int> first;
+	Vector<int> count;
+	Vector<float> weights;
+
+	bool build(int p_src_size, int p_dst_size) {
+		window = lanczos_window(p_src_size, p_dst_size);
+		const int64_t stride = 2 * int64_t(window.half);
+		if (first.resize(p_dst_size) != OK || count.resize(p_dst_size) != OK || weights.resize(stride * p_dst_size) != OK) {
+			return false;
+		}
+		for (int i = 0; i < p_dst_size; i++) {
+			int f = 0;
+			count.ptrw()[i] = lanczos_taps(window, i, p_src_size, weights.ptrw() + stride * i, f);
+			first.ptrw()[i] = f;
+		}
+		return true;
+	}
+};
+
+// Separable: a horizontal pass into a float buffer, then a vertical pass.
+// Each output value sums its taps in increasing order and divides by the
+// sum of the weights used; the loops run row by row for the caches, which
+// changes no sum.
 template <typename C, int CC>
 void resample_lanczos(const uint8_t *p_src, uint8_t *p_dst, uint32_t p_src_width, uint32_t p_src_height, int p_dst_width, int p_dst_height) {
 	typedef typename C::T T;
@@ -246,48 +298,61 @@ void resample_lanczos(const uint8_t *p_src, uint8_t *p_dst, uint32_t p_src_width
 	float *mid = intermediate.ptrw();
 
 	{
-		const LanczosWindow window = lanczos_window(src_w, p_dst_width);
-		Vector<float> weights;
-		if (weights.resize(2 * int64_t(window.half)) != OK) {
+		LanczosPass pass;
+		if (!pass.build(src_w, p_dst_width)) {
 			return;
 		}
-		float *w = weights.ptrw();
-		for (int x = 0; x < p_dst_width; x++) {
-			int first = 0;
-			const int taps = lanczos_taps(window, x, src_w, w, first);
-			for (int y = 0; y < src_h; y++) {
+		const int64_t stride = 2 * int64_t(pass.window.half);
+		for (int y = 0; y < src_h; y++) {
+			const T *line = src + int64_t(y) * src_w * CC;
+			float *out = mid + int64_t(y) * p_dst_width * CC;
+			for (int x = 0; x < p_dst_width; x++) {
+				const float *w = pass.weights.ptr() + stride * x;
+				const int taps = pass.count[x];
+				const T *s = line + int64_t(pass.first[x]) * CC;
 				for (int c = 0; c < CC; c++) {
 					float sum = 0.0f;
 					float total = 0.0f;
 					for (int k = 0; k < taps; k++) {
-						sum += w[k] * C::read(src[(int64_t(y) * src_w + first + k) * CC + c]);
+						sum += w[k] * C::read(s[k * CC + c]);
 						total += w[k];
 					}
-					mid[(int64_t(y) * p_dst_width + x) * CC + c] = sum / total;
+					out[x * CC + c] = sum / total;
 				}
 			}
 		}
 	}
 
-	const LanczosWindow window = lanczos_window(src_h, p_dst_height);
-	Vector<float> weights;
-	if (weights.resize(2 * int64_t(window.half)) != OK) {
+	LanczosPass pass;
+	if (!pass.build(src_h, p_dst_height)) {
 		return;
 	}
-	float *w = weights.ptrw();
+	const int64_t stride = 2 * int64_t(pass.window.half);
+	const int64_t row_values = int64_t(p_dst_width) * CC;
+	Vector<float> sums;
+	if (sums.resize(row_values) != OK) {
+		return;
+	}
+	float *sum = sums.ptrw();
 	for (int y = 0; y < p_dst_height; y++) {
-		int first = 0;
-		const int taps = lanczos_taps(window, y, src_h, w, first);
-		for (int x = 0; x < p_dst_width; x++) {
-			for (int c = 0; c < CC; c++) {
-				float sum = 0.0f;
-				float total = 0.0f;
-				for (int k = 0; k < taps; k++) {
-					sum += w[k] * mid[(int64_t(first + k) * p_dst_width + x) * CC + c];
-					total += w[k];
-				}
-				dst[(int64_t(y) * p_dst_width + x) * CC + c] = store_rounded<C>(sum / total);
+		const float *w = pass.weights.ptr() + stride * y;
+		const int taps = pass.count[y];
+		const int first = pass.first[y];
+		for (int64_t v = 0; v < row_values; v++) {
+			sum[v] = 0.0f;
+		}
+		float total = 0.0f;
+		for (int k = 0; k < taps; k++) {
+			const float *in = mid + int64_t(first + k) * row_values;
+			const float weight = w[k];
+			for (int64_t v = 0; v < row_values; v++) {
+				sum[v] += weight * in[v];
 			}
+			total += weight;
+		}
+		T *out = dst + int64_t(y) * row_values;
+		for (int64_t v = 0; v < row_values; v++) {
+			out[v] = store_rounded<C>(sum[v] / total);
 		}
 	}
 }
