@@ -18,10 +18,6 @@ void InputEvent::set_device(int p_device) {
 	emit_changed();
 }
 
-int InputEvent::get_device() const {
-	return device;
-}
-
 bool InputEvent::is_action(const StringName &p_action, bool p_exact_match) const {
 	// The map may drop references to events it is handed: hold one here.
 	const Ref<InputEvent> self(const_cast<InputEvent *>(this));

@@ -49,7 +49,7 @@ public:
 	static constexpr int DEVICE_ID_MOUSE = 32;
 
 	void set_device(int p_device);
-	int get_device() const;
+	int get_device() const { return device; }
 
 	// Action queries: answered by InputMap.
 	bool is_action(const StringName &p_action, bool p_exact_match = false) const;
@@ -532,6 +532,15 @@ public:
 
 	InputEventMIDI() {}
 };
+
+// The class test of the hot paths (every event against every action): the
+// kind is fixed per class, so this costs one virtual call where a
+// dynamic_cast walks the type tree. Only the class named by a kind and its
+// subclasses report that kind.
+template <typename T>
+inline T *input_event_cast(InputEvent *p_event, InputEventKind p_kind) {
+	return (p_event != nullptr && p_event->get_event_kind() == p_kind) ? static_cast<T *>(p_event) : nullptr;
+}
 
 class InputEventShortcut : public InputEvent {
 	VXCLASS(InputEventShortcut, InputEvent);

@@ -40,7 +40,7 @@ bool InputEventAction::has_action_name(const StringName &p_action) const {
 }
 
 bool InputEventAction::is_action_match(const Ref<InputEvent> &p_event, bool, float, bool *r_pressed, float *r_strength, float *r_raw_strength) const {
-	const InputEventAction *act = Object_cast<InputEventAction>(p_event.ptr());
+	const InputEventAction *act = input_event_cast<InputEventAction>(p_event.ptr(), InputEventKind::ACTION);
 	if (act == nullptr || act->action != action) {
 		return false;
 	}

@@ -75,7 +75,7 @@ float InputEventJoypadMotion::get_axis_value() const {
 }
 
 bool InputEventJoypadMotion::is_action_match(const Ref<InputEvent> &p_event, bool p_exact_match, float p_deadzone, bool *r_pressed, float *r_strength, float *r_raw_strength) const {
-	const InputEventJoypadMotion *jm = Object_cast<InputEventJoypadMotion>(p_event.ptr());
+	const InputEventJoypadMotion *jm = input_event_cast<InputEventJoypadMotion>(p_event.ptr(), InputEventKind::JOYPAD_MOTION);
 	if (jm == nullptr) {
 		return false;
 	}
@@ -117,7 +117,7 @@ bool InputEventJoypadMotion::is_action_match(const Ref<InputEvent> &p_event, boo
 }
 
 bool InputEventJoypadMotion::is_match(const Ref<InputEvent> &p_event, bool p_exact_match) const {
-	const InputEventJoypadMotion *jm = Object_cast<InputEventJoypadMotion>(p_event.ptr());
+	const InputEventJoypadMotion *jm = input_event_cast<InputEventJoypadMotion>(p_event.ptr(), InputEventKind::JOYPAD_MOTION);
 	if (jm == nullptr) {
 		return false;
 	}
@@ -175,7 +175,7 @@ void InputEventJoypadButton::set_pressed(bool p_pressed) {
 }
 
 bool InputEventJoypadButton::is_action_match(const Ref<InputEvent> &p_event, bool, float, bool *r_pressed, float *r_strength, float *r_raw_strength) const {
-	const InputEventJoypadButton *jb = Object_cast<InputEventJoypadButton>(p_event.ptr());
+	const InputEventJoypadButton *jb = input_event_cast<InputEventJoypadButton>(p_event.ptr(), InputEventKind::JOYPAD_BUTTON);
 	if (jb == nullptr || jb->button_index != button_index) {
 		return false;
 	}
@@ -194,7 +194,7 @@ bool InputEventJoypadButton::is_action_match(const Ref<InputEvent> &p_event, boo
 }
 
 bool InputEventJoypadButton::is_match(const Ref<InputEvent> &p_event, bool) const {
-	const InputEventJoypadButton *jb = Object_cast<InputEventJoypadButton>(p_event.ptr());
+	const InputEventJoypadButton *jb = input_event_cast<InputEventJoypadButton>(p_event.ptr(), InputEventKind::JOYPAD_BUTTON);
 	return jb != nullptr && jb->button_index == button_index;
 }
 

@@ -187,7 +187,7 @@ bool InputEventKey::keys_match(const InputEventKey *p_event) const {
 }
 
 bool InputEventKey::is_action_match(const Ref<InputEvent> &p_event, bool p_exact_match, float, bool *r_pressed, float *r_strength, float *r_raw_strength) const {
-	const InputEventKey *key = Object_cast<InputEventKey>(p_event.ptr());
+	const InputEventKey *key = input_event_cast<InputEventKey>(p_event.ptr(), InputEventKind::KEY);
 	if (key == nullptr || !keys_match(key) || !modifiers_match_for_action(key, p_exact_match)) {
 		return false;
 	}
@@ -206,7 +206,7 @@ bool InputEventKey::is_action_match(const Ref<InputEvent> &p_event, bool p_exact
 }
 
 bool InputEventKey::is_match(const Ref<InputEvent> &p_event, bool p_exact_match) const {
-	const InputEventKey *key = Object_cast<InputEventKey>(p_event.ptr());
+	const InputEventKey *key = input_event_cast<InputEventKey>(p_event.ptr(), InputEventKind::KEY);
 	if (key == nullptr || !keys_match(key)) {
 		return false;
 	}

@@ -121,7 +121,7 @@ Ref<InputEvent> InputEventMouseButton::xformed_by(const Transform2D &p_xform, co
 }
 
 bool InputEventMouseButton::is_action_match(const Ref<InputEvent> &p_event, bool p_exact_match, float, bool *r_pressed, float *r_strength, float *r_raw_strength) const {
-	const InputEventMouseButton *mb = Object_cast<InputEventMouseButton>(p_event.ptr());
+	const InputEventMouseButton *mb = input_event_cast<InputEventMouseButton>(p_event.ptr(), InputEventKind::MOUSE_BUTTON);
 	if (mb == nullptr || mb->button_index != button_index || !modifiers_match_for_action(mb, p_exact_match)) {
 		return false;
 	}
@@ -140,7 +140,7 @@ bool InputEventMouseButton::is_action_match(const Ref<InputEvent> &p_event, bool
 }
 
 bool InputEventMouseButton::is_match(const Ref<InputEvent> &p_event, bool p_exact_match) const {
-	const InputEventMouseButton *mb = Object_cast<InputEventMouseButton>(p_event.ptr());
+	const InputEventMouseButton *mb = input_event_cast<InputEventMouseButton>(p_event.ptr(), InputEventKind::MOUSE_BUTTON);
 	if (mb == nullptr || mb->button_index != button_index) {
 		return false;
 	}
@@ -305,7 +305,7 @@ String InputEventMouseMotion::to_string_default() const {
 }
 
 bool InputEventMouseMotion::accumulate(const Ref<InputEvent> &p_event) {
-	InputEventMouseMotion *motion = Object_cast<InputEventMouseMotion>(p_event.ptr());
+	InputEventMouseMotion *motion = input_event_cast<InputEventMouseMotion>(p_event.ptr(), InputEventKind::MOUSE_MOTION);
 	if (motion == nullptr) {
 		return false;
 	}

@@ -178,7 +178,7 @@ String InputEventScreenDrag::to_string_default() const {
 }
 
 bool InputEventScreenDrag::accumulate(const Ref<InputEvent> &p_event) {
-	const InputEventScreenDrag *drag = Object_cast<InputEventScreenDrag>(p_event.ptr());
+	const InputEventScreenDrag *drag = input_event_cast<InputEventScreenDrag>(p_event.ptr(), InputEventKind::SCREEN_DRAG);
 	if (drag == nullptr || drag->index != index) {
 		return false;
 	}

@@ -45,7 +45,7 @@ void Input::_dispatch(const Ref<InputEvent> &p_event) {
 // Processing one event (the caller holds the lock)
 
 void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_emulated) {
-	if (const InputEventKey *k = Object_cast<InputEventKey>(p_event.ptr())) {
+	if (const InputEventKey *k = input_event_cast<InputEventKey>(p_event.ptr(), InputEventKind::KEY)) {
 		// A repeat changes nothing held.
 		if (!k->is_echo()) {
 			const bool down = k->is_pressed();
@@ -62,7 +62,7 @@ void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_em
 				}
 			}
 		}
-	} else if (const InputEventMouseButton *mb = Object_cast<InputEventMouseButton>(p_event.ptr())) {
+	} else if (const InputEventMouseButton *mb = input_event_cast<InputEventMouseButton>(p_event.ptr(), InputEventKind::MOUSE_BUTTON)) {
 		const int64_t bit = input_mouse_button_mask(mb->get_button_index());
 		if (mb->is_pressed()) {
 			mouse_button_mask |= bit;
@@ -82,7 +82,7 @@ void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_em
 			touch->set_device(InputEvent::DEVICE_ID_EMULATION);
 			_dispatch(touch);
 		}
-	} else if (const InputEventMouseMotion *mm = Object_cast<InputEventMouseMotion>(p_event.ptr())) {
+	} else if (const InputEventMouseMotion *mm = input_event_cast<InputEventMouseMotion>(p_event.ptr(), InputEventKind::MOUSE_MOTION)) {
 		const Vector2 position = mm->get_global_position();
 		set_mouse_position(position);
 		mouse_velocity_track.update(mm->get_relative(), mm->get_screen_relative());
@@ -102,7 +102,7 @@ void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_em
 			drag->set_device(InputEvent::DEVICE_ID_EMULATION);
 			_dispatch(drag);
 		}
-	} else if (const InputEventScreenTouch *st = Object_cast<InputEventScreenTouch>(p_event.ptr())) {
+	} else if (const InputEventScreenTouch *st = input_event_cast<InputEventScreenTouch>(p_event.ptr(), InputEventKind::SCREEN_TOUCH)) {
 		const int index = st->get_index();
 		if (st->is_pressed()) {
 			touch_velocity_track[index].reset();
@@ -140,7 +140,7 @@ void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_em
 				_parse_input_event_impl(button, true);
 			}
 		}
-	} else if (InputEventScreenDrag *sd = Object_cast<InputEventScreenDrag>(p_event.ptr())) {
+	} else if (InputEventScreenDrag *sd = input_event_cast<InputEventScreenDrag>(p_event.ptr(), InputEventKind::SCREEN_DRAG)) {
 		VelocityTrack &track = touch_velocity_track[sd->get_index()];
 		track.update(sd->get_relative(), sd->get_screen_relative());
 		sd->set_velocity(track.velocity);
@@ -163,14 +163,14 @@ void Input::_parse_input_event_impl(const Ref<InputEvent> &p_event, bool p_is_em
 			motion->set_window_id(sd->get_window_id());
 			_parse_input_event_impl(motion, true);
 		}
-	} else if (const InputEventJoypadButton *jb = Object_cast<InputEventJoypadButton>(p_event.ptr())) {
+	} else if (const InputEventJoypadButton *jb = input_event_cast<InputEventJoypadButton>(p_event.ptr(), InputEventKind::JOYPAD_BUTTON)) {
 		const int key = input_joy_key(jb->get_device(), jb->get_button_index());
 		if (jb->is_pressed()) {
 			joy_buttons_pressed.insert(key);
 		} else {
 			joy_buttons_pressed.erase(key);
 		}
-	} else if (const InputEventJoypadMotion *jm = Object_cast<InputEventJoypadMotion>(p_event.ptr())) {
+	} else if (const InputEventJoypadMotion *jm = input_event_cast<InputEventJoypadMotion>(p_event.ptr(), InputEventKind::JOYPAD_MOTION)) {
 		set_joy_axis(jm->get_device(), jm->get_axis(), jm->get_axis_value());
 	}
 
@@ -189,8 +189,14 @@ bool Input::_update_actions(const Ref<InputEvent> &p_event) {
 	const int event_type = int(p_event->get_event_kind());
 	for (const KeyValue<StringName, InputMap::Action> &A : map->get_action_table()) {
 		const StringName &action = A.key;
-		const int event_index = map->event_get_match_index(p_event, action);
-		if (event_index == -1) {
+		// One matcher call gives what the event's own queries would (the
+		// index, pressed with echo allowed, both strengths), without asking
+		// the map three more times per action.
+		int event_index = -1;
+		bool is_down = false;
+		float strength = 0.0f;
+		float raw_strength = 0.0f;
+		if (!map->event_get_action_status(p_event, action, false, &is_down, &strength, &raw_strength, &event_index) || event_index == -1) {
 			continue;
 		}
 		if (unlikely(event_index >= (int)MAX_EVENT)) {
@@ -198,12 +204,11 @@ bool Input::_update_actions(const Ref<InputEvent> &p_event) {
 			return false; // Not handed on either.
 		}
 
-		const bool is_down = p_event->is_action_pressed(action, true);
 		ActionState &state = action_states[action];
 		DeviceActionState &slots = state.per_device[device];
 		slots.pressed[event_index] = is_down;
-		slots.strength[event_index] = p_event->get_action_strength(action);
-		slots.raw_strength[event_index] = p_event->get_action_raw_strength(action);
+		slots.strength[event_index] = strength;
+		slots.raw_strength[event_index] = raw_strength;
 		slots.event_type[event_index] = event_type;
 		if (!is_down) {
 			// A release from any device also ends a press made by code.

@@ -95,7 +95,7 @@ String InputMap::get_action_description(const StringName &p_action) const {
 	const Action *action = input_map.getptr(p_action);
 	String text;
 	for (const List<Ref<InputEvent>>::Element *E = action->inputs.front(); E; E = E->next()) {
-		const InputEventKey *key = Object_cast<InputEventKey>(E->get().ptr());
+		const InputEventKey *key = input_event_cast<InputEventKey>(E->get().ptr(), InputEventKind::KEY);
 		if (key == nullptr) {
 			continue;
 		}
@@ -206,7 +206,7 @@ bool InputMap::event_get_action_status(const Ref<InputEvent> &p_event, const Str
 	const Action *E = input_map.getptr(p_action);
 	ERR_FAIL_COND_V_MSG(!E, false, unknown_action_message(p_action));
 
-	const InputEventAction *action_event = Object_cast<InputEventAction>(p_event.ptr());
+	const InputEventAction *action_event = input_event_cast<InputEventAction>(p_event.ptr(), InputEventKind::ACTION);
 	if (action_event) {
 		// An action event names its action directly; the outputs describe
 		// it whichever action was asked.
