@@ -347,3 +347,44 @@ TEST_F(InputState, ReleasingHeldInputKeepsJoypadsUnlessIgnored) {
 	EXPECT_FALSE(input->is_action_pressed("pad"));
 	EXPECT_FALSE(input->is_joy_button_pressed(0, JOY_BUTTON_A));
 }
+
+TEST_F(InputState, ChangingTheDefaultCursorSendsARefreshMotion) {
+	input->set_event_dispatcher(record_dispatch);
+	input->set_mouse_position(Vector2(3, 4));
+	EXPECT_EQ(input->get_default_cursor_shape(), Input::CURSOR_ARROW);
+	input->set_default_cursor_shape(Input::CURSOR_ARROW);
+	EXPECT_TRUE(dispatched.empty());
+	input->set_default_cursor_shape(Input::CURSOR_IBEAM);
+	ASSERT_EQ(dispatched.size(), 1u);
+	const Ref<InputEventMouseMotion> refresh = dispatched[0];
+	ASSERT_TRUE(refresh.is_valid());
+	EXPECT_EQ(refresh->get_device(), -2);
+	EXPECT_EQ(refresh->get_global_position(), Vector2(3, 4));
+	EXPECT_EQ(input->get_default_cursor_shape(), Input::CURSOR_IBEAM);
+}
+
+TEST_F(InputState, ReleasingTheTouchEmulatedMouse) {
+	input->set_emulate_mouse_from_touch(true);
+	Ref<InputEventScreenTouch> t;
+	t.instantiate();
+	t->set_pressed(true);
+	input->parse_input_event(t);
+	EXPECT_TRUE(input->is_mouse_button_pressed(MOUSE_BUTTON_LEFT));
+	input->release_touch_emulated_mouse();
+	EXPECT_FALSE(input->is_mouse_button_pressed(MOUSE_BUTTON_LEFT));
+	// The touch no longer drives the mouse: its release adds nothing.
+	input->set_event_dispatcher(record_dispatch);
+	t->set_pressed(false);
+	input->parse_input_event(t);
+	EXPECT_EQ(dispatched.size(), 1u);
+}
+
+TEST_F(InputState, ADisconnectedPadLetsGoOfItsActions) {
+	map->add_action("pad");
+	map->action_add_event("pad", InputEventJoypadButton::make_joypad_button_event(JOY_BUTTON_A, -1));
+	input->joy_connection_changed(1, true, "Pad", "");
+	input->joy_button(1, JOY_BUTTON_A, true);
+	EXPECT_TRUE(input->is_action_pressed("pad"));
+	input->joy_connection_changed(1, false, "", "");
+	EXPECT_FALSE(input->is_action_pressed("pad"));
+}
