@@ -1,5 +1,7 @@
 #include "input_fixture.h"
 
+#include "core/object/callable_mp.h"
+#include "core/object/message_queue.h"
 #include "test_support/error_capture.h"
 #include "test_support/platform_os.h"
 
@@ -10,6 +12,10 @@
 namespace {
 
 std::vector<Ref<InputEvent>> dispatched;
+std::vector<std::pair<int, bool>> connection_signals;
+void on_connection(int p_device, bool p_connected) {
+	connection_signals.emplace_back(p_device, p_connected);
+}
 void record_dispatch(const Ref<InputEvent> &p_event) {
 	dispatched.push_back(p_event);
 }
@@ -275,4 +281,16 @@ TEST_F(JoypadTest, MappingChangesAndReportsFromTwoThreads) {
 	driver.join();
 	input->flush_buffered_events();
 	EXPECT_GE(input->get_joy_mapping_index(0), 0);
+}
+
+TEST_F(JoypadTest, ConnectionSignalIsEmittedLater) {
+	MessageQueue queue;
+	connection_signals.clear();
+	ASSERT_EQ(input->connect("joy_connection_changed", callable_mp_static(&on_connection)), OK);
+	input->joy_connection_changed(4, true, "Pad", "g");
+	input->joy_connection_changed(4, false, "", "");
+	EXPECT_TRUE(connection_signals.empty());
+	queue.flush();
+	const std::vector<std::pair<int, bool>> expected = { { 4, true }, { 4, false } };
+	EXPECT_EQ(connection_signals, expected);
 }
