@@ -1,5 +1,7 @@
 #include "core/io/register_resource_types.h"
 
+#include "core/io/missing_resource.h"
+#include "core/io/packed_data_container.h"
 #include "core/io/resource.h"
 #include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
@@ -39,6 +41,9 @@ int64_t path_to_uid(const String &p_path) {
 
 void register_resource_types() {
 	ClassDB::register_class<Resource>();
+	ClassDB::register_class<MissingResource>();
+	ClassDB::register_class<PackedDataContainer>();
+	ClassDB::register_class<PackedDataContainerRef>();
 	ClassDB::register_abstract_class<ResourceUID>();
 	if (uid_registry == nullptr) {
 		uid_registry = memnew(ResourceUID);
