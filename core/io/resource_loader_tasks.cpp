@@ -28,6 +28,24 @@ Vector<int64_t> ResourceLoader::yielded_task_ids;
 bool ResourceLoader::clearing_tasks = false;
 
 namespace {
+// The loads running on this thread's stack, innermost first. A thread that
+// meets one of them again (a resource that needs itself, perhaps through
+// others) must not run it a second time inside itself, nor wait for itself.
+struct RunFrame {
+	ResourceLoader::LoadTaskRecord *task;
+	RunFrame *previous;
+};
+thread_local RunFrame *run_frames = nullptr;
+
+bool is_running_here(const ResourceLoader::LoadTaskRecord *p_task) {
+	for (const RunFrame *frame = run_frames; frame; frame = frame->previous) {
+		if (frame->task == p_task) {
+			return true;
+		}
+	}
+	return false;
+}
+
 void sleep_one_ms() {
 	if (OS::get_singleton()) {
 		OS::get_singleton()->delay_usec(1000);
@@ -341,9 +359,13 @@ void ResourceLoader::_run_load_task(void *p_record) {
 				}
 			}
 
+			// Threads outside the pool never walk the chain, so they can not
+			// take a load over: among the pool threads of the circle the
+			// smallest index does, or a circle through a caller thread would
+			// wait forever.
 			bool smallest = true;
 			for (int32_t other : chain) {
-				smallest = smallest && idx <= other;
+				smallest = smallest && (other == -1 || idx <= other);
 			}
 			if (cycle && smallest) {
 				if (is_print_verbose_enabled()) {
@@ -425,7 +447,10 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	const String remapped = _path_remap(task.local_path, &translation_remapped);
 	Error error = OK;
 	float progress = 0.0f;
+	RunFrame frame{ &task, run_frames };
+	run_frames = &frame;
 	Ref<Resource> res = _load(remapped, remapped != task.local_path ? task.local_path : String(), task.type_hint, task.cache_mode, &error, task.use_sub_threads, &progress);
+	run_frames = frame.previous;
 	if (MessageQueue::get_singleton() != MessageQueue::get_main_queue()) {
 		MessageQueue::get_singleton()->flush();
 	}
@@ -512,7 +537,7 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 
 		if (task->status == THREAD_LOAD_IN_PROGRESS) {
 			const int64_t my_pool_task = caller_pool_task();
-			if ((task->pool_task_id != 0 && task->pool_task_id == my_pool_task) || (task->owner_thread_id != 0 && task->owner_thread_id == Thread::get_caller_id())) {
+			if ((task->pool_task_id != 0 && task->pool_task_id == my_pool_task) || (task->owner_thread_id != 0 && task->owner_thread_id == Thread::get_caller_id()) || is_running_here(task)) {
 				// The load waits for itself: a resource that needs itself.
 				if (r_error) {
 					*r_error = ERR_BUSY;

@@ -118,7 +118,8 @@ void resource_io_test_setup() {
 	helper.join();
 	if (!WorkerThreadPool::get_singleton()) {
 		WorkerThreadPool *pool = memnew(WorkerThreadPool);
-		pool->init(4);
+		// Loads are normal-priority tasks; let three of them run at once.
+		pool->init(4, 1.0f);
 	}
 }
 
