@@ -3,7 +3,9 @@
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
+#include "core/variant/variant_parser.h"
 
 namespace {
 Ref<ResourceFormatImporter> importer_loader;
@@ -16,6 +18,14 @@ bool loader_is_thread_loading() {
 Ref<Resource> loader_load(const String &p_path, const String &p_type_hint, int p_cache_mode) {
 	return ResourceLoader::load(p_path, p_type_hint, ResourceLoader::CacheMode(p_cache_mode));
 }
+
+// Resource("path") in trusted text loads through the loader.
+Variant text_resource_load(const String &p_path) {
+	Ref<Resource> res = ResourceLoader::load(p_path);
+	return res.is_valid() ? Variant(res) : Variant();
+}
+
+Variant (*previous_text_load)(const String &) = nullptr;
 } // namespace
 
 void register_resource_io_types() {
@@ -29,6 +39,11 @@ void register_resource_io_types() {
 	ResourceLoaderHooks::disconnect_changed_during_load = &ResourceLoader::disconnect_changed_during_load;
 	ResourceLoaderHooks::remap_path = &ResourceLoader::remap_path;
 	ResourceLoaderHooks::load = &loader_load;
+	ResourceUID::path_uid_func = &ResourceLoader::get_resource_uid;
+	if (previous_text_load == nullptr) {
+		previous_text_load = VariantParser::resource_load_func;
+	}
+	VariantParser::resource_load_func = &text_resource_load;
 
 	ResourceLoader::on_core_init();
 	importer_loader.instantiate();
@@ -54,4 +69,8 @@ void unregister_resource_io_types() {
 	ResourceLoaderHooks::disconnect_changed_during_load = nullptr;
 	ResourceLoaderHooks::remap_path = nullptr;
 	ResourceLoaderHooks::load = nullptr;
+	ResourceUID::path_uid_func = nullptr;
+	if (previous_text_load) {
+		VariantParser::resource_load_func = previous_text_load;
+	}
 }
