@@ -1,5 +1,6 @@
 #include "core/io/register_resource_io_types.h"
 
+#include "core/io/json_resource_format.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
@@ -10,6 +11,8 @@
 namespace {
 Ref<ResourceFormatImporter> importer_loader;
 Ref<ResourceFormatImporterSaver> importer_saver;
+Ref<ResourceFormatLoaderJSON> json_loader;
+Ref<ResourceFormatSaverJSON> json_saver;
 
 bool loader_is_thread_loading() {
 	return ResourceLoader::is_within_load();
@@ -32,6 +35,10 @@ void register_resource_io_types() {
 	ClassDB::register_class<ResourceFormatLoader>();
 	ClassDB::register_class<ResourceFormatSaver>();
 	ClassDB::register_abstract_class<ResourceImporter>();
+	ClassDB::register_class<ResourceFormatImporter>();
+	ClassDB::register_class<ResourceFormatImporterSaver>();
+	ClassDB::register_class<ResourceFormatLoaderJSON>();
+	ClassDB::register_class<ResourceFormatSaverJSON>();
 
 	ResourceLoaderHooks::is_thread_loading = &loader_is_thread_loading;
 	ResourceLoaderHooks::emit_changed_during_load = &ResourceLoader::emit_changed_during_load;
@@ -50,6 +57,10 @@ void register_resource_io_types() {
 	ResourceLoader::add_resource_format_loader(importer_loader);
 	importer_saver.instantiate();
 	ResourceSaver::add_resource_format_saver(importer_saver);
+	json_saver.instantiate();
+	ResourceSaver::add_resource_format_saver(json_saver);
+	json_loader.instantiate();
+	ResourceLoader::add_resource_format_loader(json_loader);
 }
 
 void unregister_resource_io_types() {
@@ -61,6 +72,14 @@ void unregister_resource_io_types() {
 	if (importer_saver.is_valid()) {
 		ResourceSaver::remove_resource_format_saver(importer_saver);
 		importer_saver.unref();
+	}
+	if (json_loader.is_valid()) {
+		ResourceLoader::remove_resource_format_loader(json_loader);
+		json_loader.unref();
+	}
+	if (json_saver.is_valid()) {
+		ResourceSaver::remove_resource_format_saver(json_saver);
+		json_saver.unref();
 	}
 	ResourceLoader::on_core_shutdown();
 	ResourceLoaderHooks::is_thread_loading = nullptr;
