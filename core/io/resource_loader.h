@@ -140,7 +140,6 @@ public:
 		bool claimed = false;
 		bool result_seen = false;
 		bool connections_forwarded = false;
-		bool translation_remapped = false;
 		Vector<ChangedConnection> changed_connections;
 	};
 
@@ -172,7 +171,7 @@ private:
 	friend class ResourceLoaderTaskLock;
 
 	static void _run_load_task(void *p_record);
-	static void _apply_cache_policy(LoadTaskRecord &p_task, bool p_result_seen);
+	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen);
 	static bool _find_wait_cycle(int32_t p_index, int32_t p_claimer, LocalVector<int32_t> &r_chain);
 	static void _make_changed_connections(LoadTaskRecord &p_task);
 	static float _task_progress(const String &p_local_path);

@@ -244,18 +244,17 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 // Running.
 
-void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, bool p_result_seen) {
-	// Called with the task lock released; the record stays (its token is
-	// held by this run).
-	Ref<Resource> res = p_task.resource;
-	const String local_path = p_task.local_path;
+void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen) {
+	// Called with the task lock released; the record stays (this run holds
+	// its token), and its path, mode and remap flag no longer change.
+	Ref<Resource> res = p_resource;
+	const String &local_path = p_task.local_path;
 	if (is_ignore_mode(p_task.cache_mode)) {
 		res->set_path_cache(local_path);
 	} else {
-		Ref<Resource> cached;
 		while (true) {
 			MutexLock<Mutex> cache_lock(ResourceCache::get_lock());
-			cached = ResourceCache::get_ref(local_path);
+			Ref<Resource> cached = ResourceCache::get_ref(local_path);
 			if (cached.is_valid() || !p_result_seen) {
 				if (cached.is_null()) {
 					res->set_path(local_path, false);
@@ -272,7 +271,7 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, bool p_result_s
 			sleep_one_ms();
 		}
 	}
-	if (p_task.translation_remapped) {
+	if (p_translation_remapped) {
 		res->set_translation_remapped(true);
 	}
 	if (loaded_callback) {
@@ -463,10 +462,9 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	task.resource = res;
 	task.error = error;
 	task.progress = 1.0f;
-	task.translation_remapped = translation_remapped;
 	if (res.is_valid()) {
 		ResourceLoaderTaskLock::drop();
-		_apply_cache_policy(task, result_seen);
+		_apply_cache_policy(task, res, translation_remapped, result_seen);
 		ResourceLoaderTaskLock::take();
 	} else if (!is_ignore_mode(task.cache_mode)) {
 		Ref<Resource> cached = ResourceCache::get_ref(task.local_path);
