@@ -445,10 +445,9 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	bool translation_remapped = false;
 	const String remapped = _path_remap(task.local_path, &translation_remapped);
 	Error error = OK;
-	float progress = 0.0f;
 	RunFrame frame{ &task, run_frames };
 	run_frames = &frame;
-	Ref<Resource> res = _load(remapped, remapped != task.local_path ? task.local_path : String(), task.type_hint, task.cache_mode, &error, task.use_sub_threads, &progress);
+	Ref<Resource> res = _load(remapped, remapped != task.local_path ? task.local_path : String(), task.type_hint, task.cache_mode, &error, task.use_sub_threads, &task.progress);
 	run_frames = frame.previous;
 	if (MessageQueue::get_singleton() != MessageQueue::get_main_queue()) {
 		MessageQueue::get_singleton()->flush();

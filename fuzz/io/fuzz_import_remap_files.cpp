@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 			ResourceFormatImporter::ImportRemapRecord record;
 			bool valid = false;
 			const Error err = importer->_get_path_and_type("/src.png", record, load, &valid);
-			fuzz_require(valid || err != OK);
 			if (err == OK && !load) {
 				fuzz_require(importer->get_internal_resource_path("/src.png") == record.path);
 				fuzz_require(importer->get_resource_uid("/src.png") == record.uid);

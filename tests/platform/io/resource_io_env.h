@@ -10,6 +10,7 @@
 //                becomes "sub", every one is appended to "list"
 //   gate         calls the test's gate function with the file's path (the
 //                handshake of the thread tests)
+//   progress X   reports the load's own progress
 
 #include "file_test_env.h"
 

@@ -3,7 +3,9 @@
 
 #include "resource_io_env.h"
 
+#include "core/object/callable_mp.h"
 #include "core/object/worker_thread_pool.h"
+#include "core/os/thread.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -172,31 +174,90 @@ TEST_F(ResourceIOTest, IgnoringRequestBesideARunningOneGetsItsOwnTask) {
 	EXPECT_EQ(ResourceCache::get_ref(path("a.tload")), Ref<Resource>(shared));
 }
 
-TEST_F(ResourceIOTest, ProgressOfARequestNeverGoesDown) {
-	write_text("leaf.tload", "value 1\n");
-	write_text("a.tload", "gate\n" + file_line("dep", path("leaf.tload")));
+TEST_F(ResourceIOTest, ProgressCountsSubLoadsAndNeverGoesDown) {
+	write_text("leaf1.tload", "value 1\n");
+	write_text("leaf2.tload", "value 2\n");
+	write_text("a.tload", file_line("dep", path("leaf1.tload")) + file_line("dep", path("leaf2.tload")) + "progress 0.5\ngate\nprogress 0.1\ngate\n");
+	// The loader stops at each gate until the test has polled.
 	std::mutex mutex;
 	std::condition_variable condition;
-	bool inside = false;
-	bool release = false;
+	int arrived = 0;
+	int released = 0;
 	TestFormatLoader::gate = [&](const String &) {
 		std::unique_lock<std::mutex> lock(mutex);
-		inside = true;
+		const int mine = ++arrived;
 		condition.notify_all();
-		condition.wait(lock, [&] { return release; });
+		condition.wait(lock, [&] { return released >= mine; });
 	};
-	ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.tload")), OK);
-	{
+	auto wait_for_gate = [&](int p_count) {
 		std::unique_lock<std::mutex> lock(mutex);
-		condition.wait(lock, [&] { return inside; });
-	}
+		condition.wait(lock, [&] { return arrived >= p_count; });
+	};
+	auto release_gate = [&] {
+		std::lock_guard<std::mutex> lock(mutex);
+		released++;
+		condition.notify_all();
+	};
+
+	ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.tload")), OK);
+	wait_for_gate(1);
+	// Own progress 0.5 and two finished sub-loads: 0.5 x 0.5 + 1.0 x 0.5.
 	float progress = -1.0f;
 	EXPECT_EQ(ResourceLoader::load_threaded_get_status(path("a.tload"), &progress), ResourceLoader::THREAD_LOAD_IN_PROGRESS);
-	EXPECT_EQ(progress, 0.0f);
-	{
-		std::lock_guard<std::mutex> lock(mutex);
-		release = true;
-	}
-	condition.notify_all();
+	EXPECT_FLOAT_EQ(progress, 0.75f);
+	release_gate();
+	wait_for_gate(2);
+	// The loader went back to 0.1; what was reported stays.
+	EXPECT_EQ(ResourceLoader::load_threaded_get_status(path("a.tload"), &progress), ResourceLoader::THREAD_LOAD_IN_PROGRESS);
+	EXPECT_FLOAT_EQ(progress, 0.75f);
+	release_gate();
 	ASSERT_TRUE(ResourceLoader::load_threaded_get(path("a.tload")).is_valid());
+}
+
+namespace {
+std::atomic<int> changed_calls{ 0 };
+void count_changed() {
+	changed_calls++;
+}
+} // namespace
+
+TEST_F(ResourceIOTest, ChangedConnectionsMadeDuringALoadAreMadeOnCollection) {
+	Ref<LoaderTestResource> source;
+	source.instantiate();
+	const Callable counter = callable_mp_static(&count_changed);
+	struct Case {
+		const char *name;
+		bool disconnect;
+		int expected_after;
+	};
+	const Case cases[] = {
+		{ "connect.tload", false, 1 },
+		{ "disconnect.tload", true, 0 },
+	};
+	for (const Case &c : cases) {
+		write_text(c.name, "gate\n");
+		changed_calls = 0;
+		int during = -1;
+		TestFormatLoader::gate = [&](const String &) {
+			// On a pool thread inside a load: recorded on the task, once.
+			source->connect_changed(counter);
+			source->connect_changed(counter);
+			source->emit_changed();
+			during = changed_calls;
+			if (c.disconnect) {
+				source->disconnect_changed(counter);
+			}
+		};
+		ASSERT_EQ(ResourceLoader::load_threaded_request(path(c.name)), OK);
+		// Collected on the main thread, which makes the connections itself.
+		Thread::make_main_thread();
+		Ref<Resource> res = ResourceLoader::load_threaded_get(path(c.name));
+		Thread::release_main_thread();
+		ASSERT_TRUE(res.is_valid());
+		EXPECT_EQ(during, 1) << c.name; // The emission reached the recorded callable.
+		changed_calls = 0;
+		source->emit_changed();
+		EXPECT_EQ(changed_calls, c.expected_after) << c.name;
+		source->disconnect_changed(counter);
+	}
 }
