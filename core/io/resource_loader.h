@@ -184,6 +184,8 @@ public:
 	static int get_loader_count() { return loader_count; }
 	static Ref<ResourceFormatLoader> get_loader(int p_index);
 	static bool add_custom_resource_format_loader(const String &p_script_path);
+	static void add_script_loader_if_missing(const String &p_script_path);
+	static void register_script_class_loaders();
 	static void unregister_script_class_loaders();
 	static void on_core_init() {}
 	static void on_core_shutdown() {}

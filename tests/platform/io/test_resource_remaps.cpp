@@ -422,3 +422,23 @@ TEST_F(ImporterTest, UidIsWrittenIntoTheCompanion) {
 	const std::string text = read_bytes("icon.png.import");
 	EXPECT_NE(text.find("x=2"), std::string::npos);
 }
+
+TEST_F(ResourceIOTest, CustomFormatsMustComeFromScripts) {
+	write_text("not_a_script.tload", "value 1\n");
+	ErrorCapture capture;
+	EXPECT_FALSE(ResourceLoader::add_custom_resource_format_loader(path("missing.tload")));
+	EXPECT_TRUE(capture.contains("Condition \"res.is_null()\" is true. Returning: false"));
+	capture.clear();
+	EXPECT_FALSE(ResourceLoader::add_custom_resource_format_loader(path("not_a_script.tload")));
+	EXPECT_TRUE(capture.contains("Condition \"!res->is_class(\"Script\")\" is true. Returning: false"));
+	capture.clear();
+	EXPECT_FALSE(ResourceSaver::add_custom_resource_format_saver(path("not_a_script.tload")));
+	EXPECT_TRUE(capture.contains("Condition \"!res->is_class(\"Script\")\" is true. Returning: false"));
+	EXPECT_EQ(ResourceLoader::get_loader_count(), 1);
+	EXPECT_EQ(ResourceSaver::get_saver_count(), 0);
+	// No global script classes: nothing to add.
+	ResourceLoader::register_script_class_loaders();
+	ResourceSaver::add_custom_savers();
+	EXPECT_EQ(ResourceLoader::get_loader_count(), 1);
+	EXPECT_EQ(ResourceSaver::get_saver_count(), 0);
+}
