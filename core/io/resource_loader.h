@@ -120,6 +120,8 @@ public:
 		int32_t claimed_thread_index = -1;
 		std::condition_variable *completion_condition = nullptr;
 		uint32_t waiter_count = 0;
+		// Runs promised (a token reference taken for each) and not ended.
+		uint32_t pending_runs = 0;
 		LoadToken *token = nullptr;
 		String local_path;
 		String type_hint;

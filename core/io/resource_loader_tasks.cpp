@@ -226,6 +226,7 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 		// The coming run's own reference.
 		token->reference();
+		task->pending_runs++;
 
 		if (p_thread_mode == LOAD_ON_POOL_TASK || p_thread_mode == LOAD_ON_POOL_SUBTASKS) {
 			task->pool_task_id = WorkerThreadPool::get_singleton()->add_native_task(&ResourceLoader::_run_load_task, task);
@@ -289,6 +290,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	ResourceLoaderTaskLock::take();
 	if (clearing_tasks) {
 		task.status = THREAD_LOAD_FAILED;
+		task.pending_runs--;
 		ResourceLoaderTaskLock::drop();
 		drop_token_reference(token);
 		return;
@@ -414,12 +416,12 @@ void ResourceLoader::_run_load_task(void *p_record) {
 
 		if (!steal) {
 			current_task = previous_task;
-			if (cleared) {
-				TaskLockScope lock;
-				task.status = THREAD_LOAD_FAILED;
-			}
 			{
 				TaskLockScope lock;
+				if (cleared) {
+					task.status = THREAD_LOAD_FAILED;
+				}
+				task.pending_runs--;
 				if (had_outer_wait) {
 					waiting_paths[idx] = outer_wait;
 				} else {
@@ -480,6 +482,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 
 	if (clearing_tasks) {
 		task.status = THREAD_LOAD_FAILED;
+		task.pending_runs--;
 		ResourceLoaderTaskLock::drop();
 		if (own_queue) {
 			MessageQueue::set_thread_singleton_override(nullptr);
@@ -502,6 +505,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 		WorkerThreadPool::get_singleton()->notify_yield_over(yielded);
 	}
 	const String local_path = task.local_path;
+	task.pending_runs--;
 	ResourceLoaderTaskLock::drop();
 	drop_token_reference(token);
 
@@ -545,6 +549,7 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 				// Run it here unless some thread has it already; the pool task
 				// then only finds it done.
 				p_token.reference();
+				task->pending_runs++;
 				{
 					TaskUnlockScope unlock;
 					_run_load_task(task);
@@ -609,7 +614,9 @@ void ResourceLoader::clear_load_tasks() {
 		}
 		bool in_progress = false;
 		for (KeyValue<String, LoadTaskRecord> &entry : thread_load_tasks) {
-			if (entry.value.status != THREAD_LOAD_IN_PROGRESS) {
+			// A run that has not started yet (a pool task whose load a waiter
+			// already ran) still reads its record: wait for it too.
+			if (entry.value.status != THREAD_LOAD_IN_PROGRESS && entry.value.pending_runs == 0) {
 				continue;
 			}
 			in_progress = true;

@@ -8,6 +8,7 @@
 #include "core/os/thread.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -112,13 +113,19 @@ TEST_F(ResourceIOTest, TwoPoolThreadsWaitingForEachOthersLoadBothFinish) {
 	// other thread runs.
 	write_text("a.tload", "value 1\ngate\n" + file_line("dep", path("b.tload")));
 	write_text("b.tload", "value 2\ngate\n" + file_line("dep", path("a.tload")));
-	ArrivalBarrier barrier(2);
-	TestFormatLoader::gate = [&](const String &p_path) { barrier.arrive(p_path); };
-	std::mutex errors_mutex;
-	std::vector<Error> errors;
-	TestFormatLoader::on_dependency = [&](const String &, Error p_err) {
-		std::lock_guard<std::mutex> lock(errors_mutex);
-		errors.push_back(p_err);
+	// A load taken over by another thread may still run its second copy
+	// after both results were collected: what the hooks touch is shared,
+	// not on this test's stack. TearDown waits for every run to end.
+	struct Shared {
+		ArrivalBarrier barrier{ 2 };
+		std::mutex errors_mutex;
+		std::vector<Error> errors;
+	};
+	std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+	TestFormatLoader::gate = [shared](const String &p_path) { shared->barrier.arrive(p_path); };
+	TestFormatLoader::on_dependency = [shared](const String &, Error p_err) {
+		std::lock_guard<std::mutex> lock(shared->errors_mutex);
+		shared->errors.push_back(p_err);
 	};
 
 	ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.tload")), OK);
@@ -134,8 +141,8 @@ TEST_F(ResourceIOTest, TwoPoolThreadsWaitingForEachOthersLoadBothFinish) {
 	EXPECT_EQ(ResourceCache::get_ref(path("b.tload")), Ref<Resource>(b));
 	// The thread that took the other's load over met its own load on the
 	// way back and was told so.
-	std::lock_guard<std::mutex> lock(errors_mutex);
-	EXPECT_NE(std::find(errors.begin(), errors.end(), ERR_BUSY), errors.end());
+	std::lock_guard<std::mutex> lock(shared->errors_mutex);
+	EXPECT_NE(std::find(shared->errors.begin(), shared->errors.end(), ERR_BUSY), shared->errors.end());
 }
 
 TEST_F(ResourceIOTest, IgnoringRequestBesideARunningOneGetsItsOwnTask) {
