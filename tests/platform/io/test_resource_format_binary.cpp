@@ -3,6 +3,7 @@
 
 #include "resource_io_env.h"
 
+#include "core/io/dir_access.h"
 #include "core/io/file_access_compressed.h"
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_format_binary_reader.h"
@@ -550,6 +551,19 @@ TEST_F(BinaryFormatTest, PluginQueries) {
 	binary_saver->get_recognized_extensions(res, &saver_ext);
 	EXPECT_EQ(saver_ext.size(), 1);
 	EXPECT_TRUE(binary_saver->recognize(res));
+}
+
+TEST_F(BinaryFormatTest, AFailedReplaceIsReportedAndLeavesNoTemporary) {
+	// A folder holding a file can't be replaced by the rewritten file.
+	ASSERT_EQ(DirAccess::make_dir_recursive_absolute(path("taken.res")), OK);
+	write_text("taken.res/keep.txt", "kept");
+	Ref<Resource> res;
+	res.instantiate();
+	ErrorCapture capture;
+	EXPECT_EQ(ResourceSaver::save(res, path("taken.res")), ERR_CANT_CREATE);
+	EXPECT_TRUE(capture.contains("the file is unchanged"));
+	EXPECT_FALSE(FileAccess::exists(path("taken.res.saving")));
+	EXPECT_EQ(read_bytes("taken.res/keep.txt"), "kept");
 }
 
 } // namespace
