@@ -11,7 +11,7 @@
 #include "core/io/resource_format_binary_loader.h"
 #include "core/io/resource_format_binary_saver.h"
 #include "core/io/resource_format_binary_writer.h"
-#include "core/io/resource_loader_uid.h"
+#include "core/io/resource_uid.h"
 #include "core/io/resource_saver.h"
 #include "core/object/class_db.h"
 #include "core/templates/sort_array.h"
@@ -146,7 +146,7 @@ void ResourceFormatLoaderBinary::get_dependencies(const String &p_path, List<Str
 		String dep;
 		String fallback_path;
 		if (er.uid != -1) {
-			dep = resource_loader_uid_to_text(er.uid);
+			dep = ResourceUID::uid_text(er.uid);
 			fallback_path = er.path;
 		} else {
 			dep = er.path;
@@ -356,9 +356,9 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 		}
 		if (flags & HEADER_FLAG_UIDS) {
 			const int64_t uid = int64_t(f->get_64());
-			String uid_path;
-			if (uid != -1 && resource_loader_uid_text_to_path(resource_loader_uid_to_text(uid), uid_path)) {
-				path = uid_path;
+			ResourceUID *uids = ResourceUID::get_singleton();
+			if (uid != -1 && uids && uids->has_id(uid)) {
+				path = uids->get_id_path(uid);
 			}
 		}
 		// Relative means no scheme and not absolute: "uid://", "user://"

@@ -9,18 +9,24 @@
 #include "core/io/resource_format_binary_loader.h"
 
 #include "core/error/error_macros.h"
-#include "core/io/resource_loader_uid.h"
+#include "core/io/missing_resource.h"
+#include "core/io/resource_uid.h"
 #include "core/object/class_db.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant.h"
 
 bool ResourceFormatLoaderBinaryContext::_get_uid_path(int64_t p_uid, String &r_path) const {
-	return resource_loader_uid_text_to_path(resource_loader_uid_to_text(p_uid), r_path);
+	ResourceUID *uids = ResourceUID::get_singleton();
+	if (!uids || !uids->has_id(p_uid)) {
+		return false;
+	}
+	r_path = uids->get_id_path(p_uid);
+	return true;
 }
 
 String ResourceFormatLoaderBinaryContext::_uid_text(int64_t p_uid) const {
-	return resource_loader_uid_to_text(p_uid);
+	return ResourceUID::uid_text(p_uid);
 }
 
 Error ResourceFormatLoaderBinaryContext::_external_path_reference(const String &p_type, const String &p_path, Variant &r_value) {
@@ -148,6 +154,7 @@ Error ResourceFormatLoaderBinaryContext::load() {
 		}
 
 		Ref<Resource> res;
+		MissingResource *missing_resource = nullptr;
 		bool fresh = false;
 		if (main) {
 			res = ResourceLoader::get_ref_override(local_path);
@@ -162,13 +169,23 @@ Error ResourceFormatLoaderBinaryContext::load() {
 		}
 		if (res.is_null()) {
 			if (!ClassDB::class_exists(t)) {
-				error = ERR_FILE_CORRUPT;
-				ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("'%s': Resource of unrecognized type in file: '%s'.", local_path, t));
-			}
-			if (!ClassDB::is_parent_class(t, "Resource")) {
+				if (!ResourceLoader::is_creating_missing_when_class_absent()) {
+					error = ERR_FILE_CORRUPT;
+					ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("'%s': Resource of unrecognized type in file: '%s'.", local_path, t));
+				}
+				// A stand-in that keeps the class name and every property,
+				// so saving it again writes the same data back.
+				missing_resource = memnew(MissingResource);
+				missing_resource->set_original_class(t);
+				missing_resource->set_recording_properties(true);
+				res = Ref<Resource>(missing_resource);
+				fresh = true;
+			} else if (!ClassDB::is_parent_class(t, "Resource")) {
 				error = ERR_FILE_CORRUPT;
 				ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, vformat("'%s': Resource type in resource field not a resource, type is: %s.", local_path, t));
 			}
+		}
+		if (res.is_null()) {
 			Object *obj = ClassDB::instantiate(t);
 			if (!obj) {
 				error = ERR_FILE_CORRUPT;
@@ -203,6 +220,7 @@ Error ResourceFormatLoaderBinaryContext::load() {
 			_fail_truncated();
 			return error;
 		}
+		Dictionary missing_resource_properties;
 		for (uint32_t j = 0; j < pc; j++) {
 			String name;
 			if (!get_string_ref(name)) {
@@ -216,6 +234,12 @@ Error ResourceFormatLoaderBinaryContext::load() {
 			error = parse_variant(value);
 			if (error != OK) {
 				return error;
+			}
+			// A resource whose class is missing, inside a resource whose
+			// class exists, is kept aside to be saved back as it was.
+			if (value.get_type() == Variant::OBJECT && !missing_resource && ResourceLoader::is_creating_missing_when_class_absent() && Object_cast<MissingResource>(value.get_validated_object())) {
+				missing_resource_properties[name] = value;
+				continue;
 			}
 			// The file stores no element types: a typed property gets a
 			// typed copy.
@@ -242,6 +266,12 @@ Error ResourceFormatLoaderBinaryContext::load() {
 				}
 			}
 			res->set(name, value);
+		}
+		if (missing_resource) {
+			missing_resource->set_recording_properties(false);
+		}
+		if (!missing_resource_properties.is_empty()) {
+			res->set_meta("_missing_resources", missing_resource_properties);
 		}
 
 		if (progress) {

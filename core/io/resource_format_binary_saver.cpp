@@ -37,7 +37,8 @@ bool is_skipped(const Ref<Resource> &p_resource) {
 } // namespace
 
 String ResourceFormatSaverBinaryContext::_resource_get_class(const Ref<Resource> &p_resource) {
-	return p_resource->get_class();
+	// A stand-in for a missing class saves under the class it stands for.
+	return p_resource->get_save_class();
 }
 
 int ResourceFormatSaverBinaryContext::get_string_index(const String &p_string) {
@@ -263,7 +264,7 @@ Error ResourceFormatSaverBinaryContext::_save_to(Ref<FileAccess> p_f, const Ref<
 	}
 	f->store_32(uint32_t(save_order.size()));
 	for (const Ref<Resource> &res : save_order) {
-		save_unicode_string(f, res->get_class());
+		save_unicode_string(f, res->get_save_class());
 		const String res_path = res->get_path();
 		save_unicode_string(f, res_path);
 		f->store_64(uint64_t(ResourceSaver::get_resource_id_for_path(res_path, false)));

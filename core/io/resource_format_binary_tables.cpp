@@ -45,7 +45,8 @@ bool ResourceBinaryReader::_fits(uint64_t p_count, uint64_t p_min_size) const {
 }
 
 bool ResourceBinaryReader::_read_bytes(uint64_t p_len) {
-	if (f.is_null() || p_len > _bytes_left()) {
+	// Text is decoded with 32-bit lengths: longer is corrupt, whatever follows.
+	if (f.is_null() || p_len >= FileAccess::MAX_STORED_LENGTH || p_len > _bytes_left()) {
 		return false;
 	}
 	uint64_t done = 0;

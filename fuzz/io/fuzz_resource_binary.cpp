@@ -75,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 		if (err == OK) {
 			fuzz_require(loader.resource.is_valid());
 		}
+		// A block may refer to its own resource (a saved resource can hold
+		// itself); such a cycle of references is dropped here, as the
+		// engine's owner of such a resource would.
+		// Blocks that failed half-way are in the index but not in the list.
+		auto drop_meta = [](const Ref<Resource> &p_res) {
+			const Array names = p_res->get_meta_list();
+			for (int i = 0; i < names.size(); i++) {
+				p_res->remove_meta(names[i]);
+			}
+		};
+		for (const Ref<Resource> &res : loader.resource_cache) {
+			drop_meta(res);
+		}
+		for (const KeyValue<String, Ref<Resource>> &kv : loader.internal_index_cache) {
+			drop_meta(kv.value);
+		}
 	}
 	fuzz_release_bindings_at_exit();
 	return 0;

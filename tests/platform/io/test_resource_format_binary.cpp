@@ -566,4 +566,32 @@ TEST_F(BinaryFormatTest, AFailedReplaceIsReportedAndLeavesNoTemporary) {
 	EXPECT_EQ(read_bytes("taken.res/keep.txt"), "kept");
 }
 
+TEST_F(BinaryFormatTest, AnAbsentClassLoadsAsAStandInThatSavesBack) {
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("kept", 5);
+	ASSERT_EQ(ResourceSaver::save(res, path("ghost.res")), OK);
+	// "Resource" becomes "GhostRes" (same length) in the header and block.
+	Bytes bytes = file_bytes("ghost.res");
+	for (size_t i = 0; i + 8 <= bytes.size(); i++) {
+		if (memcmp(bytes.data() + i, "Resource", 8) == 0 && bytes[i + 8] == 0) {
+			memcpy(bytes.data() + i, "GhostRes", 8);
+		}
+	}
+	put_bytes("ghost.res", bytes);
+
+	ErrorCapture capture;
+	EXPECT_TRUE(load_fresh("ghost.res").is_null());
+	EXPECT_TRUE(capture.contains("Resource of unrecognized type in file: 'GhostRes'."));
+
+	ResourceLoader::set_create_missing_when_class_absent(true);
+	const Ref<Resource> loaded = load_fresh("ghost.res");
+	ResourceLoader::set_create_missing_when_class_absent(false);
+	ASSERT_TRUE(loaded.is_valid());
+	EXPECT_EQ(loaded->get_class(), "MissingResource");
+	EXPECT_EQ(loaded->get_save_class(), "GhostRes");
+	ASSERT_EQ(ResourceSaver::save(loaded, path("ghost_again.res")), OK);
+	EXPECT_EQ(binary_loader->get_resource_type(path("ghost_again.res")), "GhostRes");
+}
+
 } // namespace
