@@ -594,4 +594,28 @@ TEST_F(BinaryFormatTest, AnAbsentClassLoadsAsAStandInThatSavesBack) {
 	EXPECT_EQ(binary_loader->get_resource_type(path("ghost_again.res")), "GhostRes");
 }
 
+TEST_F(BinaryFormatTest, RenameDependenciesLeavesSchemePathsAsTheyAre) {
+	// "user://" is not relative: it must reach the map unchanged.
+	Ref<Resource> target;
+	target.instantiate();
+	target->set_meta("which", 3);
+	ASSERT_EQ(ResourceSaver::save(target, path("target.res")), OK);
+	{
+		Ref<Resource> elsewhere;
+		elsewhere.instantiate();
+		elsewhere->set_path_cache("user://elsewhere.res");
+		Ref<Resource> main;
+		main.instantiate();
+		main->set_meta("dep", elsewhere);
+		ASSERT_EQ(ResourceSaver::save(main, path("scheme.res")), OK);
+	}
+	HashMap<String, String> map;
+	map["user://elsewhere.res"] = path("target.res");
+	ASSERT_EQ(binary_loader->rename_dependencies(path("scheme.res"), map), OK);
+	List<String> deps;
+	binary_loader->get_dependencies(path("scheme.res"), &deps, false);
+	ASSERT_EQ(deps.size(), 1);
+	EXPECT_EQ(deps.front()->get(), path("target.res"));
+}
+
 } // namespace
