@@ -12,8 +12,10 @@ class Array;
 
 enum PropertyHint {
 	PROPERTY_HINT_NONE = 0,
+	PROPERTY_HINT_RANGE = 1,
 	PROPERTY_HINT_ENUM = 2,
 	PROPERTY_HINT_RESOURCE_TYPE = 17,
+	PROPERTY_HINT_NODE_TYPE = 34,
 };
 
 enum PropertyUsageFlags {

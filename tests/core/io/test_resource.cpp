@@ -369,6 +369,62 @@ TEST_F(ResourceTest, ScriptInterfaceReachesTheOperations) {
 	obj->call("set_path", "");
 }
 
+// A loader stand-in for reloading: remaps, then gives a fresh copy.
+String last_load_path;
+int last_cache_mode = -1;
+String remap_for_test(const String &p_path) {
+	return p_path + ".remapped";
+}
+Ref<Resource> load_for_test(const String &p_path, const String &p_type_hint, int p_cache_mode) {
+	last_load_path = p_path;
+	last_cache_mode = p_cache_mode;
+	Ref<TestResource> fresh;
+	fresh.instantiate();
+	fresh->set_value(42);
+	return fresh;
+}
+
+TEST_F(ResourceTest, ReloadFromPathCopiesAFreshLoadIntoItself) {
+	ResourceLoaderHooks::remap_path = &remap_for_test;
+	ResourceLoaderHooks::load = &load_for_test;
+	Ref<TestResource> r = make();
+	// Not a resource file: nothing is loaded.
+	for (const char *path : { "", "user://a.res", "res://scene.scn::Mesh_1" }) {
+		last_load_path = String();
+		r->set_path_cache(path);
+		r->reload_from_path();
+		EXPECT_TRUE(last_load_path.is_empty()) << path;
+		EXPECT_EQ(r->get_value(), 0);
+	}
+	r->set_path("res://hero.res");
+	r->reload_from_path();
+	EXPECT_EQ(text(last_load_path), "res://hero.res.remapped");
+	EXPECT_EQ(last_cache_mode, 0); // Ignore the cache: a fresh copy.
+	EXPECT_EQ(r->get_value(), 42);
+	EXPECT_EQ(ResourceCache::get_ref("res://hero.res"), r); // Same identity.
+	r->set_path("");
+	ResourceLoaderHooks::remap_path = nullptr;
+	ResourceLoaderHooks::load = nullptr;
+}
+
+TEST_F(ResourceTest, TranslationRemappedListMembership) {
+	Ref<TestResource> a = make();
+	Ref<TestResource> b = make();
+	a->set_translation_remapped(true);
+	a->set_translation_remapped(true); // Already in: unchanged.
+	b->set_translation_remapped(true);
+	{
+		MutexLock lock(ResourceCache::get_lock());
+		EXPECT_EQ(Resource::get_translation_remapped_list().first()->self(), b.ptr());
+	}
+	a->set_translation_remapped(false);
+	EXPECT_FALSE(a->is_translation_remapped());
+	EXPECT_TRUE(b->is_translation_remapped());
+	b.unref(); // Leaves the list when destroyed.
+	MutexLock lock(ResourceCache::get_lock());
+	EXPECT_EQ(Resource::get_translation_remapped_list().first(), nullptr);
+}
+
 TEST_F(ResourceTest, LeakReportAtExit) {
 	{
 		ErrorCapture errors;
