@@ -72,7 +72,8 @@ String decode_utf8_bytes(const uint8_t *p_bytes, int64_t p_len) {
 		p_len -= 3;
 	}
 	// Text stops at the first zero byte.
-	const void *nul = memchr(p_bytes, 0, size_t(p_len));
+	// An empty file gives no buffer at all: memchr must not see it.
+	const void *nul = p_len > 0 ? memchr(p_bytes, 0, size_t(p_len)) : nullptr;
 	if (nul) {
 		p_len = static_cast<const uint8_t *>(nul) - p_bytes;
 	}

@@ -40,7 +40,10 @@ void ResourceImporter::get_build_dependencies(const String &p_path, HashSet<Stri
 ResourceFormatImporter *ResourceFormatImporter::singleton = nullptr;
 
 ResourceFormatImporter::ResourceFormatImporter() {
-	singleton = this;
+	// The first one made (at start-up) stays the process-wide one.
+	if (singleton == nullptr) {
+		singleton = this;
+	}
 }
 
 ResourceFormatImporter::~ResourceFormatImporter() {

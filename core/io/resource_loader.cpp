@@ -5,7 +5,9 @@
 #include "core/object/class_db.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/object/message_queue.h"
+#include "core/object/script.h"
 #include "core/object/script_instance.h"
+#include "core/object/script_language.h"
 #include "core/string/print_string.h"
 
 Ref<ResourceFormatLoader> ResourceLoader::loaders[ResourceLoader::MAX_LOADERS];
@@ -69,6 +71,51 @@ void ResourceLoader::remove_resource_format_loader(const Ref<ResourceFormatLoade
 Ref<ResourceFormatLoader> ResourceLoader::get_loader(int p_index) {
 	ERR_FAIL_INDEX_V(p_index, loader_count, Ref<ResourceFormatLoader>());
 	return loaders[p_index];
+}
+
+bool ResourceLoader::add_custom_resource_format_loader(const String &p_script_path) {
+	Ref<Resource> res = load(p_script_path, "", ResourceLoaderConstants::CACHE_MODE_REUSE);
+	ERR_FAIL_COND_V(res.is_null(), false);
+	// Spelled out: the literal would be ambiguous between the name types.
+	if (!res->is_class(StringName("Script"))) {
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Condition \"!res->is_class(\"Script\")\" is true. Returning: false");
+		return false;
+	}
+	Ref<Script> script = res;
+	const StringName base_type = script->get_instance_base_type();
+	const bool valid_type = ClassDB::is_parent_class(base_type, "ResourceFormatLoader");
+	ERR_FAIL_COND_V_MSG(!valid_type, false, vformat("Failed to add a custom resource loader, script '%s' does not inherit 'ResourceFormatLoader'.", p_script_path));
+	Object *obj = ClassDB::instantiate(base_type);
+	ERR_FAIL_NULL_V_MSG(obj, false, vformat("Failed to add a custom resource loader, cannot instantiate '%s'.", base_type));
+	Ref<ResourceFormatLoader> custom_loader(Object_cast<ResourceFormatLoader>(obj));
+	if (custom_loader.is_null()) {
+		memdelete(obj);
+		return false;
+	}
+	custom_loader->set_script(script);
+	add_resource_format_loader(custom_loader);
+	return true;
+}
+
+void ResourceLoader::add_script_loader_if_missing(const String &p_script_path) {
+	for (int i = 0; i < loader_count; i++) {
+		ScriptInstance *instance = loaders[i]->get_script_instance();
+		Script *script = instance ? Object_cast<Script>(instance->get_script()) : nullptr;
+		if (script && script->get_path() == p_script_path) {
+			return;
+		}
+	}
+	add_custom_resource_format_loader(p_script_path);
+}
+
+void ResourceLoader::register_script_class_loaders() {
+	List<StringName> classes;
+	ScriptServer::get_global_class_list(&classes);
+	for (const StringName &name : classes) {
+		if (ScriptServer::get_global_class_native_base(name) == ResourceFormatLoader::get_class_static()) {
+			add_script_loader_if_missing(ScriptServer::get_global_class_path(name));
+		}
+	}
 }
 
 void ResourceLoader::unregister_script_class_loaders() {

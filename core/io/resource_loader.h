@@ -120,6 +120,8 @@ public:
 		int32_t claimed_thread_index = -1;
 		std::condition_variable *completion_condition = nullptr;
 		uint32_t waiter_count = 0;
+		// Runs promised (a token reference taken for each) and not ended.
+		uint32_t pending_runs = 0;
 		LoadToken *token = nullptr;
 		String local_path;
 		String type_hint;
@@ -140,7 +142,6 @@ public:
 		bool claimed = false;
 		bool result_seen = false;
 		bool connections_forwarded = false;
-		bool translation_remapped = false;
 		Vector<ChangedConnection> changed_connections;
 	};
 
@@ -172,7 +173,7 @@ private:
 	friend class ResourceLoaderTaskLock;
 
 	static void _run_load_task(void *p_record);
-	static void _apply_cache_policy(LoadTaskRecord &p_task, bool p_result_seen);
+	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen);
 	static bool _find_wait_cycle(int32_t p_index, int32_t p_claimer, LocalVector<int32_t> &r_chain);
 	static void _make_changed_connections(LoadTaskRecord &p_task);
 	static float _task_progress(const String &p_local_path);
@@ -185,6 +186,8 @@ public:
 	static int get_loader_count() { return loader_count; }
 	static Ref<ResourceFormatLoader> get_loader(int p_index);
 	static bool add_custom_resource_format_loader(const String &p_script_path);
+	static void add_script_loader_if_missing(const String &p_script_path);
+	static void register_script_class_loaders();
 	static void unregister_script_class_loaders();
 	static void on_core_init() {}
 	static void on_core_shutdown() {}

@@ -28,6 +28,24 @@ Vector<int64_t> ResourceLoader::yielded_task_ids;
 bool ResourceLoader::clearing_tasks = false;
 
 namespace {
+// The loads running on this thread's stack, innermost first. A thread that
+// meets one of them again (a resource that needs itself, perhaps through
+// others) must not run it a second time inside itself, nor wait for itself.
+struct RunFrame {
+	ResourceLoader::LoadTaskRecord *task;
+	RunFrame *previous;
+};
+thread_local RunFrame *run_frames = nullptr;
+
+bool is_running_here(const ResourceLoader::LoadTaskRecord *p_task) {
+	for (const RunFrame *frame = run_frames; frame; frame = frame->previous) {
+		if (frame->task == p_task) {
+			return true;
+		}
+	}
+	return false;
+}
+
 void sleep_one_ms() {
 	if (OS::get_singleton()) {
 		OS::get_singleton()->delay_usec(1000);
@@ -208,6 +226,7 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 		// The coming run's own reference.
 		token->reference();
+		task->pending_runs++;
 
 		if (p_thread_mode == LOAD_ON_POOL_TASK || p_thread_mode == LOAD_ON_POOL_SUBTASKS) {
 			task->pool_task_id = WorkerThreadPool::get_singleton()->add_native_task(&ResourceLoader::_run_load_task, task);
@@ -226,18 +245,17 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 // Running.
 
-void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, bool p_result_seen) {
-	// Called with the task lock released; the record stays (its token is
-	// held by this run).
-	Ref<Resource> res = p_task.resource;
-	const String local_path = p_task.local_path;
+void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen) {
+	// Called with the task lock released; the record stays (this run holds
+	// its token), and its path, mode and remap flag no longer change.
+	Ref<Resource> res = p_resource;
+	const String &local_path = p_task.local_path;
 	if (is_ignore_mode(p_task.cache_mode)) {
 		res->set_path_cache(local_path);
 	} else {
-		Ref<Resource> cached;
 		while (true) {
 			MutexLock<Mutex> cache_lock(ResourceCache::get_lock());
-			cached = ResourceCache::get_ref(local_path);
+			Ref<Resource> cached = ResourceCache::get_ref(local_path);
 			if (cached.is_valid() || !p_result_seen) {
 				if (cached.is_null()) {
 					res->set_path(local_path, false);
@@ -254,7 +272,7 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, bool p_result_s
 			sleep_one_ms();
 		}
 	}
-	if (p_task.translation_remapped) {
+	if (p_translation_remapped) {
 		res->set_translation_remapped(true);
 	}
 	if (loaded_callback) {
@@ -272,6 +290,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	ResourceLoaderTaskLock::take();
 	if (clearing_tasks) {
 		task.status = THREAD_LOAD_FAILED;
+		task.pending_runs--;
 		ResourceLoaderTaskLock::drop();
 		drop_token_reference(token);
 		return;
@@ -341,9 +360,13 @@ void ResourceLoader::_run_load_task(void *p_record) {
 				}
 			}
 
+			// Threads outside the pool never walk the chain, so they can not
+			// take a load over: among the pool threads of the circle the
+			// smallest index does, or a circle through a caller thread would
+			// wait forever.
 			bool smallest = true;
 			for (int32_t other : chain) {
-				smallest = smallest && idx <= other;
+				smallest = smallest && (other == -1 || idx <= other);
 			}
 			if (cycle && smallest) {
 				if (is_print_verbose_enabled()) {
@@ -393,12 +416,12 @@ void ResourceLoader::_run_load_task(void *p_record) {
 
 		if (!steal) {
 			current_task = previous_task;
-			if (cleared) {
-				TaskLockScope lock;
-				task.status = THREAD_LOAD_FAILED;
-			}
 			{
 				TaskLockScope lock;
+				if (cleared) {
+					task.status = THREAD_LOAD_FAILED;
+				}
+				task.pending_runs--;
 				if (had_outer_wait) {
 					waiting_paths[idx] = outer_wait;
 				} else {
@@ -424,8 +447,10 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	bool translation_remapped = false;
 	const String remapped = _path_remap(task.local_path, &translation_remapped);
 	Error error = OK;
-	float progress = 0.0f;
-	Ref<Resource> res = _load(remapped, remapped != task.local_path ? task.local_path : String(), task.type_hint, task.cache_mode, &error, task.use_sub_threads, &progress);
+	RunFrame frame{ &task, run_frames };
+	run_frames = &frame;
+	Ref<Resource> res = _load(remapped, remapped != task.local_path ? task.local_path : String(), task.type_hint, task.cache_mode, &error, task.use_sub_threads, &task.progress);
+	run_frames = frame.previous;
 	if (MessageQueue::get_singleton() != MessageQueue::get_main_queue()) {
 		MessageQueue::get_singleton()->flush();
 	}
@@ -438,10 +463,9 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	task.resource = res;
 	task.error = error;
 	task.progress = 1.0f;
-	task.translation_remapped = translation_remapped;
 	if (res.is_valid()) {
 		ResourceLoaderTaskLock::drop();
-		_apply_cache_policy(task, result_seen);
+		_apply_cache_policy(task, res, translation_remapped, result_seen);
 		ResourceLoaderTaskLock::take();
 	} else if (!is_ignore_mode(task.cache_mode)) {
 		Ref<Resource> cached = ResourceCache::get_ref(task.local_path);
@@ -458,6 +482,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 
 	if (clearing_tasks) {
 		task.status = THREAD_LOAD_FAILED;
+		task.pending_runs--;
 		ResourceLoaderTaskLock::drop();
 		if (own_queue) {
 			MessageQueue::set_thread_singleton_override(nullptr);
@@ -480,6 +505,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 		WorkerThreadPool::get_singleton()->notify_yield_over(yielded);
 	}
 	const String local_path = task.local_path;
+	task.pending_runs--;
 	ResourceLoaderTaskLock::drop();
 	drop_token_reference(token);
 
@@ -512,7 +538,7 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 
 		if (task->status == THREAD_LOAD_IN_PROGRESS) {
 			const int64_t my_pool_task = caller_pool_task();
-			if ((task->pool_task_id != 0 && task->pool_task_id == my_pool_task) || (task->owner_thread_id != 0 && task->owner_thread_id == Thread::get_caller_id())) {
+			if ((task->pool_task_id != 0 && task->pool_task_id == my_pool_task) || (task->owner_thread_id != 0 && task->owner_thread_id == Thread::get_caller_id()) || is_running_here(task)) {
 				// The load waits for itself: a resource that needs itself.
 				if (r_error) {
 					*r_error = ERR_BUSY;
@@ -523,6 +549,7 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 				// Run it here unless some thread has it already; the pool task
 				// then only finds it done.
 				p_token.reference();
+				task->pending_runs++;
 				{
 					TaskUnlockScope unlock;
 					_run_load_task(task);
@@ -587,7 +614,9 @@ void ResourceLoader::clear_load_tasks() {
 		}
 		bool in_progress = false;
 		for (KeyValue<String, LoadTaskRecord> &entry : thread_load_tasks) {
-			if (entry.value.status != THREAD_LOAD_IN_PROGRESS) {
+			// A run that has not started yet (a pool task whose load a waiter
+			// already ran) still reads its record: wait for it too.
+			if (entry.value.status != THREAD_LOAD_IN_PROGRESS && entry.value.pending_runs == 0) {
 				continue;
 			}
 			in_progress = true;

@@ -14,15 +14,12 @@
 #include <thread>
 
 namespace {
-// Posted through the main queue so that a loading thread knows all its
-// deferred connections exist.
-class LoadConnectBarrier : public RefCounted {
-	VXCLASS(LoadConnectBarrier, RefCounted);
-
-public:
-	Semaphore semaphore;
-	void post() { semaphore.post(); }
-};
+// Posted through the main queue after the deferred connections, so that a
+// loading thread knows they all exist. The semaphore lives on the waiting
+// thread's stack until the post arrives.
+void post_connect_barrier(int64_t p_semaphore) {
+	reinterpret_cast<Semaphore *>(uintptr_t(p_semaphore))->post();
+}
 } // namespace
 
 Error ResourceLoader::load_threaded_request(const String &p_path, const String &p_type_hint, bool p_use_sub_threads, CacheMode p_cache_mode) {
@@ -225,9 +222,9 @@ void ResourceLoader::_make_changed_connections(LoadTaskRecord &p_task) {
 		}
 	}
 	if (!skip_connect_wait) {
-		Ref<LoadConnectBarrier> barrier;
-		barrier.instantiate();
-		queue->push_callable(callable_mp(barrier.ptr(), &LoadConnectBarrier::post));
-		barrier->semaphore.wait();
+		Semaphore barrier;
+		if (queue->push_callable(callable_mp_static(&post_connect_barrier), int64_t(uintptr_t(&barrier))) == OK) {
+			barrier.wait();
+		}
 	}
 }

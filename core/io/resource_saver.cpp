@@ -1,6 +1,10 @@
 #include "core/io/resource_saver.h"
 
+#include "core/io/resource_loader.h"
+#include "core/object/class_db.h"
+#include "core/object/script.h"
 #include "core/object/script_instance.h"
+#include "core/object/script_language.h"
 #include "core/templates/local_vector.h"
 
 // Format saver defaults.
@@ -190,6 +194,59 @@ int64_t ResourceSaver::get_resource_id_for_path(const String &p_path, bool p_gen
 		return resource_id_provider(p_path, p_generate);
 	}
 	return -1;
+}
+
+namespace {
+bool has_saver_with_script(const Ref<ResourceFormatSaver> *p_savers, int p_count, const String &p_script_path) {
+	for (int i = 0; i < p_count; i++) {
+		ScriptInstance *instance = p_savers[i]->get_script_instance();
+		Script *script = instance ? Object_cast<Script>(instance->get_script()) : nullptr;
+		if (script && script->get_path() == p_script_path) {
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+bool ResourceSaver::add_custom_resource_format_saver(const String &p_script_path) {
+	if (has_saver_with_script(savers, saver_count, p_script_path)) {
+		return false;
+	}
+	Ref<Resource> res = ResourceLoader::load(p_script_path, "", ResourceLoaderConstants::CACHE_MODE_REUSE);
+	ERR_FAIL_COND_V(res.is_null(), false);
+	// Spelled out: the literal would be ambiguous between the name types.
+	if (!res->is_class(StringName("Script"))) {
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Condition \"!res->is_class(\"Script\")\" is true. Returning: false");
+		return false;
+	}
+	Ref<Script> script = res;
+	const StringName base_type = script->get_instance_base_type();
+	const bool valid_type = ClassDB::is_parent_class(base_type, "ResourceFormatSaver");
+	ERR_FAIL_COND_V_MSG(!valid_type, false, vformat("Failed to add a custom resource saver, script '%s' does not inherit 'ResourceFormatSaver'.", p_script_path));
+	Object *obj = ClassDB::instantiate(base_type);
+	ERR_FAIL_NULL_V_MSG(obj, false, vformat("Failed to add a custom resource saver, cannot instantiate '%s'.", base_type));
+	Ref<ResourceFormatSaver> custom_saver(Object_cast<ResourceFormatSaver>(obj));
+	if (custom_saver.is_null()) {
+		memdelete(obj);
+		return false;
+	}
+	custom_saver->set_script(script);
+	add_resource_format_saver(custom_saver);
+	return true;
+}
+
+void ResourceSaver::add_custom_savers() {
+	List<StringName> classes;
+	ScriptServer::get_global_class_list(&classes);
+	for (const StringName &name : classes) {
+		if (ScriptServer::get_global_class_native_base(name) == ResourceFormatSaver::get_class_static()) {
+			const String path = ScriptServer::get_global_class_path(name);
+			if (!has_saver_with_script(savers, saver_count, path)) {
+				add_custom_resource_format_saver(path);
+			}
+		}
+	}
 }
 
 void ResourceSaver::remove_custom_savers() {

@@ -63,5 +63,7 @@ public:
 	static void set_save_callback(SaveCallback p_callback) { save_callback = p_callback; }
 	static void set_resource_id_provider(ResourceIdProvider p_provider) { resource_id_provider = p_provider; }
 
+	static bool add_custom_resource_format_saver(const String &p_script_path);
+	static void add_custom_savers();
 	static void remove_custom_savers();
 };

@@ -41,7 +41,11 @@ Ref<Resource> TestFormatLoader::load(const String &p_path, const String &p_origi
 	res.instantiate();
 	const ResourceLoader::CacheMode dependency_mode = (p_cache_mode == ResourceLoaderConstants::CACHE_MODE_IGNORE_DEEP || p_cache_mode == ResourceLoaderConstants::CACHE_MODE_REPLACE_DEEP) ? p_cache_mode : ResourceLoaderConstants::CACHE_MODE_REUSE;
 	for (const String &line : text.split("\n", false)) {
-		if (line.begins_with("value ")) {
+		if (line.begins_with("progress ")) {
+			if (r_progress) {
+				*r_progress = float(line.substr(9).to_float());
+			}
+		} else if (line.begins_with("value ")) {
 			res->value = line.substr(6).to_int();
 		} else if (line == "gate") {
 			if (gate) {
@@ -66,9 +70,6 @@ Ref<Resource> TestFormatLoader::load(const String &p_path, const String &p_origi
 	}
 	if (r_error) {
 		*r_error = OK;
-	}
-	if (r_progress) {
-		*r_progress = 1.0f;
 	}
 	return res;
 }
@@ -118,7 +119,8 @@ void resource_io_test_setup() {
 	helper.join();
 	if (!WorkerThreadPool::get_singleton()) {
 		WorkerThreadPool *pool = memnew(WorkerThreadPool);
-		pool->init(4);
+		// Loads are normal-priority tasks; let three of them run at once.
+		pool->init(4, 1.0f);
 	}
 }
 

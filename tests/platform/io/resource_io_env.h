@@ -10,6 +10,7 @@
 //                becomes "sub", every one is appended to "list"
 //   gate         calls the test's gate function with the file's path (the
 //                handshake of the thread tests)
+//   progress X   reports the load's own progress
 
 #include "file_test_env.h"
 
@@ -26,7 +27,12 @@ public:
 	int64_t value = 0;
 	Ref<Resource> sub;
 	Array list;
+	int reloads = 0;
 
+	void reload_from_path() override {
+		reloads++;
+		Resource::reload_from_path();
+	}
 	void set_value(int64_t p_value) { value = p_value; }
 	int64_t get_value() const { return value; }
 	void set_sub(const Ref<Resource> &p_sub) { sub = p_sub; }
