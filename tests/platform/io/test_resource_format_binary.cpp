@@ -618,4 +618,68 @@ TEST_F(BinaryFormatTest, RenameDependenciesLeavesSchemePathsAsTheyAre) {
 	EXPECT_EQ(deps.front()->get(), path("target.res"));
 }
 
+TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
+	// a -> b, c; b -> d; c -> d (shared). e -> f -> e (a cycle).
+	{
+		auto make = [&](const char *p_name, int p_value) {
+			Ref<Resource> r;
+			r.instantiate();
+			r->set_meta("value", p_value);
+			r->set_path(path(p_name));
+			return r;
+		};
+		Ref<Resource> d = make("d.res", 4);
+		Ref<Resource> b = make("b.res", 2);
+		Ref<Resource> c = make("c.res", 3);
+		Ref<Resource> a = make("a.res", 1);
+		b->set_meta("next", d);
+		c->set_meta("next", d);
+		a->set_meta("left", b);
+		a->set_meta("right", c);
+		Ref<Resource> e = make("e.res", 5);
+		Ref<Resource> f = make("f.res", 6);
+		e->set_meta("next", f);
+		f->set_meta("next", e);
+		for (const Ref<Resource> &r : { a, b, c, d, e, f }) {
+			ASSERT_EQ(ResourceSaver::save(r, r->get_path()), OK);
+		}
+		e->remove_meta("next"); // break the cycle in memory
+	}
+	ErrorCapture capture;
+	const bool abort_before = ResourceLoader::get_abort_on_missing_resources();
+	for (bool abort_on_missing : { true, false }) {
+		ResourceLoader::set_abort_on_missing_resources(abort_on_missing);
+		for (bool sub_threads : { false, true }) {
+			// Each round starts without the failed records of the last one.
+			ResourceLoader::clear_load_tasks();
+			capture.clear();
+			ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.res"), "", sub_threads), OK);
+			ASSERT_EQ(ResourceLoader::load_threaded_request(path("e.res"), "", sub_threads), OK);
+			const Ref<Resource> a = ResourceLoader::load_threaded_get(path("a.res"));
+			const Ref<Resource> e = ResourceLoader::load_threaded_get(path("e.res"));
+			ASSERT_TRUE(a.is_valid());
+			const Ref<Resource> b = Ref<Resource>(a->get_meta("left"));
+			const Ref<Resource> c = Ref<Resource>(a->get_meta("right"));
+			ASSERT_TRUE(b.is_valid() && c.is_valid());
+			EXPECT_EQ(Ref<Resource>(b->get_meta("next")), Ref<Resource>(c->get_meta("next"))) << "one shared d";
+			EXPECT_EQ(int64_t(Ref<Resource>(b->get_meta("next"))->get_meta("value")), 4);
+			if (abort_on_missing) {
+				// The way back to e can't be loaded while e loads: the
+				// dependency is missing and e fails, without a deadlock.
+				EXPECT_TRUE(e.is_null());
+				EXPECT_TRUE(capture.contains("Can't load dependency: '")) << (sub_threads ? "sub-threads" : "caller thread");
+				continue;
+			}
+			ASSERT_TRUE(e.is_valid());
+			const Ref<Resource> f = Ref<Resource>(e->get_meta("next"));
+			ASSERT_TRUE(f.is_valid());
+			EXPECT_EQ(int64_t(f->get_meta("value")), 6);
+			const Variant back = f->get_meta("next", Variant());
+			EXPECT_TRUE(back.get_type() == Variant::NIL || Ref<Resource>(back) == e);
+			f->remove_meta("next");
+		}
+	}
+	ResourceLoader::set_abort_on_missing_resources(abort_before);
+}
+
 } // namespace
