@@ -526,6 +526,14 @@ Ref<Resource> ResourceLoader::_load_complete_inner(LoadToken &p_token, Error *r_
 		*r_error = OK;
 	}
 	LoadTaskRecord *task = p_token.unregistered_task;
+	if (!task && p_token.local_path.is_empty()) {
+		// Clearing at shutdown released the task before its caller came
+		// back for it: a failed load, not an inconsistency.
+		if (r_error) {
+			*r_error = FAILED;
+		}
+		return Ref<Resource>();
+	}
 	if (!task) {
 		HashMap<String, LoadTaskRecord>::Iterator it = thread_load_tasks.find(p_token.local_path);
 		if (!it) {

@@ -6,11 +6,13 @@
 #include "core/object/callable_mp.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/thread.h"
+#include "test_support/blocking_call.h"
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 std::string file_line(const char *p_directive, const String &p_path) {
@@ -267,4 +269,51 @@ TEST_F(ResourceIOTest, ChangedConnectionsMadeDuringALoadAreMadeOnCollection) {
 		EXPECT_EQ(changed_calls, c.expected_after) << c.name;
 		source->disconnect_changed(counter);
 	}
+}
+
+TEST_F(ResourceIOTest, ClearingWakesACallerWaitingForAnotherThreadsLoad) {
+	write_text("slow.tload", "value 1\ngate\n");
+	struct Shared {
+		std::mutex mutex;
+		std::condition_variable condition;
+		bool inside = false;
+		bool release = false;
+	};
+	std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+	TestFormatLoader::gate = [shared](const String &) {
+		std::unique_lock<std::mutex> lock(shared->mutex);
+		shared->inside = true;
+		shared->condition.notify_all();
+		shared->condition.wait(lock, [&] { return shared->release; });
+	};
+
+	// A loads on its own thread and stops inside the loader.
+	Ref<Resource> a_result;
+	Error a_error = OK;
+	std::thread a([&] { a_result = ResourceLoader::load(path("slow.tload"), "", ResourceLoaderConstants::CACHE_MODE_REUSE, &a_error); });
+	{
+		std::unique_lock<std::mutex> lock(shared->mutex);
+		shared->condition.wait(lock, [&] { return shared->inside; });
+	}
+	// B joins A's load and sleeps until it ends.
+	Ref<Resource> b_result;
+	Error b_error = OK;
+	BlockingCall b([&] { b_result = ResourceLoader::load(path("slow.tload"), "", ResourceLoaderConstants::CACHE_MODE_REUSE, &b_error); });
+	ASSERT_TRUE(b.is_blocked());
+
+	// Clearing at shutdown wakes B at once, with nothing; it then waits for
+	// A's run, which the test lets go only after B came back.
+	std::thread clearing([] { ResourceLoader::clear_load_tasks(); });
+	b.join();
+	EXPECT_TRUE(b_result.is_null());
+	EXPECT_EQ(b_error, FAILED);
+	{
+		std::lock_guard<std::mutex> lock(shared->mutex);
+		shared->release = true;
+	}
+	shared->condition.notify_all();
+	a.join();
+	clearing.join();
+	EXPECT_TRUE(a_result.is_null());
+	EXPECT_EQ(a_error, FAILED);
 }
