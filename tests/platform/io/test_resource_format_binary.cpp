@@ -1,0 +1,685 @@
+// The binary resource format end to end: the saver writes real files, the
+// loader plug-in reads them back through the loader front end.
+
+#include "resource_io_env.h"
+
+#include "core/io/dir_access.h"
+#include "core/io/file_access_compressed.h"
+#include "core/io/resource_format_binary.h"
+#include "core/io/resource_format_binary_reader.h"
+#include "core/io/resource_format_binary_saver.h"
+#include "core/math/aabb.h"
+#include "core/math/basis.h"
+#include "core/math/plane.h"
+#include "core/math/projection.h"
+#include "core/math/quaternion.h"
+#include "core/math/rect2.h"
+#include "core/math/rect2i.h"
+#include "core/math/transform_2d.h"
+#include "core/math/transform_3d.h"
+#include "core/object/class_db.h"
+#include "core/os/thread.h"
+#include "core/string/node_path.h"
+#include "core/variant/callable.h"
+#include "core/variant/dictionary.h"
+#include "test_support/error_capture.h"
+
+#include <cstring>
+#include <thread>
+
+// Two properties whose values are kept but not persisted on their own, a
+// typed array, and a plain value with a non-zero default.
+class BinaryTestResource : public Resource {
+	VXCLASS(BinaryTestResource, Resource);
+
+public:
+	Ref<Resource> first;
+	Ref<Resource> second;
+	Array numbers;
+	Variant anything;
+	int64_t level = 5;
+
+	BinaryTestResource() { numbers.set_typed(Variant::INT, StringName(), Variant()); }
+
+	void set_first(const Ref<Resource> &p_value) { first = p_value; }
+	Ref<Resource> get_first() const { return first; }
+	void set_second(const Ref<Resource> &p_value) { second = p_value; }
+	Ref<Resource> get_second() const { return second; }
+	void set_numbers(const Array &p_value) { numbers.assign(p_value); }
+	Array get_numbers() const { return numbers; }
+	void set_anything(const Variant &p_value) { anything = p_value; }
+	Variant get_anything() const { return anything; }
+	void set_level(int64_t p_value) { level = p_value; }
+	int64_t get_level() const { return level; }
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method("set_first", &BinaryTestResource::set_first);
+		ClassDB::bind_method("get_first", &BinaryTestResource::get_first);
+		ClassDB::bind_method("set_second", &BinaryTestResource::set_second);
+		ClassDB::bind_method("get_second", &BinaryTestResource::get_second);
+		ClassDB::bind_method("set_numbers", &BinaryTestResource::set_numbers);
+		ClassDB::bind_method("get_numbers", &BinaryTestResource::get_numbers);
+		ClassDB::bind_method("set_anything", &BinaryTestResource::set_anything);
+		ClassDB::bind_method("get_anything", &BinaryTestResource::get_anything);
+		ClassDB::bind_method("set_level", &BinaryTestResource::set_level);
+		ClassDB::bind_method("get_level", &BinaryTestResource::get_level);
+		const uint32_t kept = PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_RESOURCE_NOT_PERSISTENT;
+		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "first", PROPERTY_HINT_NONE, "", kept, "Resource"), "set_first", "get_first");
+		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "second", PROPERTY_HINT_NONE, "", kept, "Resource"), "set_second", "get_second");
+		ADD_PROPERTY(PropertyInfo(Variant::ARRAY, "numbers"), "set_numbers", "get_numbers");
+		ADD_PROPERTY(PropertyInfo(Variant::NIL, "anything", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_NIL_IS_VARIANT), "set_anything", "get_anything");
+		ADD_PROPERTY(PropertyInfo(Variant::INT, "level"), "set_level", "get_level");
+	}
+};
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+int64_t test_uid_for(const String &p_path, bool p_generate) {
+	// A uid for the files named "dep*", so external entries carry one.
+	return p_path.get_file().begins_with("dep") ? int64_t(p_path.get_file().length()) * 1000 + 7 : -1;
+}
+
+class BinaryFormatTest : public ResourceIOTest {
+protected:
+	Ref<ResourceFormatLoaderBinary> binary_loader;
+	Ref<ResourceFormatSaverBinary> binary_saver;
+
+	void SetUp() override {
+		ResourceIOTest::SetUp();
+		static bool registered = false;
+		if (!registered) {
+			registered = true;
+			std::thread helper([] {
+				Thread::make_main_thread();
+				ClassDB::register_class<ResourceFormatLoaderBinary>();
+				ClassDB::register_class<ResourceFormatSaverBinary>();
+				ClassDB::register_class<BinaryTestResource>();
+				if (!ClassDB::has_resource_extension("res")) {
+					ClassDB::add_resource_extension("res", "Resource");
+				}
+				Ref<BinaryTestResource> r;
+				r.instantiate();
+				Ref<ResourceFormatLoaderBinary> l;
+				l.instantiate();
+				Ref<ResourceFormatSaverBinary> s;
+				s.instantiate();
+				Thread::release_main_thread();
+			});
+			helper.join();
+		}
+		binary_loader.instantiate();
+		binary_saver.instantiate();
+		ResourceLoader::add_resource_format_loader(binary_loader);
+		ResourceSaver::add_resource_format_saver(binary_saver);
+		ResourceSaver::set_resource_id_provider(nullptr);
+	}
+
+	void TearDown() override {
+		ResourceSaver::set_resource_id_provider(nullptr);
+		binary_loader.unref();
+		binary_saver.unref();
+		ResourceIOTest::TearDown();
+	}
+
+	Bytes file_bytes(const String &p_name) const {
+		const std::string s = read_bytes(p_name);
+		return Bytes(s.begin(), s.end());
+	}
+	void put_bytes(const String &p_name, const Bytes &p_bytes) const { write_bytes(p_name, std::string(p_bytes.begin(), p_bytes.end())); }
+
+	Ref<Resource> load_fresh(const String &p_name, Error *r_error = nullptr) {
+		return ResourceLoader::load(path(p_name), "", ResourceLoaderConstants::CACHE_MODE_IGNORE, r_error);
+	}
+};
+
+uint32_t le32(const Bytes &p_bytes, size_t p_at) {
+	return uint32_t(p_bytes[p_at]) | uint32_t(p_bytes[p_at + 1]) << 8 | uint32_t(p_bytes[p_at + 2]) << 16 | uint32_t(p_bytes[p_at + 3]) << 24;
+}
+
+// Values of every type a property can hold, objects apart (tested below).
+Dictionary every_value() {
+	Dictionary v;
+	Basis b;
+	for (int i = 0; i < 9; i++) {
+		b.rows[i / 3][i % 3] = real_t(i) * 0.5f;
+	}
+	Projection p;
+	for (int i = 0; i < 16; i++) {
+		p.columns[i / 4][i % 4] = real_t(i) - 3.5f;
+	}
+	Array inner;
+	inner.push_back(1);
+	inner.push_back(String("x"));
+	Dictionary d;
+	d[String("k")] = inner;
+	d[7] = Vector3(1, 2, 3);
+	v["v_bool"] = true;
+	v["v_int"] = int64_t(-123456);
+	v["v_int64"] = int64_t(1) << 45;
+	v["v_float"] = 0.75;
+	v["v_double"] = 0.1;
+	v["v_string"] = String::utf8("caf\xc3\xa9");
+	v["v_vector2"] = Vector2(1.5f, 2.5f);
+	v["v_vector2i"] = Vector2i(-1, 2);
+	v["v_rect2"] = Rect2(1, 2, 3, 4);
+	v["v_rect2i"] = Rect2i(1, 2, 3, 4);
+	v["v_vector3"] = Vector3(1, -2, 3);
+	v["v_vector3i"] = Vector3i(1, -2, 3);
+	v["v_transform2d"] = Transform2D(1, 2, 3, 4, 5, 6);
+	v["v_vector4"] = Vector4(1, 2, 3, 4);
+	v["v_vector4i"] = Vector4i(1, 2, 3, 4);
+	v["v_plane"] = Plane(0, 0, 1, 4);
+	v["v_quaternion"] = Quaternion(0, 0, 0, 1);
+	v["v_aabb"] = AABB(Vector3(1, 2, 3), Vector3(4, 5, 6));
+	v["v_basis"] = b;
+	v["v_transform3d"] = Transform3D(b, Vector3(1, 2, 3));
+	v["v_projection"] = p;
+	v["v_color"] = Color(0.5f, 0.25f, 1, 1);
+	v["v_string_name"] = StringName("sn");
+	v["v_node_path"] = NodePath("/root/Main:position:x");
+	v["v_dictionary"] = d;
+	v["v_array"] = inner;
+	v["v_bytes"] = PackedByteArray({ 1, 2, 3, 4, 5 });
+	v["v_int32s"] = PackedInt32Array({ 1, -2, 3 });
+	v["v_int64s"] = PackedInt64Array({ int64_t(1) << 40, -5 });
+	v["v_float32s"] = PackedFloat32Array({ 0.5f, -1.5f });
+	v["v_float64s"] = PackedFloat64Array({ 0.1, 0.2 });
+	v["v_strings"] = PackedStringArray({ "a", "", "c" });
+	v["v_vector2s"] = PackedVector2Array({ Vector2(1, 2), Vector2(3, 4) });
+	v["v_vector3s"] = PackedVector3Array({ Vector3(1, 2, 3) });
+	v["v_colors"] = PackedColorArray({ Color(1, 0, 0, 1) });
+	v["v_vector4s"] = PackedVector4Array({ Vector4(1, 2, 3, 4) });
+	return v;
+}
+
+Ref<Resource> make_resource_with_every_value() {
+	Ref<Resource> res;
+	res.instantiate();
+	const Dictionary values = every_value();
+	for (const std::pair<const Variant *, const Variant *> e : values) {
+		res->set_meta(StringName(String(*e.first)), *e.second);
+	}
+	Ref<Resource> sub;
+	sub.instantiate();
+	sub->set_meta("inner", 42);
+	res->set_meta("v_object", sub);
+	// The same sub-resource twice and inside a container: one block.
+	Array holder;
+	holder.push_back(sub);
+	res->set_meta("v_object_list", holder);
+	return res;
+}
+
+TEST_F(BinaryFormatTest, EveryValueTypeRoundTripsInEveryFileForm) {
+	struct Form {
+		const char *name;
+		uint32_t flags;
+	};
+	const Form forms[] = {
+		{ "plain", 0 },
+		{ "compressed", ResourceSaver::FLAG_COMPRESS },
+		{ "big-endian", ResourceSaver::FLAG_SAVE_BIG_ENDIAN },
+		{ "big-endian compressed", ResourceSaver::FLAG_SAVE_BIG_ENDIAN | ResourceSaver::FLAG_COMPRESS },
+	};
+	const Dictionary expected = every_value();
+	for (const Form &form : forms) {
+		const Ref<Resource> res = make_resource_with_every_value();
+		ASSERT_EQ(ResourceSaver::save(res, path("all.res"), form.flags), OK) << form.name;
+		Error err = FAILED;
+		const Ref<Resource> loaded = load_fresh("all.res", &err);
+		ASSERT_EQ(err, OK) << form.name;
+		ASSERT_TRUE(loaded.is_valid()) << form.name;
+		for (const std::pair<const Variant *, const Variant *> e : expected) {
+			const Variant got = loaded->get_meta(StringName(String(*e.first)));
+			EXPECT_EQ(got.get_type(), e.second->get_type()) << form.name << " " << String(*e.first).utf8().get_data();
+			EXPECT_TRUE(got == *e.second) << form.name << " " << String(*e.first).utf8().get_data() << ": " << got.stringify().utf8().get_data();
+		}
+		const Ref<Resource> sub = Ref<Resource>(loaded->get_meta("v_object"));
+		ASSERT_TRUE(sub.is_valid()) << form.name;
+		EXPECT_EQ(int64_t(sub->get_meta("inner")), 42);
+		const Array holder = loaded->get_meta("v_object_list");
+		ASSERT_EQ(holder.size(), 1);
+		EXPECT_EQ(Ref<Resource>(holder[0]), sub) << "one sub-resource, not two copies";
+	}
+	EXPECT_EQ(file_bytes("all.res").size() > 4, true);
+}
+
+TEST_F(BinaryFormatTest, HeaderAndTablesOfANewResource) {
+	Ref<Resource> res;
+	res.instantiate();
+	Ref<Resource> sub;
+	sub.instantiate();
+	res->set_meta("child", sub);
+	ASSERT_EQ(ResourceSaver::save(res, path("h.res")), OK);
+	const Bytes b = file_bytes("h.res");
+	ASSERT_GT(b.size(), 100u);
+	EXPECT_EQ(memcmp(b.data(), "RSRC", 4), 0);
+	EXPECT_EQ(le32(b, 4), 0u);
+	EXPECT_EQ(le32(b, 8), 0u);
+	EXPECT_EQ(le32(b, 12), 4u);
+	EXPECT_EQ(le32(b, 16), 7u);
+	EXPECT_EQ(le32(b, 20), 6u);
+	EXPECT_EQ(le32(b, 24), 9u); // "Resource" and its zero
+	EXPECT_EQ(memcmp(b.data() + 28, "Resource", 9), 0);
+	size_t at = 28 + 9;
+	for (int i = 0; i < 8; i++) {
+		EXPECT_EQ(b[at + i], 0) << "import metadata offset";
+	}
+	at += 8;
+	EXPECT_EQ(le32(b, at), 3u) << "flags";
+	at += 4;
+	for (int i = 0; i < 8; i++) {
+		EXPECT_EQ(b[at + i], 0xFF) << "no uid";
+	}
+	at += 8;
+	for (int i = 0; i < 11; i++) {
+		EXPECT_EQ(le32(b, at + 4 * i), 0u) << "reserved";
+	}
+	EXPECT_EQ(memcmp(b.data() + b.size() - 4, "RSRC", 4), 0);
+
+	// The sub-resource comes first in the internal table, the main last,
+	// both under generated "local://" ids, which the resources now carry.
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("h.res"), FileAccess::READ));
+	ASSERT_EQ(reader.error, OK);
+	ASSERT_EQ(reader.internal_resources.size(), 2);
+	EXPECT_EQ(reader.internal_resources[0].path, "local://" + sub->get_scene_unique_id());
+	EXPECT_EQ(reader.internal_resources[1].path, "local://" + res->get_scene_unique_id());
+	EXPECT_TRUE(sub->get_scene_unique_id().begins_with("Resource_"));
+	EXPECT_EQ(sub->get_scene_unique_id().length(), 14);
+}
+
+TEST_F(BinaryFormatTest, TwoSavesOfFreshCopiesAreByteIdentical) {
+	ASSERT_EQ(ResourceSaver::save(make_resource_with_every_value(), path("same.res")), OK);
+	const Bytes first = file_bytes("same.res");
+	ASSERT_EQ(ResourceSaver::save(make_resource_with_every_value(), path("same.res")), OK);
+	EXPECT_EQ(file_bytes("same.res"), first);
+}
+
+TEST_F(BinaryFormatTest, ExternalResourcesAreReferencedWithUidsAndDependencies) {
+	ResourceSaver::set_resource_id_provider(&test_uid_for);
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_meta("n", 9);
+		ASSERT_EQ(ResourceSaver::save(dep, path("dep.res")), OK);
+		dep->set_path(path("dep.res"));
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_meta("ext", dep);
+		ASSERT_EQ(ResourceSaver::save(res, path("main.res")), OK);
+	}
+	// The dependency is loaded from its file, through the front end.
+	Error err = FAILED;
+	const Ref<Resource> loaded = load_fresh("main.res", &err);
+	ASSERT_EQ(err, OK);
+	const Ref<Resource> ext = Ref<Resource>(loaded->get_meta("ext"));
+	ASSERT_TRUE(ext.is_valid());
+	EXPECT_EQ(int64_t(ext->get_meta("n")), 9);
+	EXPECT_EQ(ext->get_path(), path("dep.res"));
+
+	const int64_t uid = test_uid_for(path("dep.res"), false);
+	List<String> deps;
+	binary_loader->get_dependencies(path("main.res"), &deps, false);
+	ASSERT_EQ(deps.size(), 1);
+	const String plain = deps.front()->get();
+	EXPECT_TRUE(plain.begins_with("uid://")) << plain.utf8().get_data();
+	EXPECT_TRUE(plain.ends_with("::::" + path("dep.res"))) << plain.utf8().get_data();
+	deps.clear();
+	binary_loader->get_dependencies(path("main.res"), &deps, true);
+	EXPECT_TRUE(deps.front()->get().ends_with("::Resource::" + path("dep.res"))) << deps.front()->get().utf8().get_data();
+
+	EXPECT_EQ(binary_loader->get_resource_uid(path("main.res")), -1);
+	EXPECT_EQ(binary_loader->get_resource_uid(path("dep.res")), uid);
+	EXPECT_EQ(binary_loader->get_resource_type(path("main.res")), "Resource");
+	HashSet<StringName> classes;
+	binary_loader->get_classes_used(path("main.res"), &classes);
+	EXPECT_TRUE(classes.has("Resource"));
+}
+
+TEST_F(BinaryFormatTest, AResourceUnderTwoNonPersistentPropertiesIsWrittenOnce) {
+	Ref<BinaryTestResource> res;
+	res.instantiate();
+	Ref<Resource> shared;
+	shared.instantiate();
+	shared->set_meta("tag", 1);
+	res->first = shared;
+	res->second = shared;
+	ASSERT_EQ(ResourceSaver::save(res, path("np.res")), OK);
+
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("np.res"), FileAccess::READ));
+	ASSERT_EQ(reader.error, OK);
+	EXPECT_EQ(reader.internal_resources.size(), 2) << "the shared resource and the main one";
+
+	const Ref<BinaryTestResource> loaded = load_fresh("np.res");
+	ASSERT_TRUE(loaded.is_valid());
+	ASSERT_TRUE(loaded->first.is_valid());
+	EXPECT_EQ(loaded->first, loaded->second);
+}
+
+TEST_F(BinaryFormatTest, TypedArraysAreRetypedAndDefaultsLeftOut) {
+	Ref<BinaryTestResource> res;
+	res.instantiate();
+	Array numbers;
+	numbers.push_back(1);
+	numbers.push_back(2);
+	res->set_numbers(numbers);
+	res->level = 5; // the default: left out, the name still in the table
+	ASSERT_EQ(ResourceSaver::save(res, path("typed.res")), OK);
+	const Ref<BinaryTestResource> loaded = load_fresh("typed.res");
+	ASSERT_TRUE(loaded.is_valid());
+	EXPECT_TRUE(loaded->numbers.is_typed());
+	EXPECT_EQ(loaded->numbers.get_typed_builtin(), uint32_t(Variant::INT));
+	EXPECT_EQ(loaded->numbers.size(), 2);
+
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("typed.res"), FileAccess::READ));
+	bool has_level = false;
+	for (const StringName &s : reader.string_map) {
+		has_level = has_level || s == StringName("level");
+	}
+	EXPECT_TRUE(has_level);
+}
+
+TEST_F(BinaryFormatTest, SelfContainingValuesFailTheSaveAndKeepTheOldFile) {
+	Ref<BinaryTestResource> res;
+	res.instantiate();
+	ASSERT_EQ(ResourceSaver::save(res, path("cyc.res")), OK);
+	const Bytes before = file_bytes("cyc.res");
+
+	Array self;
+	self.push_back(1);
+	self.push_back(self);
+	res->anything = self;
+	ErrorCapture capture;
+	EXPECT_EQ(ResourceSaver::save(res, path("cyc.res")), ERR_CYCLIC_LINK);
+	EXPECT_TRUE(capture.contains("nests deeper than 1024"));
+	EXPECT_EQ(file_bytes("cyc.res"), before);
+	EXPECT_FALSE(FileAccess::exists(path("cyc.res.saving")));
+	self.clear();
+	res->anything = Variant();
+}
+
+TEST_F(BinaryFormatTest, CorruptFilesAreRefusedWithTheirReports) {
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("x", 1);
+	ASSERT_EQ(ResourceSaver::save(res, path("good.res")), OK);
+	const Bytes good = file_bytes("good.res");
+
+	auto with_word = [&](size_t p_at, uint32_t p_value) {
+		Bytes b = good;
+		for (int i = 0; i < 4; i++) {
+			b[p_at + i] = uint8_t(p_value >> (8 * i));
+		}
+		return b;
+	};
+	// Where the class name of the main block is: the internal table's last
+	// offset.
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("good.res"), FileAccess::READ));
+	ASSERT_EQ(reader.error, OK);
+	const size_t block = size_t(reader.internal_resources[reader.internal_resources.size() - 1].offset);
+
+	auto with_class = [&](const char *p_class) {
+		Bytes b(good.begin(), good.begin() + block);
+		const uint32_t len = uint32_t(strlen(p_class)) + 1;
+		for (int i = 0; i < 4; i++) {
+			b.push_back(uint8_t(len >> (8 * i)));
+		}
+		b.insert(b.end(), p_class, p_class + len);
+		const size_t old_len = le32(good, block);
+		b.insert(b.end(), good.begin() + block + 4 + old_len, good.end());
+		return b;
+	};
+
+	struct Case {
+		const char *name;
+		Bytes bytes;
+		Error error;
+		const char *report;
+	};
+	const Case cases[] = {
+		{ "format version 7", with_word(20, 7), ERR_FILE_EOF, "File '%s' can't be loaded, as it uses a format version (7) or engine version (4.7) which are not supported by your engine version (4.7)." },
+		{ "engine major 5", with_word(12, 5), ERR_FILE_EOF, "format version (6) or engine version (5.7)" },
+		{ "not a resource file", Bytes{ 'X', 'Y', 'Z', 'W', 0, 0, 0, 0 }, ERR_FILE_UNRECOGNIZED, "Unrecognized binary resource file: '%s'." },
+		{ "string table count past the data", with_word(28 + 9 + 8 + 4 + 8 + 44, 0x10000000), ERR_FILE_CORRUPT, "Premature end of file (EOF): '%s'." },
+		{ "a class that is not a resource", with_class("RefCounted"), ERR_FILE_CORRUPT, "Resource type in resource field not a resource, type is: RefCounted." },
+		{ "an unknown class", with_class("NoSuchClass"), ERR_FILE_CORRUPT, "Resource of unrecognized type in file: 'NoSuchClass'." },
+		{ "a bad string-table index", with_word(block + 4 + le32(good, block) + 4, 77), ERR_FILE_CORRUPT, "string table index 77" },
+	};
+	for (const Case &c : cases) {
+		put_bytes("bad.res", c.bytes);
+		ErrorCapture capture;
+		Error err = OK;
+		const Ref<Resource> loaded = load_fresh("bad.res", &err);
+		EXPECT_TRUE(loaded.is_null()) << c.name;
+		EXPECT_EQ(err, c.error) << c.name;
+		const std::string report = String(c.report).replace("%s", path("bad.res")).utf8().get_data();
+		EXPECT_TRUE(capture.contains(report)) << c.name << ": no report containing " << report;
+	}
+
+	// Every truncation of a good file fails cleanly.
+	for (size_t len = 0; len + 4 < good.size(); len++) {
+		put_bytes("cut.res", Bytes(good.begin(), good.begin() + len));
+		ErrorCapture capture;
+		Error err = OK;
+		EXPECT_TRUE(load_fresh("cut.res", &err).is_null()) << len;
+		EXPECT_NE(err, OK) << len;
+	}
+}
+
+TEST_F(BinaryFormatTest, SetUidChangesOnlyTheFlagsAndTheUid) {
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("x", 1);
+	for (uint32_t flags : { 0u, uint32_t(ResourceSaver::FLAG_COMPRESS) }) {
+		ASSERT_EQ(ResourceSaver::save(res, path("u.res"), flags), OK);
+		const Bytes before = file_bytes("u.res");
+		ASSERT_EQ(binary_saver->set_uid(path("u.res"), 123456), OK);
+		EXPECT_EQ(binary_loader->get_resource_uid(path("u.res")), 123456);
+		EXPECT_FALSE(FileAccess::exists(path("u.res.uidren")));
+		const Bytes after = file_bytes("u.res");
+		if (flags == 0) {
+			ASSERT_EQ(after.size(), before.size());
+			size_t differing = 0;
+			for (size_t i = 0; i < after.size(); i++) {
+				differing += after[i] != before[i];
+			}
+			EXPECT_LE(differing, 8u) << "only uid bytes (the flags already had uids)";
+		}
+		const Ref<Resource> loaded = load_fresh("u.res");
+		ASSERT_TRUE(loaded.is_valid());
+		EXPECT_EQ(int64_t(loaded->get_meta("x")), 1);
+	}
+	write_text("text.res", "[gd_resource]\n");
+	EXPECT_EQ(binary_saver->set_uid(path("text.res"), 5), ERR_FILE_UNRECOGNIZED);
+	EXPECT_FALSE(FileAccess::exists(path("text.res.uidren")));
+}
+
+TEST_F(BinaryFormatTest, RenameDependenciesRewritesPathsAndShiftsOffsets) {
+	for (uint32_t flags : { 0u, uint32_t(ResourceSaver::FLAG_COMPRESS) }) {
+		Ref<Resource> a;
+		a.instantiate();
+		a->set_meta("which", 1);
+		ASSERT_EQ(ResourceSaver::save(a, path("a.res")), OK);
+		Ref<Resource> b;
+		b.instantiate();
+		b->set_meta("which", 2);
+		ASSERT_EQ(ResourceSaver::save(b, path("longer_name_b.res")), OK);
+		a->set_path(path("a.res"));
+		Ref<Resource> main;
+		main.instantiate();
+		main->set_meta("dep", a);
+		main->set_meta("payload", PackedInt32Array({ 1, 2, 3 }));
+		ASSERT_EQ(ResourceSaver::save(main, path("m.res"), flags), OK);
+		const uint8_t magic = file_bytes("m.res")[3];
+		a.unref();
+		main.unref();
+
+		HashMap<String, String> map;
+		map[path("a.res")] = path("longer_name_b.res");
+		ASSERT_EQ(binary_loader->rename_dependencies(path("m.res"), map), OK);
+		EXPECT_FALSE(FileAccess::exists(path("m.res.depren")));
+		EXPECT_EQ(file_bytes("m.res")[3], magic) << "the same outer form";
+
+		const Ref<Resource> loaded = load_fresh("m.res");
+		ASSERT_TRUE(loaded.is_valid());
+		const Ref<Resource> dep = Ref<Resource>(loaded->get_meta("dep"));
+		ASSERT_TRUE(dep.is_valid());
+		EXPECT_EQ(int64_t(dep->get_meta("which")), 2);
+		EXPECT_TRUE(Variant(loaded->get_meta("payload")) == Variant(PackedInt32Array({ 1, 2, 3 })));
+	}
+}
+
+TEST_F(BinaryFormatTest, PluginQueries) {
+	EXPECT_TRUE(binary_loader->handles_type("NoSuchClassAtAll"));
+	List<String> ext;
+	binary_loader->get_recognized_extensions_for_type("VXExtension", &ext);
+	EXPECT_TRUE(ext.is_empty());
+	binary_loader->get_recognized_extensions(&ext);
+	EXPECT_TRUE(ext.find("res") != nullptr);
+	// An extension not registered for resources: -1 without opening.
+	EXPECT_EQ(binary_loader->get_resource_uid(path("missing.txt")), -1);
+	List<String> saver_ext;
+	Ref<Resource> res;
+	res.instantiate();
+	binary_saver->get_recognized_extensions(res, &saver_ext);
+	EXPECT_EQ(saver_ext.size(), 1);
+	EXPECT_TRUE(binary_saver->recognize(res));
+}
+
+TEST_F(BinaryFormatTest, AFailedReplaceIsReportedAndLeavesNoTemporary) {
+	// A folder holding a file can't be replaced by the rewritten file.
+	ASSERT_EQ(DirAccess::make_dir_recursive_absolute(path("taken.res")), OK);
+	write_text("taken.res/keep.txt", "kept");
+	Ref<Resource> res;
+	res.instantiate();
+	ErrorCapture capture;
+	EXPECT_EQ(ResourceSaver::save(res, path("taken.res")), ERR_CANT_CREATE);
+	EXPECT_TRUE(capture.contains("the file is unchanged"));
+	EXPECT_FALSE(FileAccess::exists(path("taken.res.saving")));
+	EXPECT_EQ(read_bytes("taken.res/keep.txt"), "kept");
+}
+
+TEST_F(BinaryFormatTest, AnAbsentClassLoadsAsAStandInThatSavesBack) {
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("kept", 5);
+	ASSERT_EQ(ResourceSaver::save(res, path("ghost.res")), OK);
+	// "Resource" becomes "GhostRes" (same length) in the header and block.
+	Bytes bytes = file_bytes("ghost.res");
+	for (size_t i = 0; i + 8 <= bytes.size(); i++) {
+		if (memcmp(bytes.data() + i, "Resource", 8) == 0 && bytes[i + 8] == 0) {
+			memcpy(bytes.data() + i, "GhostRes", 8);
+		}
+	}
+	put_bytes("ghost.res", bytes);
+
+	ErrorCapture capture;
+	EXPECT_TRUE(load_fresh("ghost.res").is_null());
+	EXPECT_TRUE(capture.contains("Resource of unrecognized type in file: 'GhostRes'."));
+
+	ResourceLoader::set_create_missing_when_class_absent(true);
+	const Ref<Resource> loaded = load_fresh("ghost.res");
+	ResourceLoader::set_create_missing_when_class_absent(false);
+	ASSERT_TRUE(loaded.is_valid());
+	EXPECT_EQ(loaded->get_class(), "MissingResource");
+	EXPECT_EQ(loaded->get_save_class(), "GhostRes");
+	ASSERT_EQ(ResourceSaver::save(loaded, path("ghost_again.res")), OK);
+	EXPECT_EQ(binary_loader->get_resource_type(path("ghost_again.res")), "GhostRes");
+}
+
+TEST_F(BinaryFormatTest, RenameDependenciesLeavesSchemePathsAsTheyAre) {
+	// "user://" is not relative: it must reach the map unchanged.
+	Ref<Resource> target;
+	target.instantiate();
+	target->set_meta("which", 3);
+	ASSERT_EQ(ResourceSaver::save(target, path("target.res")), OK);
+	{
+		Ref<Resource> elsewhere;
+		elsewhere.instantiate();
+		elsewhere->set_path_cache("user://elsewhere.res");
+		Ref<Resource> main;
+		main.instantiate();
+		main->set_meta("dep", elsewhere);
+		ASSERT_EQ(ResourceSaver::save(main, path("scheme.res")), OK);
+	}
+	HashMap<String, String> map;
+	map["user://elsewhere.res"] = path("target.res");
+	ASSERT_EQ(binary_loader->rename_dependencies(path("scheme.res"), map), OK);
+	List<String> deps;
+	binary_loader->get_dependencies(path("scheme.res"), &deps, false);
+	ASSERT_EQ(deps.size(), 1);
+	EXPECT_EQ(deps.front()->get(), path("target.res"));
+}
+
+TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
+	// a -> b, c; b -> d; c -> d (shared). e -> f -> e (a cycle).
+	{
+		auto make = [&](const char *p_name, int p_value) {
+			Ref<Resource> r;
+			r.instantiate();
+			r->set_meta("value", p_value);
+			r->set_path(path(p_name));
+			return r;
+		};
+		Ref<Resource> d = make("d.res", 4);
+		Ref<Resource> b = make("b.res", 2);
+		Ref<Resource> c = make("c.res", 3);
+		Ref<Resource> a = make("a.res", 1);
+		b->set_meta("next", d);
+		c->set_meta("next", d);
+		a->set_meta("left", b);
+		a->set_meta("right", c);
+		Ref<Resource> e = make("e.res", 5);
+		Ref<Resource> f = make("f.res", 6);
+		e->set_meta("next", f);
+		f->set_meta("next", e);
+		for (const Ref<Resource> &r : { a, b, c, d, e, f }) {
+			ASSERT_EQ(ResourceSaver::save(r, r->get_path()), OK);
+		}
+		e->remove_meta("next"); // break the cycle in memory
+	}
+	ErrorCapture capture;
+	const bool abort_before = ResourceLoader::get_abort_on_missing_resources();
+	for (bool abort_on_missing : { true, false }) {
+		ResourceLoader::set_abort_on_missing_resources(abort_on_missing);
+		for (bool sub_threads : { false, true }) {
+			// Each round starts without the failed records of the last one.
+			ResourceLoader::clear_load_tasks();
+			capture.clear();
+			ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.res"), "", sub_threads), OK);
+			ASSERT_EQ(ResourceLoader::load_threaded_request(path("e.res"), "", sub_threads), OK);
+			const Ref<Resource> a = ResourceLoader::load_threaded_get(path("a.res"));
+			const Ref<Resource> e = ResourceLoader::load_threaded_get(path("e.res"));
+			ASSERT_TRUE(a.is_valid());
+			const Ref<Resource> b = Ref<Resource>(a->get_meta("left"));
+			const Ref<Resource> c = Ref<Resource>(a->get_meta("right"));
+			ASSERT_TRUE(b.is_valid() && c.is_valid());
+			EXPECT_EQ(Ref<Resource>(b->get_meta("next")), Ref<Resource>(c->get_meta("next"))) << "one shared d";
+			EXPECT_EQ(int64_t(Ref<Resource>(b->get_meta("next"))->get_meta("value")), 4);
+			if (abort_on_missing) {
+				// The way back to e can't be loaded while e loads: the
+				// dependency is missing and e fails, without a deadlock.
+				EXPECT_TRUE(e.is_null());
+				EXPECT_TRUE(capture.contains("Can't load dependency: '")) << (sub_threads ? "sub-threads" : "caller thread");
+				continue;
+			}
+			ASSERT_TRUE(e.is_valid());
+			const Ref<Resource> f = Ref<Resource>(e->get_meta("next"));
+			ASSERT_TRUE(f.is_valid());
+			EXPECT_EQ(int64_t(f->get_meta("value")), 6);
+			const Variant back = f->get_meta("next", Variant());
+			EXPECT_TRUE(back.get_type() == Variant::NIL || Ref<Resource>(back) == e);
+			f->remove_meta("next");
+		}
+	}
+	ResourceLoader::set_abort_on_missing_resources(abort_before);
+}
+
+} // namespace
