@@ -1,0 +1,80 @@
+#include "core/register_core_types.h"
+
+#include "core/config/engine.h"
+#include "core/config/project_settings.h"
+#include "core/core_bind_geometry.h"
+#include "core/io/register_file_types.h"
+#include "core/object/class_db.h"
+#include "core/object/worker_thread_pool.h"
+#include "core/os/time.h"
+
+namespace {
+
+WorkerThreadPool *worker_thread_pool = nullptr;
+CoreBind::Geometry2D *geometry_2d = nullptr;
+CoreBind::Geometry3D *geometry_3d = nullptr;
+Time *time_singleton = nullptr;
+
+} // namespace
+
+void register_core_types() {
+	register_file_types();
+	ClassDB::register_class<ProjectSettings>();
+	ClassDB::register_class<CoreBind::Geometry2D>();
+	ClassDB::register_class<CoreBind::Geometry3D>();
+
+	// The pool exists from here on; its threads start once the settings
+	// that size it are loaded.
+	if (!WorkerThreadPool::get_singleton()) {
+		worker_thread_pool = memnew(WorkerThreadPool);
+	}
+	if (!Time::get_singleton()) {
+		time_singleton = memnew(Time);
+	}
+	geometry_2d = memnew(CoreBind::Geometry2D);
+	geometry_3d = memnew(CoreBind::Geometry3D);
+}
+
+void register_core_settings() {
+	define_global_setting_with_hint(PropertyInfo(Variant::INT, "threading/worker_pool/max_threads", PROPERTY_HINT_RANGE, "-1,256,1,or_greater"), -1);
+	define_global_setting_with_hint(PropertyInfo(Variant::FLOAT, "threading/worker_pool/low_priority_thread_ratio", PROPERTY_HINT_RANGE, "0,1,0.01"), 0.3);
+}
+
+void register_core_singletons() {
+	Engine *engine = Engine::get_singleton();
+	ERR_FAIL_NULL(engine);
+	// The names scripts use, in the engine's registration order; names
+	// whose objects are built elsewhere are added by their areas.
+	struct Entry {
+		const char *name;
+		Object *object;
+	};
+	const Entry entries[] = {
+		{ "ProjectSettings", ProjectSettings::get_singleton() },
+		{ "Time", Time::get_singleton() },
+		{ "Geometry2D", geometry_2d },
+		{ "Geometry3D", geometry_3d },
+		{ "WorkerThreadPool", WorkerThreadPool::get_singleton() },
+	};
+	for (const Entry &entry : entries) {
+		if (entry.object) {
+			engine->add_singleton(Engine::Singleton(entry.name, entry.object, entry.object->get_class_name()));
+		}
+	}
+}
+
+void unregister_core_types() {
+	memdelete(geometry_3d);
+	geometry_3d = nullptr;
+	memdelete(geometry_2d);
+	geometry_2d = nullptr;
+	if (time_singleton) {
+		memdelete(time_singleton);
+		time_singleton = nullptr;
+	}
+	if (worker_thread_pool) {
+		memdelete(worker_thread_pool);
+		worker_thread_pool = nullptr;
+	}
+	unregister_file_types();
+}
