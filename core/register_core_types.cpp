@@ -2,6 +2,7 @@
 
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
+#include "core/core_bind.h"
 #include "core/core_bind_geometry.h"
 #include "core/io/register_file_types.h"
 #include "core/object/class_db.h"
@@ -13,6 +14,9 @@ namespace {
 WorkerThreadPool *worker_thread_pool = nullptr;
 CoreBind::Geometry2D *geometry_2d = nullptr;
 CoreBind::Geometry3D *geometry_3d = nullptr;
+CoreBind::OS *os_bind = nullptr;
+CoreBind::Engine *engine_bind = nullptr;
+CoreBind::Marshalls *marshalls = nullptr;
 Time *time_singleton = nullptr;
 
 } // namespace
@@ -22,6 +26,13 @@ void register_core_types() {
 	ClassDB::register_class<ProjectSettings>();
 	ClassDB::register_class<CoreBind::Geometry2D>();
 	ClassDB::register_class<CoreBind::Geometry3D>();
+	ClassDB::register_class<CoreBind::OS>();
+	ClassDB::register_class<CoreBind::Engine>();
+	ClassDB::register_class<CoreBind::Marshalls>();
+	ClassDB::register_class<CoreBind::Thread>();
+	ClassDB::register_class<CoreBind::Mutex>();
+	ClassDB::register_class<CoreBind::Semaphore>();
+	ClassDB::register_class<CoreBind::Logger>();
 
 	// The pool exists from here on; its threads start once the settings
 	// that size it are loaded.
@@ -33,6 +44,9 @@ void register_core_types() {
 	}
 	geometry_2d = memnew(CoreBind::Geometry2D);
 	geometry_3d = memnew(CoreBind::Geometry3D);
+	os_bind = memnew(CoreBind::OS);
+	engine_bind = memnew(CoreBind::Engine);
+	marshalls = memnew(CoreBind::Marshalls);
 }
 
 void register_core_settings() {
@@ -50,10 +64,13 @@ void register_core_singletons() {
 		Object *object;
 	};
 	const Entry entries[] = {
+		{ "Engine", engine_bind },
 		{ "ProjectSettings", ProjectSettings::get_singleton() },
+		{ "OS", os_bind },
 		{ "Time", Time::get_singleton() },
 		{ "Geometry2D", geometry_2d },
 		{ "Geometry3D", geometry_3d },
+		{ "Marshalls", marshalls },
 		{ "WorkerThreadPool", WorkerThreadPool::get_singleton() },
 	};
 	for (const Entry &entry : entries) {
@@ -64,6 +81,12 @@ void register_core_singletons() {
 }
 
 void unregister_core_types() {
+	memdelete(marshalls);
+	marshalls = nullptr;
+	memdelete(engine_bind);
+	engine_bind = nullptr;
+	memdelete(os_bind);
+	os_bind = nullptr;
 	memdelete(geometry_3d);
 	geometry_3d = nullptr;
 	memdelete(geometry_2d);

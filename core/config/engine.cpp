@@ -205,6 +205,9 @@ void Engine::add_singleton(const Singleton &p_singleton) {
 	ERR_FAIL_COND_MSG(singleton_ptrs.has(p_singleton.name), vformat("Can't register singleton '%s' because it already exists.", String(p_singleton.name)));
 	singletons.push_back(p_singleton);
 	singleton_ptrs[p_singleton.name] = p_singleton.ptr;
+	if (p_singleton.ptr) {
+		singleton_ids[p_singleton.name] = p_singleton.ptr->get_instance_id();
+	}
 }
 
 void Engine::get_singletons(List<Singleton> *p_singletons) {
@@ -216,6 +219,8 @@ void Engine::get_singletons(List<Singleton> *p_singletons) {
 Object *Engine::get_singleton_object(const StringName &p_name) const {
 	Object *const *E = singleton_ptrs.getptr(p_name);
 	ERR_FAIL_COND_V_MSG(!E, nullptr, vformat("Failed to retrieve non-existent singleton '%s'.", String(p_name)));
+	const ObjectID *id = singleton_ids.getptr(p_name);
+	ERR_FAIL_COND_V_MSG(id && ObjectDB::get_instance(*id) == nullptr, nullptr, vformat("Singleton '%s' was freed while registered.", String(p_name)));
 	return *E;
 }
 
@@ -228,6 +233,7 @@ void Engine::remove_singleton(const StringName &p_name) {
 		}
 	}
 	singleton_ptrs.erase(p_name);
+	singleton_ids.erase(p_name);
 }
 
 bool Engine::is_singleton_user_created(const StringName &p_name) const {

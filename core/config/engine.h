@@ -54,6 +54,9 @@ private:
 	bool in_physics = false;
 	List<Singleton> singletons;
 	HashMap<StringName, Object *> singleton_ptrs;
+	// Scripts may free a singleton they registered: its id tells a live
+	// object from freed memory.
+	HashMap<StringName, ObjectID> singleton_ids;
 	bool embedded_in_editor = false;
 	bool print_header_enabled = true;
 	String write_movie_path;

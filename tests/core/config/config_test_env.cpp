@@ -1,5 +1,6 @@
 #include "config_test_env.h"
 
+#include "core/config/engine.h"
 #include "core/io/file_access_pack.h"
 #include "core/os/thread.h"
 #include "core/register_core_types.h"
@@ -37,8 +38,10 @@ void config_test_setup() {
 	Thread::make_main_thread();
 	test_os = new ConfigTestOS();
 	test_os->initialize();
+	memnew(Engine);
 	register_core_object_classes();
 	register_core_types();
+	register_core_singletons();
 	resources_dir_access = DirAccess::get_create_func(DirAccess::ACCESS_RESOURCES);
 }
 
