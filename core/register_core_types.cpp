@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/core_bind.h"
+#include "core/core_bind_class_db.h"
 #include "core/core_bind_geometry.h"
 #include "core/io/register_file_types.h"
 #include "core/object/class_db.h"
@@ -16,6 +17,7 @@ CoreBind::Geometry2D *geometry_2d = nullptr;
 CoreBind::Geometry3D *geometry_3d = nullptr;
 CoreBind::OS *os_bind = nullptr;
 CoreBind::Engine *engine_bind = nullptr;
+CoreBind::Special::ClassDB *class_db_bind = nullptr;
 CoreBind::Marshalls *marshalls = nullptr;
 Time *time_singleton = nullptr;
 
@@ -28,6 +30,7 @@ void register_core_types() {
 	ClassDB::register_class<CoreBind::Geometry3D>();
 	ClassDB::register_class<CoreBind::OS>();
 	ClassDB::register_class<CoreBind::Engine>();
+	ClassDB::register_class<CoreBind::Special::ClassDB>();
 	ClassDB::register_class<CoreBind::Marshalls>();
 	ClassDB::register_class<CoreBind::Thread>();
 	ClassDB::register_class<CoreBind::Mutex>();
@@ -46,6 +49,7 @@ void register_core_types() {
 	geometry_3d = memnew(CoreBind::Geometry3D);
 	os_bind = memnew(CoreBind::OS);
 	engine_bind = memnew(CoreBind::Engine);
+	class_db_bind = memnew(CoreBind::Special::ClassDB);
 	marshalls = memnew(CoreBind::Marshalls);
 }
 
@@ -68,6 +72,7 @@ void register_core_singletons() {
 		{ "ProjectSettings", ProjectSettings::get_singleton() },
 		{ "OS", os_bind },
 		{ "Time", Time::get_singleton() },
+		{ "ClassDB", class_db_bind },
 		{ "Geometry2D", geometry_2d },
 		{ "Geometry3D", geometry_3d },
 		{ "Marshalls", marshalls },
@@ -83,6 +88,8 @@ void register_core_singletons() {
 void unregister_core_types() {
 	memdelete(marshalls);
 	marshalls = nullptr;
+	memdelete(class_db_bind);
+	class_db_bind = nullptr;
 	memdelete(engine_bind);
 	engine_bind = nullptr;
 	memdelete(os_bind);
