@@ -5,13 +5,13 @@
 // (trailing commas, control characters as whitespace, every number a float);
 // the writer produces text this reader accepts.
 //
-// A parsed document is meant to be a resource; until resources exist it is a
-// plain counted object with the same script interface.
+// A parsed document is a resource, so JSON files load and save like any
+// other resource.
 
-#include "core/object/ref_counted.h"
+#include "core/io/resource.h"
 
-class JSON : public RefCounted {
-	VXCLASS(JSON, RefCounted);
+class JSON : public Resource {
+	VXCLASS(JSON, Resource);
 
 	String text;
 	Variant data;

@@ -12,6 +12,20 @@
 #include <type_traits>
 #include <utility>
 
+template <typename T>
+class Ref;
+
+// Ref<T> arguments and results travel as objects of class T.
+template <typename T>
+struct BindRefTraits {
+	static constexpr bool IS_REF = false;
+};
+template <typename T>
+struct BindRefTraits<Ref<T>> {
+	static constexpr bool IS_REF = true;
+	using Target = T;
+};
+
 class MethodBind {
 	int32_t method_id;
 	uint32_t method_flags = METHOD_FLAGS_DEFAULT;
@@ -96,7 +110,7 @@ struct BindArg {
 			return Variant::INT;
 		} else if constexpr (std::is_floating_point_v<D>) {
 			return Variant::FLOAT;
-		} else if constexpr (IS_OBJECT) {
+		} else if constexpr (IS_OBJECT || BindRefTraits<D>::IS_REF) {
 			return Variant::OBJECT;
 		} else if constexpr (std::is_same_v<D, Variant> || std::is_void_v<D>) {
 			return Variant::NIL;
@@ -111,6 +125,8 @@ struct BindArg {
 			pi.type = type();
 			if constexpr (IS_OBJECT) {
 				pi.class_name = ObjectType::get_class_static();
+			} else if constexpr (BindRefTraits<D>::IS_REF) {
+				pi.class_name = BindRefTraits<D>::Target::get_class_static();
 			} else if constexpr (std::is_same_v<D, Variant>) {
 				pi.usage = PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_NIL_IS_VARIANT;
 			}
@@ -129,6 +145,8 @@ struct BindArg {
 			return D(p_value.operator double());
 		} else if constexpr (IS_OBJECT) {
 			return Object_cast<ObjectType>(p_value.get_validated_object());
+		} else if constexpr (BindRefTraits<D>::IS_REF) {
+			return D(p_value);
 		} else if constexpr (std::is_same_v<D, Variant>) {
 			return p_value;
 		} else {
@@ -183,6 +201,8 @@ struct BindArg {
 		constexpr Variant::Type t = type();
 		if constexpr (t == Variant::NIL) {
 			return true;
+		} else if constexpr (BindRefTraits<D>::IS_REF) {
+			return p_value.get_type() == Variant::OBJECT || p_value.get_type() == Variant::NIL;
 		} else {
 			const Variant::Type given = p_value.get_type();
 			return given == t || Variant::can_convert_strict(given, t);

@@ -297,6 +297,9 @@ public:
 	// Class identity.
 	const StringName &get_class_name() const;
 	String get_class() const;
+	// The class a saver records for this object; a stand-in for a class
+	// this program lacks answers with the class it stands for.
+	virtual String get_save_class() const { return get_class(); }
 	bool is_class(const StringName &p_class) const;
 	bool is_class(const String &p_class) const;
 

@@ -10,9 +10,11 @@
 
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
+#include "core/object/script.h"
 #include "core/os/mutex.h"
 #include "core/os/rw_lock.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
 #include "core/templates/list.h"
 #include "core/templates/local_vector.h"
 #include "core/templates/pair.h"
@@ -51,6 +53,7 @@ struct CodeCompletionOption {
 	String display;
 	String insert_text;
 	Color font_color;
+	Ref<Resource> icon;
 	Variant default_value;
 	// Runs (start, length) of `display` that matched the typed text.
 	Vector<Pair<int, int>> matches;
@@ -84,13 +87,102 @@ public:
 		int line = 0;
 	};
 
+	enum TemplateLocation {
+		TEMPLATE_BUILT_IN,
+		TEMPLATE_EDITOR,
+		TEMPLATE_PROJECT,
+	};
+
+	struct ScriptTemplate {
+		String inherit = "Object";
+		String name;
+		String description;
+		String content;
+		int id = 0;
+		TemplateLocation origin = TEMPLATE_BUILT_IN;
+	};
+
+	struct ScriptError {
+		String path;
+		int line = -1;
+		int column = -1;
+		String message;
+	};
+
+	struct Warning {
+		int start_line = -1;
+		int end_line = -1;
+		int code = 0;
+		String string_code;
+		String message;
+	};
+
+	enum LookupResultType {
+		LOOKUP_RESULT_SCRIPT_LOCATION,
+		LOOKUP_RESULT_CLASS,
+		LOOKUP_RESULT_CLASS_CONSTANT,
+		LOOKUP_RESULT_CLASS_PROPERTY,
+		LOOKUP_RESULT_CLASS_METHOD,
+		LOOKUP_RESULT_CLASS_SIGNAL,
+		LOOKUP_RESULT_CLASS_ENUM,
+		LOOKUP_RESULT_CLASS_TBD_GLOBALSCOPE,
+		LOOKUP_RESULT_CLASS_ANNOTATION,
+		LOOKUP_RESULT_LOCAL_CONSTANT,
+		LOOKUP_RESULT_LOCAL_VARIABLE,
+		LOOKUP_RESULT_MAX,
+	};
+
+	struct LookupResult {
+		LookupResultType type = LOOKUP_RESULT_SCRIPT_LOCATION;
+		String class_name;
+		String class_member;
+		String description;
+		bool is_deprecated = false;
+		String deprecated_message;
+		bool is_experimental = false;
+		String experimental_message;
+		int doc_type = 0;
+		String enumeration;
+		bool is_bitfield = false;
+		String value;
+		Ref<Script> script;
+		String script_path;
+		int location = -1;
+	};
+
+	// One profiled function; written by the language, read by the
+	// debugger's script profiler.
+	struct ProfilingInfo {
+		StringName signature;
+		uint64_t call_count = 0;
+		uint64_t total_time = 0;
+		uint64_t self_time = 0;
+		uint64_t internal_time = 0;
+	};
+
 	virtual String get_name() const = 0;
 	virtual void init() = 0;
 	virtual String get_type() const = 0;
 	virtual String get_extension() const = 0;
 	virtual void finish() = 0;
 
+	// Editing help. A language without an editor integration keeps these
+	// defaults (empty answers).
+	virtual Vector<String> get_reserved_words() const { return Vector<String>(); }
+	virtual bool is_control_flow_keyword(const String &) const { return false; }
+	virtual Vector<String> get_comment_delimiters() const { return Vector<String>(); }
+	virtual Vector<String> get_doc_comment_delimiters() const { return Vector<String>(); }
+	virtual Vector<String> get_string_delimiters() const { return Vector<String>(); }
+	virtual Ref<Script> make_template(const String &, const String &, const String &) const { return Ref<Script>(); }
+	virtual Vector<ScriptTemplate> get_built_in_templates(const StringName &) { return Vector<ScriptTemplate>(); }
 	virtual bool is_using_templates() { return false; }
+	virtual bool validate(const String &p_script, const String &p_path = "", List<String> *r_functions = nullptr, List<ScriptError> *r_errors = nullptr, List<Warning> *r_warnings = nullptr, HashSet<int> *r_safe_lines = nullptr) const { return false; }
+	virtual bool supports_builtin_mode() const { return false; }
+	virtual int find_function(const String &, const String &) const { return -1; }
+	virtual String make_function(const String &, const String &, const PackedStringArray &) const { return String(); }
+	virtual Error complete_code(const String &p_code, const String &p_path, Object *p_owner, List<CodeCompletionOption> *r_options, bool &r_force, String &r_call_hint) { return ERR_UNAVAILABLE; }
+	virtual Error lookup_code(const String &p_code, const String &p_symbol, const String &p_path, Object *p_owner, LookupResult &r_result) { return ERR_UNAVAILABLE; }
+	virtual void auto_indent_code(String &p_code, int p_from_line, int p_to_line) const {}
 	virtual String validate_path(const String &) const { return String(); }
 	virtual bool supports_documentation() const { return false; }
 	virtual bool can_inherit_from_file() const { return false; }
@@ -118,7 +210,24 @@ public:
 	virtual void debug_get_stack_level_members(int, List<String> *, List<Variant> *, int = -1, int = -1) {}
 	virtual ScriptInstance *debug_get_stack_level_instance(int) { return nullptr; }
 	virtual void debug_get_globals(List<String> *, List<Variant> *, int = -1, int = -1) {}
+	virtual String debug_parse_stack_level_expression(int, const String &, int = -1, int = -1) { return String(); }
 	virtual Vector<StackInfo> debug_get_current_stack_info() { return Vector<StackInfo>(); }
+
+	virtual void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
+	virtual void reload_tool_script(const Ref<Script> &p_script, bool p_soft_reload) {}
+	virtual void get_public_functions(List<MethodInfo> *p_functions) const {}
+	virtual void get_public_constants(List<Pair<String, Variant>> *p_constants) const {}
+	virtual void get_public_annotations(List<MethodInfo> *p_annotations) const {}
+
+	virtual void profiling_start() {}
+	virtual void profiling_stop() {}
+	virtual void profiling_set_save_native_calls(bool p_enable) {}
+	// Fill at most p_info_max records; the number written.
+	virtual int profiling_get_accumulated_data(ProfilingInfo *p_info_arr, int p_info_max) { return 0; }
+	virtual int profiling_get_frame_data(ProfilingInfo *p_info_arr, int p_info_max) { return 0; }
+
+	// The class name a script file declares (empty when none).
+	virtual String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const { return String(); }
 
 	virtual void reload_all_scripts() {}
 	virtual void get_recognized_extensions(List<String> *p_extensions) const { p_extensions->push_back(get_extension()); }

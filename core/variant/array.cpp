@@ -3,6 +3,8 @@
 
 #include "core/variant/array.h"
 
+#include "core/io/resource.h"
+
 #include "core/math/random_pcg.h"
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
@@ -605,6 +607,10 @@ Array Array::duplicate(bool p_deep) const {
 }
 
 Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	return recursive_duplicate(p_deep, 0, p_recursion_count);
+}
+
+Array Array::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const {
 	Array new_arr;
 	new_arr._p->typed = _p->typed;
 
@@ -613,12 +619,17 @@ Array Array::recursive_duplicate(bool p_deep, int p_recursion_count) const {
 	}
 
 	if (p_deep) {
+		const bool outermost = p_recursion_count == 0;
 		p_recursion_count++;
 		const int element_count = size();
 		new_arr.resize(element_count);
 		Variant *w = new_arr._p->array.ptrw();
 		for (int i = 0; i < element_count; i++) {
-			w[i] = _p->array[i].recursive_duplicate(true, p_recursion_count);
+			w[i] = _p->array[i].recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count);
+		}
+		if (outermost) {
+			// Every resource met inside shared one copy context.
+			Resource::end_variant_duplication();
 		}
 	} else {
 		new_arr._p->array = _p->array;

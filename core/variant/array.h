@@ -106,6 +106,10 @@ public:
 
 	Array duplicate(bool p_deep = false) const;
 	Array recursive_duplicate(bool p_deep, int p_recursion_count) const;
+	// p_deep_subresources_mode selects the resources inside that are copied
+	// too (Resource::DeepDuplicateMode); an outermost call ends the shared
+	// resource duplication context.
+	Array recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const;
 
 	Array slice(int p_begin, int p_end = INT_MAX, int p_step = 1, bool p_deep = false) const;
 	Array filter(const Callable &p_callable) const;

@@ -1,6 +1,7 @@
 // Method table of Array. The packed array tables follow it in the same
 // start-up step.
 
+#include "core/io/resource.h"
 #include "core/variant/variant_call_bind.h"
 
 void register_packed_array_method_tables();
@@ -19,10 +20,10 @@ static void func_Array_set(Array &p_self, int64_t p_index, const Variant &p_valu
 	p_instance->set(int(p_index), p_value);
 }
 
-// Sub-resources are the only thing the mode changes; values without them
-// copy deeply either way.
-static Array array_duplicate_deep(const Array &p_self, int64_t) {
-	return p_self.duplicate(true);
+// The mode selects which resources inside are copied too.
+static Array array_duplicate_deep(const Array &p_self, int64_t p_deep_subresources_mode) {
+	ERR_FAIL_INDEX_V(p_deep_subresources_mode, int64_t(Resource::RESOURCE_DEEP_DUPLICATE_MAX), Array());
+	return p_self.recursive_duplicate(true, int(p_deep_subresources_mode), 0);
 }
 
 static void register_array_methods() {

@@ -2,6 +2,7 @@
 // vararg bodies of Callable and Signal. The transform tables are registered
 // from here too, between Signal and Dictionary, in start-up order.
 
+#include "core/io/resource.h"
 #include "core/variant/variant_call_bind.h"
 
 void register_transform_method_tables();
@@ -129,10 +130,10 @@ static void register_signal_methods() {
 	bind_builtin_vararg<signal_emit, Signal, void>("emit", true);
 }
 
-// Sub-resources are the only thing the mode changes; values without them
-// copy deeply either way.
-static Dictionary dictionary_duplicate_deep(const Dictionary &p_self, int64_t) {
-	return p_self.duplicate(true);
+// The mode selects which resources inside are copied too.
+static Dictionary dictionary_duplicate_deep(const Dictionary &p_self, int64_t p_deep_subresources_mode) {
+	ERR_FAIL_INDEX_V(p_deep_subresources_mode, int64_t(Resource::RESOURCE_DEEP_DUPLICATE_MAX), Dictionary());
+	return p_self.recursive_duplicate(true, int(p_deep_subresources_mode), 0);
 }
 
 static void register_dictionary_methods() {

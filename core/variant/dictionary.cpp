@@ -3,6 +3,8 @@
 
 #include "core/variant/dictionary.h"
 
+#include "core/io/resource.h"
+
 #include "core/object/ref_counted.h"
 #include "core/os/safe_refcount.h"
 #include "core/templates/hash_map.h"
@@ -577,6 +579,10 @@ Dictionary Dictionary::duplicate(bool p_deep) const {
 }
 
 Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) const {
+	return recursive_duplicate(p_deep, 0, p_recursion_count);
+}
+
+Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const {
 	Dictionary n;
 	n._p->typed_key = _p->typed_key;
 	n._p->typed_value = _p->typed_value;
@@ -587,10 +593,15 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_recursion_count) c
 
 	n.reserve(size());
 	if (p_deep) {
+		const bool outermost = p_recursion_count == 0;
 		p_recursion_count++;
 		for (const KeyValue<Variant, Variant> &E : _p->variant_map) {
-			const Variant value = E.value.recursive_duplicate(true, p_recursion_count);
-			n[E.key.recursive_duplicate(true, p_recursion_count)] = value;
+			const Variant value = E.value.recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count);
+			n[E.key.recursive_duplicate(true, p_deep_subresources_mode, p_recursion_count)] = value;
+		}
+		if (outermost) {
+			// Every resource met inside shared one copy context.
+			Resource::end_variant_duplication();
 		}
 	} else {
 		for (const KeyValue<Variant, Variant> &E : _p->variant_map) {

@@ -90,6 +90,7 @@ public:
 
 	Dictionary duplicate(bool p_deep = false) const;
 	Dictionary recursive_duplicate(bool p_deep, int p_recursion_count) const;
+	Dictionary recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const;
 	void reserve(int p_new_capacity);
 
 	void set_typed(const ContainerTypeInfo &p_key_type, const ContainerTypeInfo &p_value_type);

@@ -306,24 +306,3 @@ Variant Variant::iter_get(const Variant &r_iter, bool &r_valid) const {
 			return Variant();
 	}
 }
-
-// Duplication. Resources are not part of the core yet, so an object value
-// stays shared and the sub-resource mode has nothing to select; it is
-// checked and passed on so callers keep their meaning once they are.
-
-enum {
-	DEEP_DUPLICATE_NONE,
-	DEEP_DUPLICATE_INTERNAL,
-	DEEP_DUPLICATE_ALL,
-	RESOURCE_DEEP_DUPLICATE_MAX
-};
-
-Variant Variant::duplicate_deep(int p_deep_subresources_mode) const {
-	ERR_FAIL_INDEX_V(p_deep_subresources_mode, RESOURCE_DEEP_DUPLICATE_MAX, Variant());
-	return recursive_duplicate(true, p_deep_subresources_mode, 0);
-}
-
-Variant Variant::recursive_duplicate(bool p_deep, int p_deep_subresources_mode, int p_recursion_count) const {
-	(void)p_deep_subresources_mode;
-	return recursive_duplicate(p_deep, p_recursion_count);
-}
