@@ -120,9 +120,10 @@ public:
 	static Error parse_construct(Stream *p_stream, Vector<T> &r_construct, int &r_line, String &r_err_str);
 
 	// Headers and assignments.
-	static Error parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false);
-	static Error parse_tag_or_assignment(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false);
-	static Error parse_tag_contents(Token &p_token, Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false);
+	// p_mode applies to the values of fields and assignments.
+	static Error parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false, ParseMode p_mode = PARSE_FULL);
+	static Error parse_tag_or_assignment(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false, ParseMode p_mode = PARSE_FULL);
+	static Error parse_tag_contents(Token &p_token, Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser = nullptr, bool p_simple_tag = false, ParseMode p_mode = PARSE_FULL);
 
 	// The built-in route of resource references, installed by the resource
 	// subsystem: the path registered for a "uid://" text (false when none),

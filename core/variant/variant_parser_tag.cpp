@@ -25,7 +25,7 @@ Error fail(String &r_err_str, const String &p_text, Error p_error = ERR_PARSE_ER
 
 } // namespace
 
-Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser, bool p_simple_tag) {
+Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser, bool p_simple_tag, ParseMode p_mode) {
 	r_tag.name = String();
 	r_tag.fields.clear();
 
@@ -40,10 +40,10 @@ Error VariantParser::parse_tag(Stream *p_stream, int &r_line, String &r_err_str,
 	if (token.type != TK_BRACKET_OPEN) {
 		return fail(r_err_str, "Expected '['");
 	}
-	return parse_tag_contents(token, p_stream, r_line, r_err_str, r_tag, p_res_parser, p_simple_tag);
+	return parse_tag_contents(token, p_stream, r_line, r_err_str, r_tag, p_res_parser, p_simple_tag, p_mode);
 }
 
-Error VariantParser::parse_tag_contents(Token &p_token, Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser, bool p_simple_tag) {
+Error VariantParser::parse_tag_contents(Token &p_token, Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, ResourceParser *p_res_parser, bool p_simple_tag, ParseMode p_mode) {
 	r_tag.fields.clear();
 	if (p_token.type != TK_BRACKET_OPEN) {
 		return fail(r_err_str, "Expected '['");
@@ -131,7 +131,7 @@ Error VariantParser::parse_tag_contents(Token &p_token, Stream *p_stream, int &r
 			return err;
 		}
 		Variant value;
-		err = parse_value(token, value, p_stream, r_line, r_err_str, p_res_parser);
+		err = parse_value(token, value, p_stream, r_line, r_err_str, p_res_parser, p_mode);
 		if (err != OK) {
 			return err;
 		}
@@ -139,7 +139,7 @@ Error VariantParser::parse_tag_contents(Token &p_token, Stream *p_stream, int &r
 	}
 }
 
-Error VariantParser::parse_tag_or_assignment(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceParser *p_res_parser, bool p_simple_tag) {
+Error VariantParser::parse_tag_or_assignment(Stream *p_stream, int &r_line, String &r_err_str, Tag &r_tag, String &r_assign, Variant &r_value, ResourceParser *p_res_parser, bool p_simple_tag, ParseMode p_mode) {
 	r_assign = String();
 	String what;
 
@@ -171,7 +171,7 @@ Error VariantParser::parse_tag_or_assignment(Stream *p_stream, int &r_line, Stri
 			if (err != OK) {
 				return err;
 			}
-			return parse_tag_contents(token, p_stream, r_line, r_err_str, r_tag, p_res_parser, p_simple_tag);
+			return parse_tag_contents(token, p_stream, r_line, r_err_str, r_tag, p_res_parser, p_simple_tag, p_mode);
 		}
 
 		if (c == '"') {
@@ -199,7 +199,7 @@ Error VariantParser::parse_tag_or_assignment(Stream *p_stream, int &r_line, Stri
 			r_assign = what;
 			Token token;
 			get_token(p_stream, token, r_line, r_err_str);
-			return parse_value(token, r_value, p_stream, r_line, r_err_str, p_res_parser);
+			return parse_value(token, r_value, p_stream, r_line, r_err_str, p_res_parser, p_mode);
 		}
 
 		what += c;
