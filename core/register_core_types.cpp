@@ -5,6 +5,9 @@
 #include "core/core_bind.h"
 #include "core/core_bind_class_db.h"
 #include "core/core_bind_geometry.h"
+#include "core/core_bind_resource.h"
+#include "core/io/register_resource_io_types.h"
+#include "core/io/register_resource_types.h"
 #include "core/io/register_file_types.h"
 #include "core/object/class_db.h"
 #include "core/object/worker_thread_pool.h"
@@ -15,6 +18,8 @@ namespace {
 WorkerThreadPool *worker_thread_pool = nullptr;
 CoreBind::Geometry2D *geometry_2d = nullptr;
 CoreBind::Geometry3D *geometry_3d = nullptr;
+CoreBind::ResourceLoader *resource_loader_bind = nullptr;
+CoreBind::ResourceSaver *resource_saver_bind = nullptr;
 CoreBind::OS *os_bind = nullptr;
 CoreBind::Engine *engine_bind = nullptr;
 CoreBind::Special::ClassDB *class_db_bind = nullptr;
@@ -25,7 +30,11 @@ Time *time_singleton = nullptr;
 
 void register_core_types() {
 	register_file_types();
+	register_resource_types();
+	register_resource_io_types();
 	ClassDB::register_class<ProjectSettings>();
+	ClassDB::register_class<CoreBind::ResourceLoader>();
+	ClassDB::register_class<CoreBind::ResourceSaver>();
 	ClassDB::register_class<CoreBind::Geometry2D>();
 	ClassDB::register_class<CoreBind::Geometry3D>();
 	ClassDB::register_class<CoreBind::OS>();
@@ -47,6 +56,8 @@ void register_core_types() {
 	}
 	geometry_2d = memnew(CoreBind::Geometry2D);
 	geometry_3d = memnew(CoreBind::Geometry3D);
+	resource_loader_bind = memnew(CoreBind::ResourceLoader);
+	resource_saver_bind = memnew(CoreBind::ResourceSaver);
 	os_bind = memnew(CoreBind::OS);
 	engine_bind = memnew(CoreBind::Engine);
 	class_db_bind = memnew(CoreBind::Special::ClassDB);
@@ -75,6 +86,8 @@ void register_core_singletons() {
 		{ "ClassDB", class_db_bind },
 		{ "Geometry2D", geometry_2d },
 		{ "Geometry3D", geometry_3d },
+		{ "ResourceLoader", resource_loader_bind },
+		{ "ResourceSaver", resource_saver_bind },
 		{ "Marshalls", marshalls },
 		{ "WorkerThreadPool", WorkerThreadPool::get_singleton() },
 	};
@@ -94,6 +107,10 @@ void unregister_core_types() {
 	engine_bind = nullptr;
 	memdelete(os_bind);
 	os_bind = nullptr;
+	memdelete(resource_saver_bind);
+	resource_saver_bind = nullptr;
+	memdelete(resource_loader_bind);
+	resource_loader_bind = nullptr;
 	memdelete(geometry_3d);
 	geometry_3d = nullptr;
 	memdelete(geometry_2d);
@@ -106,5 +123,7 @@ void unregister_core_types() {
 		memdelete(worker_thread_pool);
 		worker_thread_pool = nullptr;
 	}
+	unregister_resource_io_types();
+	unregister_resource_types();
 	unregister_file_types();
 }

@@ -6,6 +6,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/io/dir_access.h"
+#include "core/io/resource_uid.h"
 #include "core/object/callable_mp.h"
 #include "core/object/message_queue.h"
 #include "core/os/os.h"
@@ -467,6 +468,10 @@ String ProjectSettings::localize_path(const String &p_path) const {
 }
 
 String ProjectSettings::globalize_path(const String &p_path) const {
+	if (p_path.begins_with("uid://")) {
+		const String path = ResourceUID::uid_to_path(p_path);
+		return path.begins_with("uid://") ? path : globalize_path(path);
+	}
 	// Only the prefix is replaced: an inner "res:/" is part of a file name.
 	if (p_path.begins_with("res://")) {
 		if (!resource_path.is_empty()) {

@@ -186,6 +186,8 @@ public:
 	void add_autoload(const AutoloadInfo &p_autoload, bool p_front_insert = false);
 	void remove_autoload(const StringName &p_autoload);
 	AutoloadInfo get_autoload(const StringName &p_name) const;
+	// Turns "uid://" autoload paths into the paths registered for them.
+	void resolve_autoload_paths();
 	bool is_autoload(const StringName &p_autoload) const { return autoloads.has(p_autoload); }
 	const HashMap<StringName, AutoloadInfo> &list_autoloads() const { return autoloads; }
 	void add_global_group(const StringName &p_name, const String &p_description);

@@ -6,6 +6,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/io/config_file.h"
+#include "core/io/resource_uid.h"
 #include "core/object/script_language.h"
 #include "core/variant/dictionary.h"
 
@@ -71,6 +72,12 @@ void ProjectSettings::add_autoload(const AutoloadInfo &p_autoload, bool p_front_
 void ProjectSettings::remove_autoload(const StringName &p_autoload) {
 	ERR_FAIL_COND_MSG(!autoloads.has(p_autoload), "Trying to remove non-existent autoload.");
 	autoloads.erase(p_autoload);
+}
+
+void ProjectSettings::resolve_autoload_paths() {
+	for (KeyValue<StringName, AutoloadInfo> &kv : autoloads) {
+		kv.value.path = ResourceUID::ensure_path(kv.value.path);
+	}
 }
 
 ProjectSettings::AutoloadInfo ProjectSettings::get_autoload(const StringName &p_name) const {

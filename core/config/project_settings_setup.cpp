@@ -9,6 +9,7 @@
 #include "core/io/compression.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access_pack.h"
+#include "core/io/resource_uid.h"
 #include "core/os/os.h"
 
 namespace {
@@ -182,8 +183,11 @@ bool ProjectSettings::mount_resource_pack(const String &p_pack, bool p_replace_f
 	}
 
 	if (loaded) {
-		// The new pack may declare global classes.
+		// The new pack may declare global classes and resource ids.
 		reload_global_class_list();
+		if (ResourceUID::get_singleton()) {
+			ResourceUID::get_singleton()->load_from_cache(false);
+		}
 	}
 	if (!pack_mounted) {
 		DirAccess::make_default(DirAccess::ACCESS_RESOURCES, &DirAccessPack::create_pack);
