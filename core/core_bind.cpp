@@ -3,6 +3,7 @@
 #include "core/config/engine.h"
 #include "core/config/project_settings.h"
 #include "core/crypto/crypto_core.h"
+#include "core/io/file_access.h"
 #include "core/io/marshalls.h"
 #include "core/object/script_backtrace.h"
 #include "core/object/script_instance.h"
@@ -486,23 +487,135 @@ bool OS::has_feature(const String &p_feature) const {
 	return answer;
 }
 
-// In microsecond chunks the platform call takes, computed in 64 bits: a
-// delay of more than 71 minutes overflowed a 32-bit product.
-void OS::delay_msec(int64_t p_msec) const {
-	if (p_msec <= 0) {
-		return;
+namespace {
+
+// The platform delay takes 32-bit microseconds: longer waits go in chunks.
+void delay_in_chunks(uint64_t p_usec) {
+	while (p_usec > 0) {
+		const uint32_t chunk = p_usec > UINT32_MAX ? UINT32_MAX : uint32_t(p_usec);
+		::OS::get_singleton()->delay_usec(chunk);
+		p_usec -= chunk;
 	}
-	delay_usec(p_msec * 1000);
 }
 
-void OS::delay_usec(int64_t p_usec) const {
-	uint64_t left = p_usec > 0 ? uint64_t(p_usec) : 0;
-	while (left > 0) {
-		const uint32_t chunk = left > UINT32_MAX ? UINT32_MAX : uint32_t(left);
-		::OS::get_singleton()->delay_usec(chunk);
-		left -= chunk;
+List<String> to_list(const PackedStringArray &p_arguments) {
+	List<String> list;
+	for (const String &argument : p_arguments) {
+		list.push_back(argument);
 	}
+	return list;
 }
+
+PackedStringArray to_packed(const List<String> &p_list) {
+	PackedStringArray packed;
+	for (const String &item : p_list) {
+		packed.push_back(item);
+	}
+	return packed;
+}
+
+PackedStringArray to_packed(const Vector<String> &p_vector) {
+	PackedStringArray packed;
+	for (const String &item : p_vector) {
+		packed.push_back(item);
+	}
+	return packed;
+}
+
+} // namespace
+
+// The milliseconds are multiplied in 64 bits: a 32-bit product wrapped for
+// waits past 71 minutes.
+void OS::delay_msec(int p_msec) const {
+	ERR_FAIL_COND_MSG(p_msec < 0, vformat("Can't sleep for %d milliseconds. The delay provided must be greater than or equal to 0 milliseconds.", p_msec));
+	delay_in_chunks(uint64_t(p_msec) * 1000);
+}
+
+void OS::delay_usec(int p_usec) const {
+	ERR_FAIL_COND_MSG(p_usec < 0, vformat("Can't sleep for %d microseconds. The delay provided must be greater than or equal to 0 microseconds.", p_usec));
+	delay_in_chunks(uint64_t(p_usec));
+}
+
+PackedByteArray OS::get_entropy(int p_bytes) {
+	PackedByteArray bytes;
+	ERR_FAIL_COND_V(p_bytes < 0, PackedByteArray());
+	bytes.resize(p_bytes);
+	const Error err = ::OS::get_singleton()->get_entropy(bytes.ptrw(), p_bytes);
+	ERR_FAIL_COND_V(err != OK, PackedByteArray());
+	return bytes;
+}
+
+String OS::get_system_ca_certificates() { return ::OS::get_singleton()->get_system_ca_certificates(); }
+void OS::alert(const String &p_alert, const String &p_title) { ::OS::get_singleton()->alert(p_alert, p_title); }
+
+void OS::crash(const String &p_message) {
+	CRASH_NOW_MSG(p_message);
+}
+
+void OS::set_low_processor_usage_mode(bool p_enabled) { ::OS::get_singleton()->set_low_processor_usage_mode(p_enabled); }
+bool OS::is_in_low_processor_usage_mode() const { return ::OS::get_singleton()->is_in_low_processor_usage_mode(); }
+void OS::set_low_processor_usage_mode_sleep_usec(int p_usec) { ::OS::get_singleton()->set_low_processor_usage_mode_sleep_usec(p_usec); }
+int OS::get_low_processor_usage_mode_sleep_usec() const { return ::OS::get_singleton()->get_low_processor_usage_mode_sleep_usec(); }
+void OS::set_delta_smoothing(bool p_enabled) { ::OS::get_singleton()->set_delta_smoothing(p_enabled); }
+bool OS::is_delta_smoothing_enabled() const { return ::OS::get_singleton()->is_delta_smoothing_enabled(); }
+PackedStringArray OS::get_system_fonts() const { return to_packed(::OS::get_singleton()->get_system_fonts()); }
+String OS::get_system_font_path(const String &p_font_name, int p_weight, int p_stretch, bool p_italic) const { return ::OS::get_singleton()->get_system_font_path(p_font_name, p_weight, p_stretch, p_italic); }
+String OS::read_string_from_stdin(int64_t p_buffer_size) { return ::OS::get_singleton()->read_string_from_stdin(p_buffer_size); }
+PackedByteArray OS::read_buffer_from_stdin(int64_t p_buffer_size) { return ::OS::get_singleton()->read_buffer_from_stdin(p_buffer_size); }
+OS::StdHandleType OS::get_stdin_type() const { return StdHandleType(::OS::get_singleton()->get_stdin_type()); }
+OS::StdHandleType OS::get_stdout_type() const { return StdHandleType(::OS::get_singleton()->get_stdout_type()); }
+OS::StdHandleType OS::get_stderr_type() const { return StdHandleType(::OS::get_singleton()->get_stderr_type()); }
+
+int OS::execute(const String &p_path, const PackedStringArray &p_arguments, Array r_output, bool p_read_stderr, bool p_open_console) {
+	String pipe;
+	int exitcode = 0;
+	const Error err = ::OS::get_singleton()->execute(p_path, to_list(p_arguments), &pipe, &exitcode, p_read_stderr, nullptr, p_open_console);
+	// The shared default stands for "no output wanted" and is never filled.
+	if (!::ClassDB::is_default_array_argument(r_output)) {
+		r_output.push_back(pipe);
+	}
+	return err != OK ? -1 : exitcode;
+}
+
+Dictionary OS::execute_with_pipe(const String &p_path, const PackedStringArray &p_arguments, bool p_blocking) {
+	return ::OS::get_singleton()->execute_with_pipe(p_path, to_list(p_arguments), p_blocking);
+}
+
+int OS::create_process(const String &p_path, const PackedStringArray &p_arguments, bool p_open_console) {
+	int64_t pid = -1;
+	const Error err = ::OS::get_singleton()->create_process(p_path, to_list(p_arguments), &pid, p_open_console);
+	return err != OK ? -1 : int(pid);
+}
+
+int OS::create_instance(const PackedStringArray &p_arguments) {
+	int64_t pid = -1;
+	const Error err = ::OS::get_singleton()->create_instance(to_list(p_arguments), &pid);
+	return err != OK ? -1 : int(pid);
+}
+
+Error OS::open_with_program(const String &p_program_path, const PackedStringArray &p_paths) { return ::OS::get_singleton()->open_with_program(p_program_path, to_list(p_paths)); }
+Error OS::kill(int p_pid) { return ::OS::get_singleton()->kill(p_pid); }
+bool OS::is_process_running(int p_pid) const { return ::OS::get_singleton()->is_process_running(p_pid); }
+int OS::get_process_exit_code(int p_pid) const { return ::OS::get_singleton()->get_process_exit_code(p_pid); }
+String OS::get_distribution_name() const { return ::OS::get_singleton()->get_distribution_name(); }
+String OS::get_version() const { return ::OS::get_singleton()->get_version(); }
+String OS::get_version_alias() const { return ::OS::get_singleton()->get_version_alias(); }
+PackedStringArray OS::get_video_adapter_driver_info() const { return to_packed(::OS::get_singleton()->get_video_adapter_driver_info()); }
+void OS::set_restart_on_exit(bool p_restart, const PackedStringArray &p_restart_arguments) { ::OS::get_singleton()->set_restart_on_exit(p_restart, to_list(p_restart_arguments)); }
+bool OS::is_restart_on_exit_set() const { return ::OS::get_singleton()->is_restart_on_exit_set(); }
+PackedStringArray OS::get_restart_on_exit_arguments() const { return to_packed(::OS::get_singleton()->get_restart_on_exit_arguments()); }
+String OS::get_model_name() const { return ::OS::get_singleton()->get_model_name(); }
+bool OS::is_userfs_persistent() const { return ::OS::get_singleton()->is_userfs_persistent(); }
+String OS::get_system_dir(int p_dir, bool p_shared_storage) const { return ::OS::get_singleton()->get_system_dir(::OS::SystemDir(p_dir), p_shared_storage); }
+void OS::set_use_file_access_save_and_swap(bool p_enable) { FileAccess::set_save_and_swap(p_enable); }
+Error OS::set_thread_name(const String &p_name) { return ::Thread::set_name(p_name); }
+uint64_t OS::get_thread_caller_id() const { return ::Thread::get_caller_id(); }
+uint64_t OS::get_main_thread_id() const { return ::Thread::get_main_id(); }
+bool OS::is_sandboxed() const { return ::OS::get_singleton()->is_sandboxed(); }
+bool OS::request_permission(const String &p_name) { return ::OS::get_singleton()->request_permission(p_name); }
+bool OS::request_permissions() { return ::OS::get_singleton()->request_permissions(); }
+PackedStringArray OS::get_granted_permissions() const { return to_packed(::OS::get_singleton()->get_granted_permissions()); }
+void OS::revoke_granted_permissions() { ::OS::get_singleton()->revoke_granted_permissions(); }
 
 uint64_t OS::get_ticks_msec() const { return ::OS::get_singleton()->get_ticks_msec(); }
 uint64_t OS::get_ticks_usec() const { return ::OS::get_singleton()->get_ticks_usec(); }
@@ -538,19 +651,70 @@ String OS::get_cache_dir() const { return ::OS::get_singleton()->get_cache_dir()
 String OS::get_temp_dir() const { return ::OS::get_singleton()->get_temp_dir(); }
 String OS::get_unique_id() const { return ::OS::get_singleton()->get_unique_id(); }
 String OS::get_locale() const { return ::OS::get_singleton()->get_locale(); }
-String OS::get_locale_language() const { return ::OS::get_singleton()->get_locale_language(); }
+String OS::get_locale_language() const { return ::OS::get_singleton()->get_locale().left(3).replace("_", ""); }
 int OS::get_process_id() const { return ::OS::get_singleton()->get_process_id(); }
 bool OS::is_stdout_verbose() const { return ::OS::get_singleton()->is_stdout_verbose(); }
 bool OS::is_debug_build() const { return false; }
 int OS::get_exit_code() const { return ::OS::get_singleton()->get_exit_code(); }
 void OS::set_exit_code(int p_code) { ::OS::get_singleton()->set_exit_code(p_code); }
-Error OS::shell_open(const String &p_uri) { return ::OS::get_singleton()->shell_open(p_uri); }
+Error OS::shell_open(const String &p_uri) {
+	if (p_uri.begins_with("res://")) {
+		WARN_PRINT("Attempting to open an URL with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Vexlo-specific path to a system path before opening it with `OS.shell_open()`.");
+	} else if (p_uri.begins_with("user://")) {
+		WARN_PRINT("Attempting to open an URL with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Vexlo-specific path to a system path before opening it with `OS.shell_open()`.");
+	}
+	return ::OS::get_singleton()->shell_open(p_uri);
+}
 Error OS::move_to_trash(const String &p_path) const { return ::OS::get_singleton()->move_to_trash(p_path); }
 uint64_t OS::get_static_memory_usage() const { return ::OS::get_singleton()->get_static_memory_usage(); }
 uint64_t OS::get_static_memory_peak_usage() const { return ::OS::get_singleton()->get_static_memory_peak_usage(); }
 Dictionary OS::get_memory_info() const { return ::OS::get_singleton()->get_memory_info(); }
 
 void OS::_bind_methods() {
+	ClassDB::bind_method("get_entropy", &OS::get_entropy);
+	ClassDB::bind_method("get_system_ca_certificates", &OS::get_system_ca_certificates);
+	ClassDB::bind_method("alert", &OS::alert, "Alert!");
+	ClassDB::bind_method("crash", &OS::crash);
+	ClassDB::bind_method("set_low_processor_usage_mode", &OS::set_low_processor_usage_mode);
+	ClassDB::bind_method("is_in_low_processor_usage_mode", &OS::is_in_low_processor_usage_mode);
+	ClassDB::bind_method("set_low_processor_usage_mode_sleep_usec", &OS::set_low_processor_usage_mode_sleep_usec);
+	ClassDB::bind_method("get_low_processor_usage_mode_sleep_usec", &OS::get_low_processor_usage_mode_sleep_usec);
+	ClassDB::bind_method("set_delta_smoothing", &OS::set_delta_smoothing);
+	ClassDB::bind_method("is_delta_smoothing_enabled", &OS::is_delta_smoothing_enabled);
+	ClassDB::bind_method("get_system_fonts", &OS::get_system_fonts);
+	ClassDB::bind_method("get_system_font_path", &OS::get_system_font_path, 400, 100, false);
+	ClassDB::bind_method("read_string_from_stdin", &OS::read_string_from_stdin, int64_t(1024));
+	ClassDB::bind_method("read_buffer_from_stdin", &OS::read_buffer_from_stdin, int64_t(1024));
+	ClassDB::bind_method("get_stdin_type", &OS::get_stdin_type);
+	ClassDB::bind_method("get_stdout_type", &OS::get_stdout_type);
+	ClassDB::bind_method("get_stderr_type", &OS::get_stderr_type);
+	ClassDB::bind_method("execute", &OS::execute, ClassDB::get_default_array_argument(), false, false);
+	ClassDB::bind_method("execute_with_pipe", &OS::execute_with_pipe, true);
+	ClassDB::bind_method("create_process", &OS::create_process, false);
+	ClassDB::bind_method("create_instance", &OS::create_instance);
+	ClassDB::bind_method("open_with_program", &OS::open_with_program);
+	ClassDB::bind_method("kill", &OS::kill);
+	ClassDB::bind_method("is_process_running", &OS::is_process_running);
+	ClassDB::bind_method("get_process_exit_code", &OS::get_process_exit_code);
+	ClassDB::bind_method("get_distribution_name", &OS::get_distribution_name);
+	ClassDB::bind_method("get_version", &OS::get_version);
+	ClassDB::bind_method("get_version_alias", &OS::get_version_alias);
+	ClassDB::bind_method("get_video_adapter_driver_info", &OS::get_video_adapter_driver_info);
+	ClassDB::bind_method("set_restart_on_exit", &OS::set_restart_on_exit, PackedStringArray());
+	ClassDB::bind_method("is_restart_on_exit_set", &OS::is_restart_on_exit_set);
+	ClassDB::bind_method("get_restart_on_exit_arguments", &OS::get_restart_on_exit_arguments);
+	ClassDB::bind_method("get_model_name", &OS::get_model_name);
+	ClassDB::bind_method("is_userfs_persistent", &OS::is_userfs_persistent);
+	ClassDB::bind_method("get_system_dir", &OS::get_system_dir, true);
+	ClassDB::bind_method("set_use_file_access_save_and_swap", &OS::set_use_file_access_save_and_swap);
+	ClassDB::bind_method("set_thread_name", &OS::set_thread_name);
+	ClassDB::bind_method("get_thread_caller_id", &OS::get_thread_caller_id);
+	ClassDB::bind_method("get_main_thread_id", &OS::get_main_thread_id);
+	ClassDB::bind_method("is_sandboxed", &OS::is_sandboxed);
+	ClassDB::bind_method("request_permission", &OS::request_permission);
+	ClassDB::bind_method("request_permissions", &OS::request_permissions);
+	ClassDB::bind_method("get_granted_permissions", &OS::get_granted_permissions);
+	ClassDB::bind_method("revoke_granted_permissions", &OS::revoke_granted_permissions);
 	ClassDB::bind_method("add_logger", &OS::add_logger);
 	ClassDB::bind_method("remove_logger", &OS::remove_logger);
 	ClassDB::bind_method("has_feature", &OS::has_feature);
@@ -586,6 +750,12 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("get_static_memory_usage", &OS::get_static_memory_usage);
 	ClassDB::bind_method("get_static_memory_peak_usage", &OS::get_static_memory_peak_usage);
 	ClassDB::bind_method("get_memory_info", &OS::get_memory_info);
+
+	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_INVALID);
+	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_CONSOLE);
+	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_FILE);
+	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_PIPE);
+	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_UNKNOWN);
 }
 
 // ============================== Marshalls ==============================

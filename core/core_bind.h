@@ -207,9 +207,62 @@ public:
 	void remove_logger(Object *p_logger);
 	void remove_script_loggers(const ScriptLanguage *p_language);
 
+	enum StdHandleType {
+		STD_HANDLE_INVALID,
+		STD_HANDLE_CONSOLE,
+		STD_HANDLE_FILE,
+		STD_HANDLE_PIPE,
+		STD_HANDLE_UNKNOWN,
+	};
+
+	PackedByteArray get_entropy(int p_bytes);
+	String get_system_ca_certificates();
+	void alert(const String &p_alert, const String &p_title = "Alert!");
+	void crash(const String &p_message);
+	void set_low_processor_usage_mode(bool p_enabled);
+	bool is_in_low_processor_usage_mode() const;
+	void set_low_processor_usage_mode_sleep_usec(int p_usec);
+	int get_low_processor_usage_mode_sleep_usec() const;
+	void set_delta_smoothing(bool p_enabled);
+	bool is_delta_smoothing_enabled() const;
+	PackedStringArray get_system_fonts() const;
+	String get_system_font_path(const String &p_font_name, int p_weight = 400, int p_stretch = 100, bool p_italic = false) const;
+	String read_string_from_stdin(int64_t p_buffer_size = 1024);
+	PackedByteArray read_buffer_from_stdin(int64_t p_buffer_size = 1024);
+	StdHandleType get_stdin_type() const;
+	StdHandleType get_stdout_type() const;
+	StdHandleType get_stderr_type() const;
+	int execute(const String &p_path, const PackedStringArray &p_arguments, Array r_output = ::ClassDB::get_default_array_argument(), bool p_read_stderr = false, bool p_open_console = false);
+	Dictionary execute_with_pipe(const String &p_path, const PackedStringArray &p_arguments, bool p_blocking = true);
+	int create_process(const String &p_path, const PackedStringArray &p_arguments, bool p_open_console = false);
+	int create_instance(const PackedStringArray &p_arguments);
+	Error open_with_program(const String &p_program_path, const PackedStringArray &p_paths);
+	Error kill(int p_pid);
+	bool is_process_running(int p_pid) const;
+	int get_process_exit_code(int p_pid) const;
+	String get_distribution_name() const;
+	String get_version() const;
+	String get_version_alias() const;
+	PackedStringArray get_video_adapter_driver_info() const;
+	void set_restart_on_exit(bool p_restart, const PackedStringArray &p_restart_arguments = PackedStringArray());
+	bool is_restart_on_exit_set() const;
+	PackedStringArray get_restart_on_exit_arguments() const;
+	String get_model_name() const;
+	bool is_userfs_persistent() const;
+	String get_system_dir(int p_dir, bool p_shared_storage = true) const;
+	void set_use_file_access_save_and_swap(bool p_enable);
+	Error set_thread_name(const String &p_name);
+	uint64_t get_thread_caller_id() const;
+	uint64_t get_main_thread_id() const;
+	bool is_sandboxed() const;
+	bool request_permission(const String &p_name);
+	bool request_permissions();
+	PackedStringArray get_granted_permissions() const;
+	void revoke_granted_permissions();
+
 	bool has_feature(const String &p_feature) const;
-	void delay_msec(int64_t p_msec) const;
-	void delay_usec(int64_t p_usec) const;
+	void delay_msec(int p_msec) const;
+	void delay_usec(int p_usec) const;
 	uint64_t get_ticks_msec() const;
 	uint64_t get_ticks_usec() const;
 	String get_name() const;

@@ -270,7 +270,26 @@ TEST_F(SettingsTest, OsHelpers) {
 	const uint64_t before = os->get_ticks_usec();
 	os->delay_msec(2);
 	EXPECT_GE(os->get_ticks_usec() - before, 2000u);
-	os->delay_msec(-5); // Nothing to wait for.
+	ErrorCapture capture;
+	os->delay_msec(-5);
+	EXPECT_EQ(capture.last().message, "Can't sleep for -5 milliseconds. The delay provided must be greater than or equal to 0 milliseconds.");
+	os->delay_usec(-1);
+	EXPECT_EQ(capture.last().error, "Condition \"p_usec < 0\" is true.");
+
+#ifndef _WIN32
+	// The output array is filled only when the caller passed one.
+	Array output;
+	PackedStringArray args;
+	args.push_back("-c");
+	args.push_back("printf hi; exit 3");
+	EXPECT_EQ(os->execute("/bin/sh", args, output), 3);
+	ASSERT_EQ(output.size(), 1);
+	EXPECT_EQ(to_std(String(output[0])), "hi");
+	os->execute("/bin/sh", args);
+	EXPECT_EQ(ClassDB::get_default_array_argument().size(), 0);
+#endif
+	EXPECT_EQ(os->get_entropy(16).size(), 16);
+	EXPECT_EQ(os->get_main_thread_id(), 1u);
 }
 
 TEST_F(SettingsTest, MarshallsRoundTrips) {
