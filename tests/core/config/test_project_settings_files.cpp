@@ -39,6 +39,9 @@ TEST_F(SettingsTest, TextSectionsAndTopLevelKeys) {
 	EXPECT_EQ(int(ps->get_setting("application/other")), 2);
 	EXPECT_EQ(Vector2(ps->get_setting("game/odd key")), Vector2(1, 2));
 	EXPECT_EQ(ps->_load_settings_text(path("absent.vexlo")), ERR_FILE_NOT_FOUND);
+	// An empty file has no bytes to decode (it used to scan a null buffer).
+	write_file("empty.vexlo", "");
+	EXPECT_EQ(ps->_load_settings_text(path("empty.vexlo")), OK);
 }
 
 TEST_F(SettingsTest, TextVersionsAreConvertedOrRefused) {
