@@ -1,6 +1,7 @@
 #include "core/config/engine.h"
 
 #include "core/error/error_macros.h"
+#include "core/os/os.h"
 #include "core/string/print_string.h"
 
 // The engine's version; the program's own version text (main/) is built
@@ -58,6 +59,15 @@ Array names_array(const char *const *p_names) {
 
 Engine::Engine() {
 	singleton = this;
+	// The OS's frame pacing reads the delay and the cap from here.
+	OS::frame_limits_source = []() {
+		OS::FrameLimits limits;
+		if (Engine *engine = Engine::get_singleton()) {
+			limits.frame_delay_msec = engine->get_frame_delay();
+			limits.max_fps = engine->get_max_fps();
+		}
+		return limits;
+	};
 }
 
 Engine::~Engine() {

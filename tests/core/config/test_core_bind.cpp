@@ -77,6 +77,15 @@ TEST_F(SettingsTest, EngineRatesAndChecks) {
 	EXPECT_EQ(engine->get_time_scale(), 2.0);
 	engine->set_time_scale(1.0);
 
+	// The OS's frame pacing reads its limits from the engine.
+	engine->set_max_fps(144);
+	engine->set_frame_delay(7);
+	ASSERT_NE(::OS::frame_limits_source, nullptr);
+	EXPECT_EQ(::OS::frame_limits_source().max_fps, 144);
+	EXPECT_EQ(::OS::frame_limits_source().frame_delay_msec, 7u);
+	engine->set_max_fps(0);
+	engine->set_frame_delay(0);
+
 	const Dictionary version = engine->get_version_info();
 	EXPECT_EQ(to_std(version["string"]), "4.7.2-stable (custom_build)");
 	EXPECT_EQ(int(version["hex"]), 0x040702);

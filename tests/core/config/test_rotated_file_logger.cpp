@@ -7,6 +7,7 @@
 #include "core/io/rotated_file_logger.h"
 #include "test_support/error_capture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
