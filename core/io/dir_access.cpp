@@ -1,5 +1,6 @@
 #include "core/io/dir_access.h"
 
+#include "core/config/project_settings.h"
 #include "core/error/error_macros.h"
 #include "core/io/file_access.h"
 #include "core/io/io_paths.h"
@@ -27,7 +28,9 @@ String DirAccess::get_root_prefix() const {
 String DirAccess::get_root_folder() const {
 	switch (_access_type) {
 		case ACCESS_RESOURCES:
-			return String(); // No project settings here: the working folder.
+			// The project folder; without settings (or for a game running
+			// from a pack) the working folder.
+			return ProjectSettings::get_singleton() ? ProjectSettings::get_singleton()->get_resource_path() : String();
 		case ACCESS_USERDATA:
 			return io_user_data_dir();
 		default:
@@ -46,6 +49,9 @@ String DirAccess::_get_root_string() const {
 String DirAccess::resolve_path(const String &p_path) const {
 	const String r = p_path;
 	if (_access_type == ACCESS_RESOURCES && r.begins_with("res://")) {
+		if (ProjectSettings::get_singleton()) {
+			return ProjectSettings::get_singleton()->globalize_path(r);
+		}
 		return r.substr(6);
 	}
 	if (_access_type == ACCESS_USERDATA && r.begins_with("user://")) {

@@ -1,5 +1,6 @@
 #include "core/io/file_access.h"
 
+#include "core/config/project_settings.h"
 #include "core/error/error_macros.h"
 #include "core/io/dir_access.h"
 #include "core/io/file_access_pack.h"
@@ -103,8 +104,11 @@ String FileAccess::fix_path(const String &p_path) const {
 	const String r = p_path.replace("\\", "/");
 	switch (access_type) {
 		case ACCESS_RESOURCES:
-			// No project settings in this build: the project folder is the
-			// working folder, so "res://" is dropped.
+			// The project folder once settings exist; before that (tools,
+			// tests) the working folder, so "res://" is dropped.
+			if (r.begins_with("res://") && ProjectSettings::get_singleton()) {
+				return ProjectSettings::get_singleton()->globalize_path(r);
+			}
 			if (r.begins_with("res://")) {
 				return r.replace("res://", "");
 			}

@@ -67,6 +67,10 @@ uint16_t float_to_half(float p_value) {
 
 // Decodes collected line or token bytes; a leading byte-order mark goes.
 String decode_utf8_bytes(const uint8_t *p_bytes, int64_t p_len) {
+	// An empty file has no buffer at all: nothing to scan.
+	if (p_len <= 0 || p_bytes == nullptr) {
+		return String();
+	}
 	if (p_len >= 3 && p_bytes[0] == 0xEF && p_bytes[1] == 0xBB && p_bytes[2] == 0xBF) {
 		p_bytes += 3;
 		p_len -= 3;

@@ -1,5 +1,6 @@
 #include "core/os/os.h"
 
+#include "core/config/project_settings.h"
 #include "core/os/logger.h"
 #include "core/os/memory.h"
 #include "core/variant/variant.h"
@@ -164,9 +165,8 @@ bool OS::has_feature(const String &p_feature) {
 	if (has_server_feature_callback && has_server_feature_callback(p_feature)) {
 		return true;
 	}
-	// The project's custom feature tags are consulted here once project
-	// settings exist.
-	return false;
+	// Last, the project's own tags (fed through "_custom_features").
+	return ProjectSettings::get_singleton() && ProjectSettings::get_singleton()->has_custom_feature_tag(p_feature);
 }
 
 // --- Folders ---

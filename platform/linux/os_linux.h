@@ -59,6 +59,7 @@ public:
 	int get_process_exit_code(const int64_t &p_pid) const override;
 
 	Error shell_open(const String &p_uri) override;
+	Error move_to_trash(const String &p_path) override;
 	Error set_working_dir(const String &p_dir) override;
 	String get_working_dir() const override;
 
