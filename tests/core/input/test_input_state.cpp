@@ -452,3 +452,28 @@ TEST_F(InputState, GetVectorTakesTheMeanDeadzoneOfItsActions) {
 	EXPECT_TRUE(input->is_joy_button_pressed(1, JOY_BUTTON_A));
 	EXPECT_FALSE(input->is_joy_button_pressed(0, JOY_BUTTON_A));
 }
+
+// Scripts call with fewer arguments than the operations take: the bound
+// defaults fill in the rest.
+TEST_F(InputState, ScriptCallsTakeTheBoundDefaults) {
+	for (const char *name : { "left", "right", "up", "down" }) {
+		map->add_action(name, 0.2f);
+	}
+	map->action_add_event("right", key(KEY_MASK_CTRL | KEY_D));
+	input->parse_input_event(key(KEY_MASK_CTRL | KEY_MASK_SHIFT | KEY_D));
+	EXPECT_TRUE(bool(input->call("is_action_pressed", StringName("right")))); // Not exact.
+	EXPECT_FALSE(bool(input->call("is_action_pressed", StringName("right"), true)));
+	// The deadzone of each action: a full press is a unit vector.
+	EXPECT_EQ(Vector2(input->call("get_vector", StringName("left"), StringName("right"), StringName("up"), StringName("down"))), Vector2(1, 0));
+
+	input->set_default_cursor_shape(Input::CURSOR_IBEAM);
+	input->call("set_default_cursor_shape");
+	EXPECT_EQ(input->get_default_cursor_shape(), Input::CURSOR_ARROW);
+
+	ErrorCapture capture;
+	input->parse_input_event(Ref<InputEvent>());
+	EXPECT_EQ(capture.last().error, "Required object \"rp_event\" is null.");
+	EXPECT_TRUE(input->is_action_pressed("right"));
+	EXPECT_FALSE(input->is_action_just_released_by_event("right", Ref<InputEvent>()));
+	EXPECT_EQ(capture.count(), 2u);
+}
