@@ -477,3 +477,18 @@ TEST_F(InputState, ScriptCallsTakeTheBoundDefaults) {
 	EXPECT_FALSE(input->is_action_just_released_by_event("right", Ref<InputEvent>()));
 	EXPECT_EQ(capture.count(), 2u);
 }
+
+TEST_F(InputState, KeyEchoesKeepTheActionWithoutANewPress) {
+	bind_key("jump", KEY_SPACE);
+	input->parse_input_event(key(KEY_SPACE));
+	next_physics_step();
+	next_physics_step();
+	EXPECT_FALSE(input->is_action_just_pressed("jump"));
+	Ref<InputEventKey> echo = key(KEY_SPACE);
+	echo->set_echo(true);
+	input->parse_input_event(echo);
+	EXPECT_TRUE(input->is_action_pressed("jump"));
+	next_physics_step();
+	EXPECT_FALSE(input->is_action_just_pressed("jump"));
+	EXPECT_TRUE(input->is_key_pressed(KEY_SPACE));
+}
