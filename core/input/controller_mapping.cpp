@@ -44,7 +44,7 @@ static int find_name(const String &p_name, const char *const *p_names, int p_cou
 	return -1;
 }
 
-bool parse(const String &p_line, Mapping &r_mapping) {
+bool parse_mapping(const String &p_line, Mapping &r_mapping) {
 	const Vector<String> entry = p_line.split(",");
 	if (entry.size() < 2) {
 		return false;

@@ -62,7 +62,7 @@ struct MappedEvent {
 // Parses one line. False, with nothing filled, for a line with fewer than two
 // fields; otherwise the mapping with every well-formed pair (malformed pairs
 // are reported one by one and skipped).
-bool parse(const String &p_line, Mapping &r_mapping);
+bool parse_mapping(const String &p_line, Mapping &r_mapping);
 
 MappedEvent map_button(const Mapping &p_mapping, int p_button);
 // r_output_range receives the output range of an axis binding (full when

@@ -261,7 +261,7 @@ void Input::parse_mapping(const String &p_mapping) {
 
 void Input::_parse_mapping_locked(const String &p_mapping) {
 	ControllerMap::Mapping mapping;
-	if (ControllerMap::parse(p_mapping, mapping)) {
+	if (ControllerMap::parse_mapping(p_mapping, mapping)) {
 		// Duplicates stay: lookups take the first.
 		map_db.push_back(mapping);
 	}

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	line.parse_utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 
 	ControllerMap::Mapping mapping;
-	if (!ControllerMap::parse(line, mapping)) {
+	if (!ControllerMap::parse_mapping(line, mapping)) {
 		return 0;
 	}
 	for (const ControllerMap::Binding &binding : mapping.bindings) {

@@ -9,7 +9,7 @@ namespace {
 
 Mapping parsed(const char *p_line) {
 	Mapping mapping;
-	EXPECT_TRUE(parse(String(p_line), mapping)) << p_line;
+	EXPECT_TRUE(parse_mapping(String(p_line), mapping)) << p_line;
 	return mapping;
 }
 
@@ -124,6 +124,7 @@ TEST(ControllerMapping, MalformedPairsAreReportedAndSkipped) {
 		if (c.report) {
 			ASSERT_EQ(capture.count(), 1u) << c.line;
 			EXPECT_EQ(capture.last().message, c.report);
+			EXPECT_EQ(capture.last().function, "parse_mapping");
 		} else {
 			EXPECT_TRUE(capture.empty()) << c.line;
 		}
@@ -135,9 +136,9 @@ TEST(ControllerMapping, MalformedPairsAreReportedAndSkipped) {
 
 TEST(ControllerMapping, LinesWithoutTwoFieldsAreIgnored) {
 	Mapping m;
-	EXPECT_FALSE(parse("justaguid", m));
-	EXPECT_FALSE(parse("", m));
-	EXPECT_TRUE(parse("guid,Name", m));
+	EXPECT_FALSE(parse_mapping("justaguid", m));
+	EXPECT_FALSE(parse_mapping("", m));
+	EXPECT_TRUE(parse_mapping("guid,Name", m));
 	EXPECT_EQ(m.bindings.size(), 0);
 }
 
@@ -153,15 +154,15 @@ TEST(ControllerMapping, EveryBuiltinRowParsesCleanly) {
 	int rows = 0;
 	for (const char *const *row = builtin_rows; *row; row++) {
 		Mapping m;
-		EXPECT_TRUE(parse(String(*row), m));
+		EXPECT_TRUE(parse_mapping(String(*row), m));
 		EXPECT_FALSE(m.bindings.is_empty());
 		rows++;
 	}
 	EXPECT_TRUE(capture.empty());
 	Mapping first;
-	parse(String(builtin_rows[0]), first);
+	parse_mapping(String(builtin_rows[0]), first);
 	EXPECT_EQ(first.name, "3 In 1 Conversion Box");
 	Mapping last;
-	parse(String(builtin_rows[rows - 1]), last);
+	parse_mapping(String(builtin_rows[rows - 1]), last);
 	EXPECT_EQ(last.uid, "__XINPUT_DEVICE__");
 }

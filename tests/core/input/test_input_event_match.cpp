@@ -1,5 +1,6 @@
 #include "input_fixture.h"
 
+#include "core/object/callable_mp.h"
 #include "test_support/error_capture.h"
 
 using EventMatch = InputMapTest;
@@ -17,6 +18,11 @@ Status status_of(const Ref<InputEvent> &p_stored, const Ref<InputEvent> &p_incom
 	Status s;
 	s.matched = p_stored->is_action_match(p_incoming, p_exact, p_deadzone, &s.pressed, &s.strength, &s.raw);
 	return s;
+}
+
+int changed_count = 0;
+void count_changed() {
+	changed_count++;
 }
 
 } // namespace
@@ -292,4 +298,69 @@ TEST_F(EventMatch, AccumulateMergesCompatibleMotion) {
 	d1->set_relative(Vector2(3, 4));
 	EXPECT_TRUE(d0->accumulate(d1));
 	EXPECT_EQ(d0->get_relative(), Vector2(4, 6));
+}
+
+TEST_F(EventMatch, AutoremapSignalsAndRefusedModifiers) {
+	ErrorCapture capture;
+	Ref<InputEventKey> k;
+	k.instantiate();
+	k->connect_changed(callable_mp_static(&count_changed));
+	changed_count = 0;
+	k->set_meta_pressed(true);
+	EXPECT_EQ(changed_count, 1);
+	k->set_command_or_control_autoremap(true);
+	EXPECT_EQ(changed_count, 2);
+	EXPECT_TRUE(k->is_ctrl_pressed());
+	EXPECT_FALSE(k->is_meta_pressed());
+	k->set_command_or_control_autoremap(true); // Unchanged: no signal.
+	EXPECT_EQ(changed_count, 2);
+	k->set_meta_pressed(true);
+	EXPECT_EQ(capture.last().error, "Condition \"command_or_control_autoremap\" is true.");
+	EXPECT_EQ(capture.last().message, "Command or Control autoremapping is enabled, cannot set Meta directly!");
+	EXPECT_FALSE(k->is_meta_pressed());
+	EXPECT_EQ(changed_count, 2);
+
+	// Copying modifiers into an autoremapped event: Ctrl and Meta are both
+	// refused, Alt and Shift still arrive.
+	capture.clear();
+	Ref<InputEventMouseButton> source = mouse_button(MOUSE_BUTTON_LEFT, true);
+	source->set_alt_pressed(true);
+	source->set_shift_pressed(true);
+	Ref<InputEventMouseButton> target;
+	target.instantiate();
+	target->set_command_or_control_autoremap(true);
+	target->copy_modifiers_from(source.ptr());
+	EXPECT_EQ(capture.count(), 2u);
+	EXPECT_TRUE(target->is_alt_pressed());
+	EXPECT_TRUE(target->is_shift_pressed());
+	EXPECT_TRUE(target->is_ctrl_pressed());
+}
+
+TEST_F(EventMatch, PanGestureMapsItsPositionButNotItsDelta) {
+	Ref<InputEventPanGesture> pan;
+	pan.instantiate();
+	pan->set_delta(Vector2(1, 0));
+	pan->set_position(Vector2(1, 0));
+	const Ref<InputEventPanGesture> moved = pan->xformed_by(Transform2D(Math_PI / 2, Vector2(3, 3)));
+	EXPECT_EQ(moved->get_delta(), Vector2(1, 0));
+	EXPECT_NEAR(moved->get_position().x, 3.0f, 1e-5);
+	EXPECT_NEAR(moved->get_position().y, 4.0f, 1e-5);
+	EXPECT_EQ(pan->get_position(), Vector2(1, 0));
+}
+
+TEST_F(EventMatch, CreateReferenceForPhysicalKeysAndCharacterRanges) {
+	Ref<InputEventKey> physical = InputEventKey::create_reference(KEY_MASK_SHIFT | KEY_MASK_ALT | KEY_A, true);
+	EXPECT_EQ(physical->get_physical_keycode(), KEY_A);
+	EXPECT_EQ(physical->get_keycode(), KEY_NONE);
+	EXPECT_EQ(physical->get_unicode(), char32_t('A'));
+	EXPECT_EQ(physical->as_text(), "Alt+Shift+A - Physical");
+
+	// Only Unicode scalar values become the event's character.
+	struct Case {
+		uint32_t code;
+		char32_t unicode;
+	} cases[] = { { 0xD7FF, 0xD7FF }, { 0xD800, 0 }, { 0xDFFF, 0 }, { 0xE000, 0xE000 }, { 0x10FFFF, 0x10FFFF } };
+	for (const Case &c : cases) {
+		EXPECT_EQ(InputEventKey::create_reference(Key(c.code))->get_unicode(), c.unicode) << c.code;
+	}
 }

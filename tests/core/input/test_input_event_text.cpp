@@ -189,3 +189,91 @@ TEST_F(EventText, ActionEventDefaultsAndText) {
 	map->action_add_event("ui_accept", key(KEY_ENTER));
 	EXPECT_EQ(a->as_text(), "Enter");
 }
+
+TEST_F(EventText, MidiTextFollowsTheMessage) {
+	struct Case {
+		MIDIMessage message;
+		const char *text;
+	} cases[] = {
+		{ MIDI_MESSAGE_NOTE_OFF, "InputEventMIDI: Note Off: channel=1, pitch=8192, velocity=3" },
+		{ MIDI_MESSAGE_CONTROL_CHANGE, "InputEventMIDI: Control Change: channel=1, controller_number=7, controller_value=99" },
+		{ MIDI_MESSAGE_CHANNEL_PRESSURE, "InputEventMIDI: Channel Pressure: channel=1, pressure=5" },
+		{ MIDI_MESSAGE_PITCH_BEND, "InputEventMIDI: Pitch Bend: channel=1, pitch=8192" },
+		// Aftertouch and program change have no form of their own.
+		{ MIDI_MESSAGE_AFTERTOUCH, "InputEventMIDI: channel=1, message=10, pitch=8192, velocity=3, pressure=5, controller_number=7, controller_value=99, instrument=4" },
+		{ MIDI_MESSAGE_PROGRAM_CHANGE, "InputEventMIDI: channel=1, message=12, pitch=8192, velocity=3, pressure=5, controller_number=7, controller_value=99, instrument=4" },
+	};
+	for (const Case &c : cases) {
+		Ref<InputEventMIDI> midi;
+		midi.instantiate();
+		midi->set_channel(1);
+		midi->set_message(c.message);
+		midi->set_pitch(8192);
+		midi->set_velocity(3);
+		midi->set_pressure(5);
+		midi->set_controller_number(7);
+		midi->set_controller_value(99);
+		midi->set_instrument(4);
+		EXPECT_EQ(midi->to_string(), c.text) << int(c.message);
+	}
+}
+
+TEST_F(EventText, MouseTextsOutsideTheNameTableAndMaskOrder) {
+	Ref<InputEventMouseButton> b = mouse_button(MouseButton(10), false);
+	EXPECT_EQ(b->as_text(), "Button #10");
+	b->set_button_index(MouseButton(-1));
+	EXPECT_EQ(b->as_text(), "Button #-1");
+	EXPECT_EQ(b->to_string(), "InputEventMouseButton: button_index=-1, mods=none, pressed=false, canceled=false, position=((0.0, 0.0)), button_mask=0, double_click=false");
+	b->set_button_index(MOUSE_BUTTON_WHEEL_UP);
+	b->set_ctrl_pressed(true);
+	EXPECT_EQ(b->to_string(), "InputEventMouseButton: button_index=4 (Mouse Wheel Up), mods=Ctrl, pressed=false, canceled=false, position=((0.0, 0.0)), button_mask=0, double_click=false");
+
+	// Names in the order left, middle, right, thumb 1, thumb 2 whatever the
+	// bit values; bit 8 has no name.
+	Ref<InputEventMouseMotion> m;
+	m.instantiate();
+	m->set_button_mask(2 | 4 | 8 | 128 | 256);
+	m->set_shift_pressed(true); // Not part of either text.
+	EXPECT_EQ(m->to_string(), "InputEventMouseMotion: button_mask=398 (Middle Mouse Button) (Right Mouse Button) (Mouse Thumb Button 1) (Mouse Thumb Button 2), position=((0.0, 0.0)), relative=((0.0, 0.0)), velocity=((0.0, 0.0)), pressure=0.00, tilt=((0.0, 0.0)), pen_inverted=(false)");
+	EXPECT_EQ(m->as_text(), "Mouse motion at position ((0.0, 0.0)) with velocity ((0.0, 0.0))");
+}
+
+TEST_F(EventText, JoypadTextsAtTheTableEdges) {
+	Ref<InputEventJoypadButton> b;
+	b.instantiate();
+	b->set_button_index(JOY_BUTTON_TOUCHPAD);
+	EXPECT_EQ(b->as_text(), "Joypad Button 20 (PS4/5 Touchpad)");
+	b->set_button_index(JoyButton(-1));
+	EXPECT_EQ(b->as_text(), "Joypad Button -1");
+	b->set_button_index(JOY_BUTTON_A);
+	b->set_pressure(NAN); // Not 0.0, so it is shown.
+	EXPECT_EQ(b->as_text(), "Joypad Button 0 (Bottom Action, Sony Cross, Xbox A, Nintendo B), Pressure: nan");
+
+	Ref<InputEventJoypadMotion> m = axis(JOY_AXIS_TRIGGER_RIGHT, -0.256f);
+	EXPECT_EQ(m->as_text(), "Joypad Motion on Axis 5 (Joystick 2 Y-Axis, Right Trigger, Sony R2, Xbox RT) with Value -0.26");
+}
+
+TEST_F(EventText, TouchStateWordsAndGestureValues) {
+	Ref<InputEventScreenTouch> t;
+	t.instantiate();
+	t->set_index(1);
+	t->set_pressed(true);
+	EXPECT_EQ(t->as_text(), "Screen touched at ((0.0, 0.0)) with 1 touch points");
+	t->set_pressed(false);
+	t->set_double_tap(true);
+	EXPECT_EQ(t->as_text(), "Screen released at ((0.0, 0.0)) with 1 touch points");
+	EXPECT_EQ(t->to_string(), "InputEventScreenTouch: index=1, pressed=false, canceled=false, position=((0.0, 0.0)), double_tap=true");
+
+	Ref<InputEventMagnifyGesture> mg;
+	mg.instantiate();
+	mg->set_factor(1.25f);
+	mg->set_position(Vector2(1.5, 2));
+	EXPECT_EQ(mg->as_text(), "Magnify Gesture at ((1.5, 2.0)) with factor 1.25");
+	EXPECT_EQ(mg->to_string(), "InputEventMagnifyGesture: factor=1.25, position=((1.5, 2.0))");
+
+	Ref<InputEventPanGesture> pg;
+	pg.instantiate();
+	pg->set_delta(Vector2(1, 0));
+	pg->set_position(Vector2(2, 3));
+	EXPECT_EQ(pg->as_text(), "Pan Gesture at ((2.0, 3.0)) with delta ((1.0, 0.0))");
+}

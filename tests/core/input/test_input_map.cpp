@@ -251,3 +251,88 @@ TEST_F(BuiltinActions, LoadingAndDisplayNames) {
 	EXPECT_EQ(map->builtin_action_display_name("ui_menu"), "ui_menu");
 	EXPECT_EQ(map->builtin_action_display_name("jump"), "jump");
 }
+
+TEST_F(InputMapActions, EveryOperationReportsAnUnknownAction) {
+	map->add_action("ui_accept");
+	struct Case {
+		const char *operation;
+		void (*run)(InputMap *);
+		const char *error;
+	} cases[] = {
+		{ "erase_action", [](InputMap *m) { m->erase_action("nope"); }, "Condition \"!input_map.has(p_action)\" is true." },
+		{ "action_set_deadzone", [](InputMap *m) { m->action_set_deadzone("nope", 0.5f); }, "Condition \"!input_map.has(p_action)\" is true." },
+		{ "action_add_event", [](InputMap *m) { m->action_add_event("nope", key(KEY_A)); }, "Condition \"!input_map.has(p_action)\" is true." },
+		{ "action_erase_event", [](InputMap *m) { m->action_erase_event("nope", key(KEY_A)); }, "Condition \"!input_map.has(p_action)\" is true." },
+		{ "action_erase_events", [](InputMap *m) { m->action_erase_events("nope"); }, "Condition \"!input_map.has(p_action)\" is true." },
+		{ "action_has_event", [](InputMap *m) { EXPECT_FALSE(m->action_has_event("nope", key(KEY_A))); }, "Condition \"!input_map.has(p_action)\" is true. Returning: false" },
+		{ "get_action_description", [](InputMap *m) { EXPECT_EQ(m->get_action_description("nope"), ""); }, "Condition \"!input_map.has(p_action)\" is true. Returning: String()" },
+		{ "event_is_action", [](InputMap *m) { EXPECT_FALSE(m->event_is_action(key(KEY_A), "nope")); }, "Condition \"!E\" is true. Returning: false" },
+	};
+	for (const Case &c : cases) {
+		ErrorCapture capture;
+		c.run(map);
+		ASSERT_EQ(capture.count(), 1u) << c.operation;
+		EXPECT_EQ(capture.last().error, c.error) << c.operation;
+		EXPECT_EQ(capture.last().message, "The InputMap action \"nope\" doesn't exist.") << c.operation;
+	}
+	EXPECT_EQ(map->get_actions().size(), 1);
+
+	// The lookups that never report.
+	ErrorCapture capture;
+	EXPECT_FALSE(map->has_action("nope"));
+	EXPECT_EQ(map->action_get_events("nope").size(), 0);
+	EXPECT_EQ(map->action_get_event_list("nope"), nullptr);
+	Ref<InputEventAction> unknown;
+	unknown.instantiate();
+	unknown->set_action("nope");
+	EXPECT_EQ(unknown->as_text(), "");
+	EXPECT_TRUE(capture.empty());
+
+	// An empty event: the plain report, without a further message.
+	EXPECT_FALSE(map->action_has_event("ui_accept", Ref<InputEvent>()));
+	EXPECT_EQ(capture.last().error, "Required object \"rp_event\" is null.");
+	EXPECT_EQ(capture.last().message, "");
+}
+
+TEST_F(InputMapActions, DevicesOfAddedEventsAndActionEventIndexes) {
+	map->add_action("any");
+	Ref<InputEventAction> action;
+	action.instantiate();
+	action->set_action("any");
+	int index = -7;
+	EXPECT_TRUE(map->event_get_action_status(action, "any", false, nullptr, nullptr, nullptr, &index));
+	EXPECT_EQ(index, 0); // The length of the empty list.
+
+	Ref<InputEventMouseButton> button = mouse_button(MOUSE_BUTTON_LEFT, true);
+	button->set_device(0);
+	map->action_add_event("any", button);
+	EXPECT_EQ(button->get_device(), InputEvent::DEVICE_ID_MOUSE);
+	Ref<InputEventJoypadMotion> stick = axis(JOY_AXIS_LEFT_X, 1.0f, 0);
+	map->action_add_event("any", stick);
+	EXPECT_EQ(stick->get_device(), 0);
+	map->action_set_deadzone("any", -1.0f);
+	EXPECT_EQ(map->action_get_deadzone("any"), -1.0f);
+}
+
+using InputMapWithInput = InputTest;
+
+TEST_F(InputMapWithInput, ErasingEventsReleasesOnlyWhatWasErased) {
+	map->add_action("fire");
+	map->action_add_event("fire", key(KEY_F));
+	input->action_press("fire");
+
+	// Not stored: nothing erased, the action stays held.
+	map->action_erase_event("fire", key(KEY_G));
+	EXPECT_TRUE(input->is_action_pressed("fire"));
+	EXPECT_EQ(map->action_get_events("fire").size(), 1);
+
+	map->action_erase_event("fire", key(KEY_F));
+	EXPECT_FALSE(input->is_action_pressed("fire"));
+	EXPECT_EQ(map->action_get_events("fire").size(), 0);
+
+	// Erasing all events releases even when there were none left.
+	input->action_press("fire");
+	map->action_erase_events("fire");
+	EXPECT_FALSE(input->is_action_pressed("fire"));
+	EXPECT_TRUE(map->has_action("fire"));
+}

@@ -388,3 +388,107 @@ TEST_F(InputState, ADisconnectedPadLetsGoOfItsActions) {
 	input->joy_connection_changed(1, false, "", "");
 	EXPECT_FALSE(input->is_action_pressed("pad"));
 }
+
+TEST_F(InputState, PressesByCodeAreStampedForTheNextFrames) {
+	map->add_action("fire");
+	// Pressed during a physics step: that step already ran its queries, so
+	// the next one reports it, while this iteration's process step does.
+	in_physics = true;
+	input->action_press("fire", 0.5f);
+	EXPECT_FALSE(input->is_action_just_pressed("fire"));
+	next_process_step();
+	EXPECT_TRUE(input->is_action_just_pressed("fire"));
+	process_frames++;
+	next_physics_step();
+	EXPECT_TRUE(input->is_action_just_pressed("fire"));
+
+	// A second press keeps the first stamps and only changes the strength.
+	input->action_press("fire", 0.8f);
+	next_physics_step();
+	EXPECT_FALSE(input->is_action_just_pressed("fire"));
+	EXPECT_FLOAT_EQ(input->get_action_strength("fire"), 0.8f);
+
+	// A release of an action never pressed is still stamped.
+	map->add_action("never");
+	input->action_release("never");
+	EXPECT_FALSE(input->is_action_just_released("never"));
+	next_physics_step();
+	EXPECT_TRUE(input->is_action_just_released("never"));
+	next_process_step();
+	EXPECT_TRUE(input->is_action_just_released("never"));
+
+	input->action_release("fire");
+	EXPECT_FALSE(input->is_anything_pressed());
+
+	ErrorCapture capture;
+	input->action_press("fir");
+	EXPECT_EQ(capture.last().error, "Condition \"!InputMap::get_singleton()->has_action(p_action)\" is true.");
+	EXPECT_EQ(capture.last().message, "The InputMap action \"fir\" doesn't exist. Did you mean \"fire\"?");
+	EXPECT_FALSE(input->is_action_pressed("fir"));
+	EXPECT_EQ(capture.last().error, "Condition \"!InputMap::get_singleton()->has_action(p_action)\" is true. Returning: false");
+}
+
+TEST_F(InputState, GetVectorTakesTheMeanDeadzoneOfItsActions) {
+	for (const char *name : { "left", "right", "up", "down" }) {
+		map->add_action(name, 0.2f);
+	}
+	map->action_set_deadzone("left", 0.6f); // Mean deadzone 0.3.
+	input->action_press("right", 0.5f);
+	EXPECT_NEAR(input->get_vector("left", "right", "up", "down").x, (0.5f - 0.3f) / (1.0f - 0.3f), 1e-5);
+	input->action_press("right", 0.3f);
+	EXPECT_EQ(input->get_vector("left", "right", "up", "down"), Vector2()); // On the edge.
+	// Past full length: normalised, whatever the deadzone.
+	input->action_press("right", 1.0f);
+	input->action_press("up", 1.0f);
+	const Vector2 v = input->get_vector("left", "right", "up", "down");
+	EXPECT_NEAR(v.x, 0.70710678f, 1e-5);
+	EXPECT_NEAR(v.y, -0.70710678f, 1e-5);
+	EXPECT_FLOAT_EQ(input->get_axis("left", "right"), 1.0f);
+
+	// Joypad buttons of two devices are held apart.
+	Ref<InputEventJoypadButton> pad_1 = InputEventJoypadButton::make_joypad_button_event(JOY_BUTTON_A, 1);
+	pad_1->set_pressed(true);
+	input->parse_input_event(pad_1);
+	EXPECT_TRUE(input->is_joy_button_pressed(1, JOY_BUTTON_A));
+	EXPECT_FALSE(input->is_joy_button_pressed(0, JOY_BUTTON_A));
+}
+
+// Scripts call with fewer arguments than the operations take: the bound
+// defaults fill in the rest.
+TEST_F(InputState, ScriptCallsTakeTheBoundDefaults) {
+	for (const char *name : { "left", "right", "up", "down" }) {
+		map->add_action(name, 0.2f);
+	}
+	map->action_add_event("right", key(KEY_MASK_CTRL | KEY_D));
+	input->parse_input_event(key(KEY_MASK_CTRL | KEY_MASK_SHIFT | KEY_D));
+	EXPECT_TRUE(bool(input->call("is_action_pressed", StringName("right")))); // Not exact.
+	EXPECT_FALSE(bool(input->call("is_action_pressed", StringName("right"), true)));
+	// The deadzone of each action: a full press is a unit vector.
+	EXPECT_EQ(Vector2(input->call("get_vector", StringName("left"), StringName("right"), StringName("up"), StringName("down"))), Vector2(1, 0));
+
+	input->set_default_cursor_shape(Input::CURSOR_IBEAM);
+	input->call("set_default_cursor_shape");
+	EXPECT_EQ(input->get_default_cursor_shape(), Input::CURSOR_ARROW);
+
+	ErrorCapture capture;
+	input->parse_input_event(Ref<InputEvent>());
+	EXPECT_EQ(capture.last().error, "Required object \"rp_event\" is null.");
+	EXPECT_TRUE(input->is_action_pressed("right"));
+	EXPECT_FALSE(input->is_action_just_released_by_event("right", Ref<InputEvent>()));
+	EXPECT_EQ(capture.count(), 2u);
+}
+
+TEST_F(InputState, KeyEchoesKeepTheActionWithoutANewPress) {
+	bind_key("jump", KEY_SPACE);
+	input->parse_input_event(key(KEY_SPACE));
+	next_physics_step();
+	next_physics_step();
+	EXPECT_FALSE(input->is_action_just_pressed("jump"));
+	Ref<InputEventKey> echo = key(KEY_SPACE);
+	echo->set_echo(true);
+	input->parse_input_event(echo);
+	EXPECT_TRUE(input->is_action_pressed("jump"));
+	next_physics_step();
+	EXPECT_FALSE(input->is_action_just_pressed("jump"));
+	EXPECT_TRUE(input->is_key_pressed(KEY_SPACE));
+}

@@ -52,4 +52,34 @@ TEST_F(MissingResourceTest, RecordsPropertiesWhileRecordingAndKeepsTheirOrder) {
 	EXPECT_EQ(ClassDB::get_parent_class("MissingResource"), StringName("Resource"));
 }
 
+TEST_F(MissingResourceTest, ListedTypesFollowTheCurrentValues) {
+	Ref<MissingResource> r;
+	r.instantiate();
+	EXPECT_EQ(r->get_save_class(), String());
+	auto recorded = [&]() {
+		List<PropertyInfo> properties;
+		r->get_property_list(&properties);
+		HashMap<String, Variant::Type> types;
+		for (const PropertyInfo &p : properties) {
+			if (p.usage == PROPERTY_USAGE_DEFAULT && (p.name == "size" || p.name == "offset")) {
+				types[p.name] = p.type;
+			}
+		}
+		return types;
+	};
+	EXPECT_EQ(recorded().size(), 0u);
+
+	r->set_recording_properties(true);
+	r->set("size", 3);
+	r->set("offset", Vector3(1, 2, 3));
+	r->set_recording_properties(false);
+	EXPECT_EQ(r->get("offset").get_type(), Variant::VECTOR3);
+	EXPECT_EQ(Vector3(r->get("offset")), Vector3(1, 2, 3));
+	EXPECT_EQ(recorded()["size"], Variant::INT);
+
+	// Overwritten while not recording: the entry is listed with the new type.
+	r->set("size", "large");
+	EXPECT_EQ(recorded()["size"], Variant::STRING);
+}
+
 } // namespace

@@ -317,7 +317,9 @@ TEST_F(ResourceTest, SceneUniqueIds) {
 	std::thread b([&] { second = sequence(); });
 	b.join();
 	EXPECT_EQ(first, second);
-	EXPECT_EQ(first.size(), 20u);
+	// Savers seed with the path they write, so a file gets the same ids on
+	// every machine: the sequence of a seed is fixed.
+	EXPECT_EQ(first, "kabstvmdja6y0yyx32ee");
 
 	Ref<TestResource> r = make();
 	r->set_scene_unique_id("Mesh_12");

@@ -8,9 +8,54 @@
 
 namespace {
 
+// A resource carrying the script bit, as script classes do: duplication
+// must treat it as code and share it.
+class ScriptBitResource : public Resource {
+	VXCLASS(ScriptBitResource, Resource);
+
+public:
+	ScriptBitResource() { _define_ancestry(CLASS_SCRIPT); }
+
+protected:
+	static void _bind_methods() {}
+};
+
+// A holder with a sub-resource that is always copied and one that holds
+// the script-like resource.
+class AlwaysCopyHolder : public Resource {
+	VXCLASS(AlwaysCopyHolder, Resource);
+
+public:
+	Ref<Resource> always;
+	Ref<Resource> code;
+
+	void set_always(const Ref<Resource> &p_always) { always = p_always; }
+	Ref<Resource> get_always() const { return always; }
+	void set_code(const Ref<Resource> &p_code) { code = p_code; }
+	Ref<Resource> get_code() const { return code; }
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method("set_always", &AlwaysCopyHolder::set_always);
+		ClassDB::bind_method("get_always", &AlwaysCopyHolder::get_always);
+		ClassDB::bind_method("set_code", &AlwaysCopyHolder::set_code);
+		ClassDB::bind_method("get_code", &AlwaysCopyHolder::get_code);
+		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "always", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_ALWAYS_DUPLICATE, "Resource"), "set_always", "get_always");
+		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "code", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT, "Resource"), "set_code", "get_code");
+	}
+};
+
 class ResourceDuplicateTest : public testing::Test {
 protected:
-	void SetUp() override { resource_test_setup(); }
+	void SetUp() override {
+		resource_test_setup();
+		static bool registered = false;
+		if (!registered) {
+			registered = true;
+			ClassDB::register_class<ScriptBitResource>();
+			ClassDB::register_class<AlwaysCopyHolder>();
+		}
+	}
 
 	static Ref<TestResource> make(int64_t p_value, const char *p_path = "") {
 		Ref<TestResource> r;
@@ -75,6 +120,38 @@ TEST_F(ResourceDuplicateTest, ModesDecideWhichSubResourcesAreCopied) {
 			EXPECT_EQ(as_test(copy->sub)->value, 1);
 		}
 		EXPECT_EQ(copy->numbers.size(), 1);
+	}
+}
+
+// The always-duplicate flag copies in every mode, the shallow one too; a
+// script is never copied by a mode, not even by the one that copies all.
+TEST_F(ResourceDuplicateTest, AlwaysDuplicatedSubResourcesAndSharedScripts) {
+	struct Case {
+		const char *name;
+		Ref<Resource> (*run)(const Ref<AlwaysCopyHolder> &);
+	};
+	const Case cases[] = {
+		{ "shallow", [](const Ref<AlwaysCopyHolder> &r) { return r->duplicate(false); } },
+		{ "deep", [](const Ref<AlwaysCopyHolder> &r) { return r->duplicate(true); } },
+		{ "deep none", [](const Ref<AlwaysCopyHolder> &r) { return r->duplicate_deep(Resource::DEEP_DUPLICATE_NONE); } },
+		{ "deep all", [](const Ref<AlwaysCopyHolder> &r) { return r->duplicate_deep(Resource::DEEP_DUPLICATE_ALL); } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Ref<AlwaysCopyHolder> source;
+		source.instantiate();
+		source->always = make(5, "res://always.res");
+		Ref<ScriptBitResource> code;
+		code.instantiate();
+		source->code = code;
+
+		Ref<AlwaysCopyHolder> copy = c.run(source);
+		ASSERT_TRUE(copy.is_valid());
+		ASSERT_TRUE(copy->always.is_valid());
+		EXPECT_NE(copy->always, source->always);
+		EXPECT_EQ(as_test(copy->always)->value, 5);
+		EXPECT_TRUE(copy->always->get_path().is_empty());
+		EXPECT_EQ(copy->code, source->code);
 	}
 }
 

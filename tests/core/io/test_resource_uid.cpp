@@ -87,7 +87,8 @@ TEST_F(ResourceUIDTest, TextForms) {
 	for (const auto &c : written) {
 		EXPECT_EQ(text(uids->id_to_text(c.id)), c.text) << c.id;
 	}
-	EXPECT_EQ(uids->id_to_text(INT64_MAX).length(), 6 + 13);
+	EXPECT_EQ(text(uids->id_to_text(INT64_MAX)), "uid://d4n4ub6itg400"); // 13 digits.
+	EXPECT_EQ(text(uids->id_to_text(INT64_C(8820261991282862441))), "uid://dxwuoq34r1hrl");
 
 	const struct {
 		const char *text;
@@ -218,6 +219,21 @@ TEST_F(ResourceUIDTest, PathDerivedIdsDependOnNameCaseFreePathAndContents) {
 	ResourceUID::project_name_func = [] { return String("Another game"); };
 	EXPECT_NE(uids->create_id_for_path(file), next);
 	ResourceUID::project_name_func = nullptr;
+}
+
+// The uid a path gets is fixed by the project name, the path in lower case
+// and the file's digest (empty for a file that cannot be read): other
+// machines must derive the same number, so it is pinned here.
+TEST_F(ResourceUIDTest, PathDerivedIdsArePinned) {
+	ResourceUID::project_name_func = [] { return String("Game"); };
+	ErrorCapture errors; // An unreadable file may be reported; the uid is still made.
+	EXPECT_EQ(uids->create_id_for_path("res://missing/icon.png"), INT64_C(8820261991282862441));
+	EXPECT_EQ(uids->create_id_for_path("RES://Missing/ICON.png"), INT64_C(8820261991282862441));
+	// Taken: the generator's next two outputs.
+	uids->add_id(INT64_C(8820261991282862441), "res://missing/icon.png");
+	EXPECT_EQ(uids->create_id_for_path("res://missing/icon.png"), INT64_C(2124138799902436559));
+	ResourceUID::project_name_func = nullptr;
+	EXPECT_EQ(uids->create_id_for_path("res://missing/icon.png"), INT64_C(4739524159377114525));
 }
 
 TEST_F(ResourceUIDTest, CacheLoadKeepsOrderAndLastOccurrence) {
