@@ -8,6 +8,7 @@
 #include "core/core_bind_resource.h"
 #include "core/io/register_resource_io_types.h"
 #include "core/io/register_resource_types.h"
+#include "core/input/input.h"
 #include "core/input/input_map.h"
 #include "core/input/register_input_types.h"
 #include "core/io/register_file_types.h"
@@ -49,6 +50,22 @@ HashMap<String, Array> builtin_input_actions() {
 	return actions;
 }
 
+// Input stamps its action frames with the engine's counters.
+uint64_t engine_physics_frames() {
+	const Engine *engine = Engine::get_singleton();
+	return engine ? engine->get_physics_frames() : 0;
+}
+
+uint64_t engine_process_frames() {
+	const Engine *engine = Engine::get_singleton();
+	return engine ? engine->get_process_frames() : 0;
+}
+
+bool engine_in_physics_frame() {
+	const Engine *engine = Engine::get_singleton();
+	return engine && engine->is_in_physics_frame();
+}
+
 } // namespace
 
 void register_core_types() {
@@ -60,6 +77,9 @@ void register_core_types() {
 	register_image_types();
 	register_input_types();
 	ProjectSettings::builtin_input_actions = &builtin_input_actions;
+	Input::get_physics_frames_hook = &engine_physics_frames;
+	Input::get_process_frames_hook = &engine_process_frames;
+	Input::is_in_physics_frame_hook = &engine_in_physics_frame;
 	ClassDB::register_class<ProjectSettings>();
 	ClassDB::register_class<CoreBind::ResourceLoader>();
 	ClassDB::register_class<CoreBind::ResourceSaver>();
@@ -152,6 +172,9 @@ void unregister_core_types() {
 		worker_thread_pool = nullptr;
 	}
 	ProjectSettings::builtin_input_actions = nullptr;
+	Input::get_physics_frames_hook = nullptr;
+	Input::get_process_frames_hook = nullptr;
+	Input::is_in_physics_frame_hook = nullptr;
 	unregister_input_types();
 	unregister_image_types();
 	unregister_resource_format_binary_types();
