@@ -517,6 +517,7 @@ public:
 	struct ReturnNode : public Node {
 		ExpressionNode *return_value = nullptr;
 		bool void_return = false;
+		bool use_return_conversion = false; // Set by the analyzer.
 		ReturnNode() { type = RETURN; }
 	};
 
@@ -680,6 +681,9 @@ public:
 
 private:
 	friend struct AnnotationNode;
+	// The analyzer reports into this parser's error list and follows its
+	// current class and function while it walks the tree.
+	friend class VXScriptAnalyzer;
 
 	bool _is_tool = false;
 	String script_path;
@@ -883,6 +887,7 @@ public:
 	void clear();
 
 	ClassNode *get_tree() const { return head; }
+	const String &get_script_path() const { return script_path; }
 	bool is_tool() const { return _is_tool; }
 	const LocalVector<ParserError> &get_errors() const { return errors; }
 	ClassNode *find_class(const String &p_qualified_name) const;
