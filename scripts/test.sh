@@ -13,5 +13,10 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:allocator_may_return_null=1
 if [ "$CONFIG" = windows ]; then
   export WINEDEBUG="${WINEDEBUG:--all}"
   export WINEPREFIX="${WINEPREFIX:-$ROOT/build/windows/wineprefix}"
+  # The prefix is made once, before the tests start in parallel.
+  if [ ! -d "$WINEPREFIX" ]; then
+    WINE="$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)"
+    "$WINE" wineboot --init >/dev/null 2>&1 || true
+  fi
 fi
 ctest --test-dir "$ROOT/build/$CONFIG" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -648,7 +648,7 @@ Vector<Vector3> Geometry3D::clip_polygon(const Vector<Vector3> &p_polygon, const
 
 	// Sutherland-Hodgman against one plane: keep inside and boundary points,
 	// add the crossing of every edge that changes side.
-	long previous = p_polygon.size() - 1;
+	int64_t previous = p_polygon.size() - 1;
 	Vector<Vector3> clipped;
 	for (int index = 0; index < p_polygon.size(); index++) {
 		const int loc = location_cache[index];

@@ -2,6 +2,7 @@
 
 #include "core/os/logger.h"
 #include "core/os/thread.h"
+#include "platform/windows/windows_dinput_workaround.h"
 #include "platform/windows/windows_file_access_install.h"
 #include "platform/windows/windows_terminal_logger.h"
 #include "platform/windows/windows_thread.h"
@@ -22,6 +23,7 @@ OS_Windows::OS_Windows(HINSTANCE p_instance) :
 		instance_handle(p_instance) {
 	// Ticks are sane from construction on; initialize() starts them afresh.
 	_start_clock();
+	install_dinput_workaround();
 	_fill_code_pages();
 
 	// A working folder given in 8.3 short form becomes its long form, so paths

@@ -39,6 +39,10 @@ Error OS_Windows::open_dynamic_library(const String &p_path, void *&p_library_ha
 		const Char16String native_copy = to_native_long_path(load_path).utf16();
 		const DWORD attributes = GetFileAttributesW(wide(native_copy));
 		SetFileAttributesW(wide(native_copy), (attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes) | FILE_ATTRIBUTE_HIDDEN);
+		const Error pdb_error = copy_and_rename_pdb(load_path);
+		if (pdb_error != OK && pdb_error != ERR_SKIP) {
+			WARN_PRINT("Failed to rename the PDB file. The original PDB file for '" + path + "' will be loaded.");
+		}
 	}
 
 	const Char16String file = to_native_long_path(load_path).utf16();
@@ -71,6 +75,7 @@ void OS_Windows::_remove_temp_library(HMODULE p_library) {
 	const uint64_t key = reinterpret_cast<uint64_t>(p_library);
 	if (temp_libraries.has(key)) {
 		remove_file(temp_libraries[key]);
+		remove_pdb(temp_libraries[key].get_basename() + ".pdb");
 		temp_libraries.erase(key);
 	}
 }

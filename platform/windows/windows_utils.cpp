@@ -1,5 +1,9 @@
 #include "platform/windows/windows_utils.h"
 
+#include "core/error/error_macros.h"
+
+#include <atomic>
+
 String system_error_text(DWORD p_code) {
 	LPWSTR text = nullptr;
 	const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -10,6 +14,18 @@ String system_error_text(DWORD p_code) {
 		LocalFree(text);
 	}
 	return ("Error " + String::num_uint64(p_code) + ": " + message).replace("\r", "").replace("\n", "");
+}
+
+Error copy_and_rename_pdb(const String &p_dll_path) {
+	static std::atomic<bool> reported = false;
+	if (!reported.exchange(true)) {
+		WARN_PRINT("Renaming PDB files is only available in debug builds. If your libraries use PDB files, then the original ones will be used.");
+	}
+	return ERR_SKIP;
+}
+
+void remove_pdb(const String &p_pdb_path) {
+	// Nothing was copied, so there is nothing to remove.
 }
 
 String to_native_long_path(const String &p_path) {

@@ -27,6 +27,12 @@ String system_error_text(DWORD p_code);
 // prefix once it is too long for the classic path functions.
 String to_native_long_path(const String &p_path);
 
+// Debug symbols of a library loaded from a copy would need a renamed copy of
+// their own; this build never makes one. Reports that once per process and
+// answers ERR_SKIP, so the original symbol file is used.
+Error copy_and_rename_pdb(const String &p_dll_path);
+void remove_pdb(const String &p_pdb_path);
+
 // The argument, in double quotes when it holds a space or a character that
 // the command interpreter treats specially.
 String quote_argument_if_needed(const String &p_argument);

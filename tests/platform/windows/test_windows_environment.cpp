@@ -202,3 +202,17 @@ TEST(WindowsSystemInfo, MemoryAndEntropy) {
 	EXPECT_NE(memcmp(a, b, 64), 0);
 	EXPECT_EQ(os.get_entropy(a, 0), OK);
 }
+
+TEST(WindowsSystemInfo, MachineIdentity) {
+	OS_Windows os;
+	// The hardware profile's GUID in braces.
+	const String id = os.get_unique_id();
+	EXPECT_EQ(id.length(), 38) << u8(id);
+	EXPECT_TRUE(id.begins_with("{") && id.ends_with("}")) << u8(id);
+	EXPECT_EQ(os.get_unique_id(), id);
+	// Read from the registry and stripped of surrounding blanks.
+	const String cpu = os.get_processor_name();
+	EXPECT_FALSE(cpu.is_empty());
+	EXPECT_EQ(cpu, cpu.strip_edges());
+	EXPECT_FALSE(os.get_model_name().is_empty());
+}

@@ -60,7 +60,18 @@ TEST(WindowsLibrary, LoadsFromAHiddenCopyThatGoesWithTheLibrary) {
 	void *library = nullptr;
 	OS::LibraryOpenOptions options;
 	options.copy_to_temporary_file = true;
-	ASSERT_EQ(os.open_dynamic_library(original, library, &options), OK);
+	{
+		// The note about debug symbols comes once per process at most.
+		ErrorCapture cap;
+		ASSERT_EQ(os.open_dynamic_library(original, library, &options), OK);
+		EXPECT_LE(cap.count(), 1u);
+		if (cap.count() == 1) {
+			EXPECT_EQ(cap.last().function, "copy_and_rename_pdb");
+			EXPECT_EQ(cap.last().type, ERROR_TYPE_WARNING);
+		}
+		EXPECT_EQ(copy_and_rename_pdb(original), ERR_SKIP);
+		EXPECT_LE(cap.count(), 1u);
+	}
 	const DWORD attributes = GetFileAttributesW(wide(copy.utf16()));
 	ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
 	EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);

@@ -3,6 +3,7 @@
 
 #include "platform/windows/os_windows.h"
 #include "platform/windows/windows_terminal_logger.h"
+#include "platform/windows/windows_dinput_workaround.h"
 #include "platform/windows/windows_thread.h"
 #include "test_support/error_capture.h"
 #include "windows_test_support.h"
@@ -124,4 +125,23 @@ TEST(WindowsOS, RootCertificatesArePem) {
 	}
 	EXPECT_EQ(pem.rfind("-----BEGIN CERTIFICATE-----\n", 0), 0u);
 	EXPECT_EQ(pem.find('\r'), std::string::npos);
+}
+
+TEST(WindowsOS, DirectInputSeesOnlyGameControllersProductNames) {
+	OS_Windows os;
+	// DirectInput looks the function up by name and gets the replacement.
+	HMODULE hid = LoadLibraryW(L"hid.dll");
+	ASSERT_NE(hid, nullptr);
+	EXPECT_EQ(reinterpret_cast<void *>(dinput_replacement_get_proc_address(hid, "HidD_GetProductString")), reinterpret_cast<void *>(dinput_replacement_hidd_get_product_string));
+	EXPECT_EQ(reinterpret_cast<void *>(dinput_replacement_get_proc_address(hid, "HidD_GetAttributes")), reinterpret_cast<void *>(GetProcAddress(hid, "HidD_GetAttributes")));
+
+	// A handle that is no game controller is never asked: it gets a fixed name
+	// when the buffer holds it, and nothing otherwise.
+	wchar_t buffer[32] = {};
+	EXPECT_TRUE(dinput_replacement_hidd_get_product_string(INVALID_HANDLE_VALUE, buffer, 38));
+	EXPECT_EQ(u8(from_wide(buffer)), "Unknown HID Device");
+	wchar_t small[32] = {};
+	EXPECT_FALSE(dinput_replacement_hidd_get_product_string(INVALID_HANDLE_VALUE, small, 37));
+	EXPECT_EQ(small[0], L'\0');
+	FreeLibrary(hid);
 }
