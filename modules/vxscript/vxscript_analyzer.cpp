@@ -45,9 +45,12 @@ Error VXScriptAnalyzer::resolve_body() {
 }
 
 Error VXScriptAnalyzer::resolve_dependencies() {
-	// Other scripts are reached through the script cache, which keeps the
-	// parsers this one names; without it every dependency is already
-	// reported where it is named.
+	for (const KeyValue<String, Ref<VXScriptParserRef>> &E : parser->get_depended_parsers()) {
+		if (E.value.is_null()) {
+			return ERR_PARSE_ERROR;
+		}
+		E.value->raise_status(VXScriptParserRef::INHERITANCE_DONE);
+	}
 	return parser->errors.is_empty() ? OK : ERR_PARSE_ERROR;
 }
 
@@ -87,16 +90,38 @@ Error VXScriptAnalyzer::analyze() {
 
 // ---- Class walks ----
 
+// A class of another script goes to that script's own analyzer; one error
+// here stands for whatever went wrong there.
+void VXScriptAnalyzer::delegate_class_stage(ClassNode *p_class, const Node *p_source, bool p_body) {
+	const Ref<VXScriptParserRef> ref = external_parser_for(p_class, p_body ? "Trying to resolve class body" : "Trying to resolve class interface", p_source);
+	if (ref.is_null()) {
+		return;
+	}
+	const Error err = ref->raise_status(VXScriptParserRef::PARSE_DONE);
+	if (err != OK) {
+		push_error(vformat(R"~(Could not parse script "%s": %s.)~", p_class->get_datatype().script_path, error_texts[err]), p_source);
+		return;
+	}
+	VXScriptParser *other = ref->get_parser();
+	const uint32_t errors_before = other->get_errors().size();
+	if (p_body) {
+		ref->get_analyzer()->resolve_class_body(p_class, static_cast<const Node *>(nullptr));
+	} else {
+		ref->get_analyzer()->resolve_class_interface(p_class, static_cast<const Node *>(nullptr));
+	}
+	if (other->get_errors().size() > errors_before) {
+		push_error(vformat(R"~(Could not resolve class "%s".)~", p_class->qualified_name), p_source);
+	}
+}
+
 void VXScriptAnalyzer::resolve_class_interface(ClassNode *p_class, const Node *p_source) {
 	if (p_class == nullptr || p_class->interface_resolved) {
 		return;
 	}
 	if (!parser->has_class(p_class)) {
-		// A class of another script is resolved by that script's own
-		// analyzer, reached through the script cache.
+		delegate_class_stage(p_class, p_source, false);
 		return;
 	}
-	(void)p_source;
 	p_class->interface_resolved = true;
 	if (resolve_class_inheritance(p_class) != OK) {
 		return;
@@ -130,6 +155,7 @@ void VXScriptAnalyzer::resolve_class_body(ClassNode *p_class, const Node *p_sour
 		return;
 	}
 	if (!parser->has_class(p_class)) {
+		delegate_class_stage(p_class, p_source, true);
 		return;
 	}
 	p_class->body_resolved = true;

@@ -9,6 +9,7 @@
 // expressions, calls, statements).
 
 #include "core/object/method_info.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_parser.h"
 
 class VXScriptAnalyzer {
@@ -30,6 +31,9 @@ private:
 	LambdaNode *current_lambda = nullptr;
 	LocalVector<LambdaNode *> pending_lambda_bodies;
 	bool static_context = false;
+	// Which cached parse owns each class of another script met so far; a
+	// null entry records a class whose owner was looked for and not found.
+	HashMap<const ClassNode *, Ref<VXScriptParserRef>> external_parser_cache;
 
 	// Nesting guard shared by expressions, statements and class walks. Trees
 	// come from the parser, which caps its own recursion, but the parser
@@ -47,6 +51,11 @@ private:
 	};
 
 	void push_error(const String &p_message, const Node *p_origin);
+
+	// Classes of other scripts (vxscript_analyzer_external.cpp).
+	Ref<VXScriptParserRef> external_parser_for(const ClassNode *p_class, const char *p_context, const Node *p_source);
+	bool head_type_of_script(const String &p_path, DataType &r_type, Error &r_error);
+	void delegate_class_stage(ClassNode *p_class, const Node *p_source, bool p_body);
 
 	// Types (vxscript_analyzer_types.cpp).
 	static DataType make_builtin_type(Variant::Type p_type, DataType::TypeSource p_source = DataType::ANNOTATED_EXPLICIT);

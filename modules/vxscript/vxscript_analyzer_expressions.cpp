@@ -525,12 +525,12 @@ void VXScriptAnalyzer::reduce_identifier(IdentifierNode *p_identifier, bool p_ca
 		return;
 	}
 	if (ScriptServer::is_global_class(name)) {
-		const String path = ScriptServer::get_global_class_path(name);
-		if (path.simplify_path() == parser->script_path.simplify_path() && parser->head != nullptr) {
-			p_identifier->set_datatype(parser->head->get_datatype());
+		DataType type;
+		Error err = OK;
+		if (head_type_of_script(ScriptServer::get_global_class_path(name), type, err)) {
+			p_identifier->set_datatype(type);
 		} else {
-			// Other scripts' classes come through the script cache.
-			push_error(vformat(R"~(Could not find script for class "%s".)~", name), p_identifier);
+			push_error(vformat(err == OK ? R"~(Could not find script for class "%s".)~" : R"~(Could not resolve class "%s", because of a parser error.)~", name), p_identifier);
 			p_identifier->set_datatype(make_variant_type());
 		}
 		return;

@@ -100,9 +100,25 @@ Error VXScriptAnalyzer::resolve_class_inheritance(ClassNode *p_class, const Node
 		return OK;
 	}
 	if (!own) {
-		// Classes of other scripts belong to their own analyzer, reached
-		// through the script cache.
-		return ERR_PARSE_ERROR;
+		// Another script's class: its own analyzer resolves it, and its
+		// detailed errors stay in its own parser.
+		const Ref<VXScriptParserRef> ref = external_parser_for(p_class, "Trying to resolve class inheritance", p_source);
+		if (ref.is_null()) {
+			return ERR_PARSE_ERROR;
+		}
+		const Error err = ref->raise_status(VXScriptParserRef::PARSE_DONE);
+		if (err != OK) {
+			push_error(vformat(R"~(Could not parse script "%s": %s.)~", p_class->get_datatype().script_path, error_texts[err]), p_source);
+			return ERR_PARSE_ERROR;
+		}
+		VXScriptParser *other = ref->get_parser();
+		const uint32_t errors_before = other->get_errors().size();
+		ref->get_analyzer()->resolve_class_inheritance(p_class);
+		if (other->get_errors().size() > errors_before) {
+			push_error(vformat(R"~(Could not resolve inheritance for class "%s".)~", p_class->qualified_name), p_source);
+			return ERR_PARSE_ERROR;
+		}
+		return OK;
 	}
 
 	DepthGuard guard(this, p_class);
@@ -150,9 +166,15 @@ Error VXScriptAnalyzer::resolve_class_inheritance(ClassNode *p_class, const Node
 				path = parser->script_path.get_base_dir().path_join(path).simplify_path();
 				p_class->extends_path = path;
 			}
-			// Scripts named by path come from the script cache.
-			push_error(vformat(R"~(Could not resolve super class path "%s".)~", path), p_class);
-			return ERR_PARSE_ERROR;
+			Error err = OK;
+			if (!head_type_of_script(path, base, err)) {
+				if (err == OK) {
+					push_error(vformat(R"~(Could not resolve super class path "%s".)~", path), p_class);
+					return ERR_PARSE_ERROR;
+				}
+				push_error(vformat(R"~(Could not resolve super class inheritance from "%s".)~", path), p_class);
+				return err;
+			}
 		} else if (p_class->extends_names.is_empty()) {
 			push_error("Could not resolve an empty super class path.", p_class);
 			return ERR_PARSE_ERROR;
@@ -161,12 +183,14 @@ Error VXScriptAnalyzer::resolve_class_inheritance(ClassNode *p_class, const Node
 			IdentifierNode *first = p_class->extends_names[0];
 			const StringName name = first->name;
 			if (ScriptServer::is_global_class(name)) {
-				const String path = ScriptServer::get_global_class_path(name);
-				if (path.simplify_path() == parser->script_path.simplify_path()) {
-					base = parser->head->get_datatype();
-				} else {
-					push_error(vformat(R"~(Could not resolve super class "%s".)~", name), first);
-					return ERR_PARSE_ERROR;
+				Error err = OK;
+				if (!head_type_of_script(ScriptServer::get_global_class_path(name), base, err)) {
+					if (err == OK) {
+						push_error(vformat(R"~(Could not resolve super class "%s".)~", name), first);
+						return ERR_PARSE_ERROR;
+					}
+					push_error(vformat(R"~(Could not resolve super class inheritance from "%s".)~", name), first);
+					return err;
 				}
 			} else if (class_exists(name)) {
 				base = make_native_type(name, false);

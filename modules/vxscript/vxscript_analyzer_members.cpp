@@ -128,7 +128,22 @@ void VXScriptAnalyzer::resolve_class_member(ClassNode *p_class, int p_index, con
 		return;
 	}
 	if (!parser->has_class(p_class)) {
-		return; // Another script's analyzer owns it.
+		const Ref<VXScriptParserRef> ref = external_parser_for(p_class, "Trying to resolve class member", p_source);
+		if (ref.is_null()) {
+			return;
+		}
+		const Error err = ref->raise_status(VXScriptParserRef::PARSE_DONE);
+		if (err != OK) {
+			push_error(vformat(R"~(Could not parse script "%s": %s (While resolving external class member "%s").)~", p_class->get_datatype().script_path, error_texts[err], member_name(member)), p_source);
+			return;
+		}
+		VXScriptParser *other = ref->get_parser();
+		const uint32_t errors_before = other->get_errors().size();
+		ref->get_analyzer()->resolve_class_member(p_class, p_index);
+		if (other->get_errors().size() > errors_before) {
+			push_error(vformat(R"~(Could not resolve external class member "%s".)~", member_name(member)), p_source);
+		}
+		return;
 	}
 	if (p_class->base_type.kind != DataType::RESOLVING && resolve_class_inheritance(p_class) != OK) {
 		return;

@@ -122,10 +122,8 @@ DataType VXScriptAnalyzer::resolve_datatype_chain(TypeNode *p_type, DataType &r_
 		r_result.is_constant = false;
 	} else if (ScriptServer::is_global_class(first_name)) {
 		const String path = ScriptServer::get_global_class_path(first_name);
-		if (path.simplify_path() == parser->script_path.simplify_path()) {
-			r_result = parser->head->get_datatype();
-		} else {
-			// Other scripts are reached through the script cache.
+		Error err = OK;
+		if (!head_type_of_script(path, r_result, err)) {
 			push_error(vformat(R"~(Could not parse global class "%s" from "%s".)~", first_name, path), p_type);
 			return fallback_type();
 		}

@@ -6,9 +6,12 @@
 #include "core/core_constants.h"
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
+#include "core/os/thread.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "test_support/object_setup.h"
 
 #include <mutex>
+#include <thread>
 
 using Parser = VXScriptParser;
 
@@ -17,9 +20,19 @@ void setup_analyzer_environment() {
 	std::call_once(once, [] {
 		setup_names_and_variant_tables();
 		register_core_object_classes();
-		// Scripts may only name classes that are exposed to them.
-		ClassDB::register_class<Object>();
-		ClassDB::register_class<RefCounted>();
+		// Classes bind on the main thread; this program's own thread is not
+		// marked main, so a helper is main for the moment.
+		std::thread helper([] {
+			Thread::make_main_thread();
+			// Scripts may only name classes that are exposed to them.
+			ClassDB::register_class<Object>();
+			ClassDB::register_class<RefCounted>();
+			ClassDB::register_internal_class<VXScriptParserRef>();
+			Ref<VXScriptParserRef> bind;
+			bind.instantiate();
+			Thread::release_main_thread();
+		});
+		helper.join();
 		CoreConstants::register_global_constants();
 	});
 }
