@@ -69,6 +69,7 @@ private:
 	DataType type_from_property_hint_string(const String &p_hint_string);
 	void reset_declaration_type_to_variant(Node *p_node);
 	void merge_statement_type_into_suite(SuiteNode *p_suite, Node *p_statement);
+	void merge_statement_type_into_suite_node(Node *p_suite, Node *p_statement);
 
 	// Inheritance (vxscript_analyzer_inheritance.cpp).
 	void get_class_node_current_scope_classes(ClassNode *p_node, LocalVector<ClassNode *> &r_list);
@@ -94,6 +95,7 @@ private:
 	void resolve_constant(VXScriptParser::ConstantNode *p_constant, bool p_is_local);
 	void resolve_parameter(VXScriptParser::ParameterNode *p_parameter);
 	void resolve_function_signature(FunctionNode *p_function, const Node *p_source = nullptr, bool p_is_lambda = false);
+	void check_native_member_name_conflict(const StringName &p_name, const Node *p_node, const StringName &p_native);
 	void check_class_member_name_conflict(ClassNode *p_class, const StringName &p_name, const Node *p_node);
 	void resolve_class_body_members(ClassNode *p_class);
 	void check_abstract_methods(ClassNode *p_class);

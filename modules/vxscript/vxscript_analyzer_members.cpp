@@ -48,9 +48,20 @@ static void mark_resolving(VXScriptParser::Node *p_node) {
 	p_node->set_datatype(marker);
 }
 
+void VXScriptAnalyzer::check_native_member_name_conflict(const StringName &p_name, const Node *p_node, const StringName &p_native) {
+	if (ClassDB::has_signal(p_native, p_name) || ClassDB::has_property(p_native, p_name) || ClassDB::has_integer_constant(p_native, p_name) || p_name == StringName("script")) {
+		push_error(vformat("Member \"%s\" redefined (original in native class '%s')", p_name, p_native), p_node);
+	} else if (class_exists(p_name)) {
+		push_error(vformat(R"~(The member "%s" shadows a native class.)~", p_name), p_node);
+	} else if (VXScriptParser::get_builtin_type(p_name) < Variant::VARIANT_MAX) {
+		push_error(vformat(R"~(The member "%s" cannot have the same name as a builtin type.)~", p_name), p_node);
+	}
+}
+
 void VXScriptAnalyzer::check_class_member_name_conflict(ClassNode *p_class, const StringName &p_name, const Node *p_node) {
+	DataType base = p_class->base_type;
 	int steps = 0;
-	for (DataType base = p_class->base_type; base.kind == DataType::CLASS && base.class_type != nullptr && steps++ < 100000; base = base.class_type->base_type) {
+	for (; base.kind == DataType::CLASS && base.class_type != nullptr && steps++ < 100000; base = base.class_type->base_type) {
 		const ClassNode *base_class = base.class_type;
 		if (!base_class->member_index.has(p_name)) {
 			continue;
@@ -78,9 +89,13 @@ void VXScriptAnalyzer::check_class_member_name_conflict(ClassNode *p_class, cons
 			return;
 		}
 	}
+	if (base.kind == DataType::NATIVE && base.native_type != StringName()) {
+		check_native_member_name_conflict(p_name, p_node, base.native_type);
+	}
 }
 
 void VXScriptAnalyzer::resolve_annotation(VXScriptParser::AnnotationNode *p_annotation) {
+	ERR_FAIL_NULL_MSG(p_annotation->info, vformat(R"~(Annotation "%s" not found to validate.)~", p_annotation->name));
 	if (p_annotation->is_resolved) {
 		return;
 	}

@@ -357,26 +357,32 @@ void VXScriptAnalyzer::resolve_match_pattern(VXScriptParser::PatternNode *p_patt
 	switch (p_pattern->pattern_type) {
 		case VXScriptParser::PatternNode::PT_LITERAL:
 			if (p_pattern->literal != nullptr) {
-				reduce_expression(p_pattern->literal);
+				reduce_literal(p_pattern->literal);
+				p_pattern->literal->reduced = true;
 				result = p_pattern->literal->get_datatype();
 			}
 			break;
-		case VXScriptParser::PatternNode::PT_EXPRESSION:
-			if (p_pattern->expression != nullptr) {
-				reduce_expression(p_pattern->expression);
-				if (!p_pattern->expression->is_constant) {
-					push_error("Expression in match pattern must be a constant expression.", p_pattern->expression);
-				}
-				result = p_pattern->expression->get_datatype();
+		case VXScriptParser::PatternNode::PT_EXPRESSION: {
+			ExpressionNode *expression = p_pattern->expression;
+			if (expression == nullptr) {
+				break;
 			}
-			break;
+			reduce_expression(expression);
+			result = expression->get_datatype();
+			if (expression->is_constant) {
+				break;
+			}
+			// Names and attribute chains are compared when the match runs.
+			const ExpressionNode *walk = expression;
+			while (walk->type == Node::SUBSCRIPT && static_cast<const VXScriptParser::SubscriptNode *>(walk)->is_attribute && static_cast<const VXScriptParser::SubscriptNode *>(walk)->base != nullptr) {
+				walk = static_cast<const VXScriptParser::SubscriptNode *>(walk)->base;
+			}
+			if (walk->type != Node::IDENTIFIER) {
+				push_error(R"~(Expression in match pattern must be a constant expression, an identifier, or an attribute access ("A.B").)~", walk);
+			}
+		} break;
 		case VXScriptParser::PatternNode::PT_BIND:
-			if (p_test != nullptr) {
-				result = p_test->get_datatype();
-				result.type_source = DataType::INFERRED;
-			} else {
-				result = make_variant_type();
-			}
+			result = p_test != nullptr ? p_test->get_datatype() : make_variant_type();
 			if (p_pattern->bind != nullptr) {
 				p_pattern->bind->set_datatype(result);
 			}
@@ -385,9 +391,10 @@ void VXScriptAnalyzer::resolve_match_pattern(VXScriptParser::PatternNode *p_patt
 			for (VXScriptParser::PatternNode *element : p_pattern->array) {
 				if (element != nullptr) {
 					resolve_match_pattern(element, nullptr);
+					merge_statement_type_into_suite_node(p_pattern, element);
 				}
 			}
-			result = make_builtin_type(Variant::ARRAY);
+			result = p_pattern->get_datatype();
 			break;
 		case VXScriptParser::PatternNode::PT_DICTIONARY:
 			for (VXScriptParser::PatternNode::Pair &pair : p_pattern->dictionary) {
@@ -399,20 +406,15 @@ void VXScriptAnalyzer::resolve_match_pattern(VXScriptParser::PatternNode *p_patt
 				}
 				if (pair.value_pattern != nullptr) {
 					resolve_match_pattern(pair.value_pattern, nullptr);
+					merge_statement_type_into_suite_node(p_pattern, pair.value_pattern);
 				}
 			}
-			result = make_builtin_type(Variant::DICTIONARY);
+			result = p_pattern->get_datatype();
 			break;
 		case VXScriptParser::PatternNode::PT_REST:
 		case VXScriptParser::PatternNode::PT_WILDCARD:
 			result = make_variant_type();
 			break;
-	}
-	if (p_test != nullptr && is_set(result) && !result.is_variant() && p_pattern->pattern_type != VXScriptParser::PatternNode::PT_BIND) {
-		const DataType test = p_test->get_datatype();
-		if (test.is_hard_type() && result.is_hard_type() && !test.is_variant() && !check_type_compatibility(test, result, true) && !check_type_compatibility(result, test, true)) {
-			push_error(vformat(R"~(Cannot use a value of type "%s" as a pattern for a value of type "%s".)~", result.to_string(), test.to_string()), p_pattern);
-		}
 	}
 	p_pattern->set_datatype(result);
 }

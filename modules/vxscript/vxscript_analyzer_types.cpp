@@ -357,6 +357,12 @@ DataType VXScriptAnalyzer::get_unary_operation_result_type(Variant::Operator p_o
 // ---- Suites and declarations ----
 
 void VXScriptAnalyzer::merge_statement_type_into_suite(SuiteNode *p_suite, Node *p_statement) {
+	merge_statement_type_into_suite_node(p_suite, p_statement);
+}
+
+// The suite rule with any node standing in the suite's place (array and
+// dictionary patterns merge their sub-patterns the same way).
+void VXScriptAnalyzer::merge_statement_type_into_suite_node(Node *p_suite, Node *p_statement) {
 	switch (p_statement->type) {
 		case Node::IF:
 		case Node::FOR:
