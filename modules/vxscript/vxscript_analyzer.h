@@ -112,7 +112,7 @@ private:
 	void reduce_get_node(VXScriptParser::GetNodeNode *p_get_node);
 	void reduce_identifier(IdentifierNode *p_identifier, bool p_can_be_builtin = false);
 	void reduce_identifier_from_base(IdentifierNode *p_identifier, const DataType *p_base = nullptr);
-	bool find_identifier_in_class(IdentifierNode *p_identifier, ClassNode *p_class, bool p_is_base_meta);
+	bool find_identifier_in_class(IdentifierNode *p_identifier, ClassNode *p_class, bool p_is_base_meta, bool p_instance_members, bool p_is_constructor);
 	void reduce_lambda(LambdaNode *p_lambda);
 	void reduce_literal(VXScriptParser::LiteralNode *p_literal);
 	void reduce_preload(VXScriptParser::PreloadNode *p_preload);

@@ -313,10 +313,11 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			p_call->set_datatype(make_variant_type());
 			return;
 		}
+		// A function of the class or its bases hides a global function of
+		// the same name; enclosing classes are not searched for calls.
 		bool in_class = false;
-		LocalVector<ClassNode *> scope;
-		get_class_node_current_scope_classes(parser->current_class != nullptr ? parser->current_class : parser->head, scope);
-		for (ClassNode *c : scope) {
+		int steps = 0;
+		for (ClassNode *c = parser->current_class; c != nullptr && steps++ < 100000; c = c->base_type.kind == DataType::CLASS ? c->base_type.class_type : nullptr) {
 			if (c->member_index.has(name)) {
 				in_class = true;
 				break;
@@ -336,27 +337,8 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			return;
 		}
 		p_call->callee->reduced = true;
-		base = parser->current_class != nullptr ? parser->current_class->get_datatype() : make_variant_type();
-		base.is_meta_type = false;
+		base = parser->current_class != nullptr ? metatype_to_instance_type(parser->current_class->get_datatype()) : make_variant_type();
 		is_self = true;
-		// An inner class may call its outer classes' static functions.
-		if (!in_class) {
-			// Falls through to the lookup, which reports the missing name.
-		} else if (parser->current_class != nullptr && !parser->current_class->member_index.has(name)) {
-			for (ClassNode *c : scope) {
-				if (c->member_index.has(name)) {
-					bool is_base = false;
-					for (ClassNode *b = parser->current_class; b != nullptr; b = b->base_type.kind == DataType::CLASS ? b->base_type.class_type : nullptr) {
-						is_base = is_base || b == c;
-					}
-					if (!is_base) {
-						base = c->get_datatype();
-						base.is_meta_type = false;
-					}
-					break;
-				}
-			}
-		}
 	} else if (p_call->callee->type == Node::SUBSCRIPT && static_cast<VXScriptParser::SubscriptNode *>(p_call->callee)->is_attribute) {
 		VXScriptParser::SubscriptNode *subscript = static_cast<VXScriptParser::SubscriptNode *>(p_call->callee);
 		subscript->reduced = true;

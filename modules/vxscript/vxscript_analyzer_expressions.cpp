@@ -227,9 +227,10 @@ void VXScriptAnalyzer::capture_local(IdentifierNode *p_identifier) {
 }
 
 // Looks p_identifier up among the members of one class; sets its source,
-// type and folded value. Answers whether it was found.
-bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, ClassNode *p_class, bool p_is_base_meta) {
-	(void)p_is_base_meta;
+// type and folded value. Answers whether it was found. Instance members
+// (functions, signals, variables) count only while p_instance_members is
+// set, and only static ones through a meta base.
+bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, ClassNode *p_class, bool p_is_base_meta, bool p_instance_members, bool p_is_constructor) {
 	const StringName name = p_identifier->name;
 	if (!p_class->member_index.has(name)) {
 		return false;
@@ -249,21 +250,33 @@ bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, Cl
 		} break;
 		case Member::VARIABLE: {
 			VXScriptParser::VariableNode *variable = static_cast<VXScriptParser::VariableNode *>(member.node);
+			if (!p_instance_members || (p_is_base_meta && !variable->is_static)) {
+				return false;
+			}
 			p_identifier->source = variable->is_static ? IdentifierNode::STATIC_VARIABLE : IdentifierNode::MEMBER_VARIABLE;
 			p_identifier->source_node = variable;
+			variable->usage_count++;
 			p_identifier->set_datatype(variable->get_datatype());
 		} break;
 		case Member::SIGNAL: {
+			if (!p_instance_members || p_is_base_meta) {
+				return false;
+			}
 			p_identifier->source = IdentifierNode::MEMBER_SIGNAL;
 			p_identifier->source_node = member.node;
 			p_identifier->set_datatype(member.node->get_datatype());
 		} break;
 		case Member::FUNCTION: {
 			FunctionNode *function = static_cast<FunctionNode *>(member.node);
+			if (!p_instance_members || (p_is_base_meta && !function->is_static && !p_is_constructor)) {
+				return false;
+			}
 			p_identifier->source = IdentifierNode::MEMBER_FUNCTION;
 			p_identifier->source_node = function;
 			p_identifier->function_source_is_static = function->is_static;
-			p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
+			DataType callable = make_builtin_type(Variant::CALLABLE);
+			callable.is_constant = true;
+			p_identifier->set_datatype(callable);
 		} break;
 		case Member::CLASS: {
 			p_identifier->source = IdentifierNode::MEMBER_CLASS;
@@ -272,6 +285,7 @@ bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, Cl
 		} break;
 		case Member::ENUM: {
 			EnumNode *enum_node = static_cast<EnumNode *>(member.node);
+			p_identifier->source = IdentifierNode::MEMBER_CONSTANT;
 			p_identifier->source_node = enum_node;
 			p_identifier->set_datatype(enum_node->get_datatype());
 			if (enum_node->identifier->is_constant) {
@@ -281,6 +295,7 @@ bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, Cl
 		} break;
 		case Member::ENUM_VALUE: {
 			IdentifierNode *value = member.enum_value.identifier;
+			p_identifier->source = IdentifierNode::MEMBER_CONSTANT;
 			p_identifier->set_datatype(value->get_datatype());
 			if (value->is_constant) {
 				p_identifier->is_constant = true;
@@ -294,136 +309,154 @@ bool VXScriptAnalyzer::find_identifier_in_class(IdentifierNode *p_identifier, Cl
 }
 
 void VXScriptAnalyzer::reduce_identifier_from_base(IdentifierNode *p_identifier, const DataType *p_base) {
-	const StringName name = p_identifier->name;
+	if (p_identifier->get_datatype().type_source != DataType::UNDETECTED) {
+		return; // Resolved before.
+	}
+	StringName name = p_identifier->name;
 	DataType base;
 	if (p_base == nullptr) {
 		if (parser->current_class == nullptr) {
 			return;
 		}
-		base = parser->current_class->get_datatype();
-		base.is_meta_type = false;
+		base = metatype_to_instance_type(parser->current_class->get_datatype());
 	} else {
 		base = *p_base;
 	}
 
 	switch (base.kind) {
+		case DataType::ENUM: {
+			if (!base.is_meta_type) {
+				push_error("Cannot get property from enum value.", p_identifier);
+				return;
+			}
+			const int64_t *value = base.enum_values.getptr(name);
+			if (value != nullptr) {
+				p_identifier->set_datatype(metatype_to_instance_type(base));
+				p_identifier->is_constant = true;
+				p_identifier->reduced_value = *value;
+			}
+			return;
+		}
 		case DataType::BUILTIN: {
+			const Variant::Type type = base.builtin_type;
 			if (base.is_meta_type) {
-				if (Variant::has_constant(base.builtin_type, name)) {
-					const Variant value = Variant::get_constant_value(base.builtin_type, name);
+				const StringName enum_name = Variant::get_enum_for_enumeration(type, name);
+				if (Variant::has_constant(type, name)) {
+					const Variant value = Variant::get_constant_value(type, name);
 					p_identifier->set_datatype(type_from_variant(value, p_identifier));
 					p_identifier->is_constant = true;
 					p_identifier->reduced_value = value;
-				} else if (Variant::has_enum(base.builtin_type, name)) {
-					p_identifier->set_datatype(make_builtin_enum_type(name, base.builtin_type, true));
-				} else if (Variant::has_builtin_method(base.builtin_type, name)) {
-					p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
-				}
-				return;
-			}
-			if (Variant::has_member(base.builtin_type, name)) {
-				DataType member = make_builtin_type(Variant::get_member_type(base.builtin_type, name));
-				if (!base.is_hard_type()) {
-					member.type_source = DataType::INFERRED;
-				}
-				p_identifier->set_datatype(member);
-			} else if (Variant::has_builtin_method(base.builtin_type, name)) {
-				p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
-			}
-			return;
-		}
-		case DataType::ENUM: {
-			if (base.is_meta_type) {
-				const int64_t *value = base.enum_values.getptr(name);
-				if (value != nullptr) {
-					DataType value_type = base;
-					value_type.is_meta_type = false;
-					value_type.is_pseudo_type = false;
-					value_type.builtin_type = Variant::INT;
-					p_identifier->set_datatype(value_type);
+				} else if (enum_name != StringName()) {
+					p_identifier->set_datatype(make_builtin_enum_type(enum_name, type, false));
 					p_identifier->is_constant = true;
-					p_identifier->reduced_value = *value;
-				} else if (Variant::has_builtin_method(Variant::DICTIONARY, name)) {
-					p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
+					p_identifier->reduced_value = int64_t(Variant::get_enum_value(type, enum_name, name));
+				} else if (Variant::has_enum(type, name)) {
+					p_identifier->set_datatype(make_builtin_enum_type(name, type, true));
+				} else if (Variant::has_builtin_method(type, name) && Variant::is_builtin_method_static(type, name)) {
+					DataType callable = make_builtin_type(Variant::CALLABLE);
+					callable.is_constant = true;
+					p_identifier->set_datatype(callable);
+				} else if (base.is_hard_type()) {
+					push_error(vformat(R"~(Cannot find member "%s" in base "%s".)~", name, base.to_string()), p_identifier);
 				}
-			}
-			return;
-		}
-		case DataType::CLASS: {
-			// The class, then its bases; with no base given, the outer
-			// classes too (their constants, enums, classes and functions).
-			LocalVector<ClassNode *> scope;
-			if (p_base == nullptr) {
-				get_class_node_current_scope_classes(base.class_type, scope);
-			} else {
-				int steps = 0;
-				for (ClassNode *c = base.class_type; c != nullptr && steps++ < 100000; c = c->base_type.kind == DataType::CLASS ? c->base_type.class_type : nullptr) {
-					scope.push_back(c);
-				}
-			}
-			for (ClassNode *c : scope) {
-				if (find_identifier_in_class(p_identifier, c, base.is_meta_type)) {
-					if (p_identifier->source == IdentifierNode::MEMBER_VARIABLE && p_base == nullptr && c != base.class_type && parser->has_class(c)) {
-						bool is_base = false;
-						for (ClassNode *b = base.class_type; b != nullptr; b = b->base_type.kind == DataType::CLASS ? b->base_type.class_type : nullptr) {
-							if (b == c) {
-								is_base = true;
-								break;
-							}
-						}
-						if (!is_base) {
-							// An outer class's instance variable is not reachable
-							// from an inner class's instance.
-							p_identifier->source = IdentifierNode::UNDEFINED_SOURCE;
-							p_identifier->source_node = nullptr;
-							p_identifier->set_datatype(DataType());
-							continue;
-						}
-					}
-					return;
-				}
-			}
-			// Then the engine class at the root of the chain.
-			DataType native = base;
-			native.kind = DataType::NATIVE;
-			native.native_type = base.class_type != nullptr ? base.class_type->get_datatype().native_type : base.native_type;
-			if (native.native_type == StringName()) {
 				return;
 			}
-			reduce_identifier_from_base(p_identifier, &native);
-			if (is_set(p_identifier->get_datatype()) && p_identifier->source == IdentifierNode::UNDEFINED_SOURCE && !p_identifier->is_constant) {
-				PropertyInfo info;
-				if (ClassDB::get_property_info(native.native_type, name, &info)) {
-					p_identifier->source = IdentifierNode::INHERITED_VARIABLE;
-				}
+			if (type == Variant::DICTIONARY) {
+				p_identifier->set_datatype(make_variant_type()); // A key.
+				return;
 			}
-			return;
-		}
-		case DataType::NATIVE: {
-			const StringName native = base.native_type;
-			PropertyInfo info;
-			if (ClassDB::has_enum(native, name)) {
-				p_identifier->set_datatype(make_native_enum_type(name, native, true));
-			} else if (ClassDB::has_integer_constant(native, name)) {
-				bool valid = false;
-				const int64_t value = ClassDB::get_integer_constant(native, name, &valid);
-				const StringName enum_name = ClassDB::get_integer_constant_enum(native, name);
-				p_identifier->set_datatype(enum_name != StringName() ? make_native_enum_type(enum_name, native, false) : make_builtin_type(Variant::INT));
-				p_identifier->is_constant = true;
-				p_identifier->reduced_value = value;
-			} else if (!base.is_meta_type && ClassDB::get_property_info(native, name, &info)) {
-				const bool read_only = ClassDB::get_property_setter(native, name) == StringName();
-				p_identifier->set_datatype(type_from_property_info(info, false, read_only));
-			} else if (ClassDB::has_method(native, name)) {
-				p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
-			} else if (ClassDB::has_signal(native, name)) {
-				p_identifier->set_datatype(make_builtin_type(Variant::SIGNAL));
+			if (type == Variant::NIL) {
+				if (base.is_hard_type()) {
+					push_error(vformat(R"~(Cannot get property "%s" on a null object.)~", name), p_identifier);
+				}
+				return;
+			}
+			if (Variant::has_member(type, name)) {
+				p_identifier->set_datatype(make_builtin_type(Variant::get_member_type(type, name)));
+			} else if (Variant::has_builtin_method(type, name)) {
+				DataType callable = make_builtin_type(Variant::CALLABLE);
+				callable.is_constant = true;
+				p_identifier->set_datatype(callable);
+			} else if (base.is_hard_type()) {
+				push_error(vformat(R"~(Cannot find member "%s" in base "%s".)~", name, base.to_string()), p_identifier);
 			}
 			return;
 		}
 		default:
-			return;
+			break;
 	}
+
+	const bool is_constructor = base.is_meta_type && name == StringName("new");
+	if (is_constructor) {
+		name = StringName("_init");
+	}
+	if (base.class_type != nullptr) {
+		// The class, its bases, then the enclosing classes: those last
+		// ones offer only what needs no instance (classes, constants, enums).
+		LocalVector<ClassNode *> scope;
+		get_class_node_current_scope_classes(base.class_type, scope);
+		bool instance_members = true;
+		const StringName saved_name = p_identifier->name;
+		p_identifier->name = name;
+		for (ClassNode *c : scope) {
+			if (p_base == nullptr && c->identifier != nullptr && c->identifier->name == name) {
+				p_identifier->set_datatype(c->get_datatype());
+				if (c->outer != nullptr) {
+					p_identifier->source = IdentifierNode::MEMBER_CLASS;
+				}
+				p_identifier->name = saved_name;
+				return;
+			}
+			if (find_identifier_in_class(p_identifier, c, base.is_meta_type, instance_members, is_constructor)) {
+				p_identifier->name = saved_name;
+				return;
+			}
+			instance_members = instance_members && c->base_type.kind == DataType::CLASS && c->base_type.class_type != nullptr;
+			if (!instance_members && p_base != nullptr) {
+				break;
+			}
+		}
+		p_identifier->name = saved_name;
+	}
+
+	const StringName native = base.native_type;
+	if (native == StringName() || !class_exists(native)) {
+		return;
+	}
+	PropertyInfo info;
+	MethodInfo method;
+	bool valid = false;
+	if (ClassDB::has_property(native, name)) {
+		const StringName getter = ClassDB::get_property_getter(native, name);
+		if (getter != StringName() && ClassDB::get_method_info(native, getter, &method)) {
+			const bool read_only = ClassDB::get_property_setter(native, name) == StringName();
+			p_identifier->set_datatype(type_from_property_info(method.return_val, false, read_only));
+			p_identifier->source = IdentifierNode::INHERITED_VARIABLE;
+		}
+	} else if (ClassDB::get_method_info(native, name, &method)) {
+		DataType callable = make_builtin_type(Variant::CALLABLE);
+		callable.is_constant = true;
+		p_identifier->set_datatype(callable);
+		p_identifier->source = IdentifierNode::INHERITED_VARIABLE;
+	} else if (ClassDB::has_signal(native, name)) {
+		DataType signal = make_builtin_type(Variant::SIGNAL);
+		signal.is_constant = true;
+		p_identifier->set_datatype(signal);
+		p_identifier->source = IdentifierNode::INHERITED_VARIABLE;
+	} else if (ClassDB::has_enum(native, name)) {
+		p_identifier->set_datatype(make_native_enum_type(name, native, true));
+		p_identifier->source = IdentifierNode::MEMBER_CONSTANT;
+	} else if (ClassDB::has_integer_constant(native, name)) {
+		const int64_t value = ClassDB::get_integer_constant(native, name, &valid);
+		if (valid) {
+			const StringName enum_name = ClassDB::get_integer_constant_enum(native, name);
+			p_identifier->set_datatype(enum_name != StringName() ? make_native_enum_type(enum_name, native, false) : type_from_variant(value, p_identifier));
+			p_identifier->is_constant = true;
+			p_identifier->reduced_value = value;
+			p_identifier->source = IdentifierNode::MEMBER_CONSTANT;
+		}
+	}
+	(void)info;
 }
 
 void VXScriptAnalyzer::reduce_identifier(IdentifierNode *p_identifier, bool p_can_be_builtin) {
@@ -743,6 +776,7 @@ void VXScriptAnalyzer::reduce_subscript(VXScriptParser::SubscriptNode *p_subscri
 			return;
 		}
 		bool found = false;
+		bool reported = false; // The member lookup explained the miss already.
 		if (p_subscript->base->is_constant && base.kind == DataType::BUILTIN && !base.is_meta_type) {
 			bool valid = false;
 			const Variant value = p_subscript->base->reduced_value.get_named(attribute->name, valid);
@@ -755,7 +789,9 @@ void VXScriptAnalyzer::reduce_subscript(VXScriptParser::SubscriptNode *p_subscri
 		}
 		if (!found && !base.is_variant()) {
 			if (base.is_hard_type()) {
+				const uint32_t errors_before = parser->errors.size();
 				reduce_identifier_from_base(attribute, &base);
+				reported = parser->errors.size() > errors_before;
 				const DataType attribute_type = attribute->get_datatype();
 				if (is_set(attribute_type)) {
 					result = attribute_type;
@@ -779,7 +815,9 @@ void VXScriptAnalyzer::reduce_subscript(VXScriptParser::SubscriptNode *p_subscri
 				}
 			}
 		}
-		if (!found) {
+		if (!found && reported) {
+			result = make_variant_type();
+		} else if (!found) {
 			if (!p_can_be_pseudo_type && (attribute->get_datatype().is_pseudo_type || result.is_pseudo_type)) {
 				push_error(vformat(R"~(Type "%s" in base "%s" cannot be used on its own.)~", attribute->name, base.to_string()), attribute);
 			} else {
