@@ -199,9 +199,18 @@ bool VXScriptAnalyzer::reduce_builtin_constructor_call(VXScriptParser::CallNode 
 		p_call->set_datatype(type);
 		return true;
 	}
+	const int n = int(p_call->arguments.size());
+	if (n == 1 && p_call->arguments[0] != nullptr) {
+		// One untyped argument, or one of the type itself: decided when
+		// the script runs, or a copy.
+		const DataType argument = p_call->arguments[0]->get_datatype();
+		if (!argument.is_hard_type() || argument.is_variant() || (argument.kind == DataType::BUILTIN && argument.builtin_type == p_type)) {
+			p_call->set_datatype(make_builtin_type(p_type));
+			return true;
+		}
+	}
 	List<MethodInfo> constructors;
 	Variant::get_constructor_list(p_type, &constructors);
-	const int n = int(p_call->arguments.size());
 	for (const MethodInfo &constructor : constructors) {
 		const int count = constructor.arguments.size();
 		if (count - int(constructor.default_arguments.size()) > n || count < n) {
@@ -353,6 +362,7 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 		}
 		base = subscript->base != nullptr ? subscript->base->get_datatype() : make_variant_type();
 		meta_base = base.is_meta_type;
+		is_self = subscript->base != nullptr && subscript->base->type == Node::SELF;
 		subscript->set_datatype(make_builtin_type(Variant::CALLABLE));
 	} else {
 		reduce_expression(p_call->callee);
@@ -360,7 +370,7 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 		return;
 	}
 
-	if (base.is_variant() || (!base.is_hard_type() && !is_self)) {
+	if (base.is_variant()) {
 		p_call->set_datatype(make_variant_type());
 		return;
 	}
@@ -369,23 +379,84 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 	if (is_constructor && base.kind == DataType::CLASS && base.class_type != nullptr && base.class_type->is_abstract) {
 		push_error(vformat(R"~(Cannot construct abstract class "%s".)~", base.to_string()), p_call);
 	}
+	const Node *callee_node = p_call->callee != nullptr ? static_cast<const Node *>(p_call->callee) : p_call;
 	DataType return_type;
 	LocalVector<DataType> parameters;
 	int defaults = 0;
 	uint32_t flags = 0;
-	const bool found = get_function_signature(p_call->callee != nullptr ? static_cast<const Node *>(p_call->callee) : p_call, is_constructor, base, is_constructor ? StringName("_init") : name, return_type, parameters, defaults, flags);
+	const bool found = get_function_signature(p_call, is_constructor, base, is_constructor ? StringName("_init") : name, return_type, parameters, defaults, flags);
 	if (!found) {
-		if (p_call->is_super || is_self || !meta_base) {
-			push_error(vformat(R"~(Function "%s()" not found in base %s.)~", name, p_call->is_super ? base.to_string() : (is_self ? String("self") : base.to_string())), p_call->callee != nullptr ? static_cast<const Node *>(p_call->callee) : p_call);
+		IdentifierNode *name_node = nullptr;
+		if (!p_call->is_super && p_call->callee != nullptr) {
+			if (p_call->callee->type == Node::IDENTIFIER) {
+				name_node = static_cast<IdentifierNode *>(p_call->callee);
+			} else if (p_call->callee->type == Node::SUBSCRIPT) {
+				name_node = static_cast<VXScriptParser::SubscriptNode *>(p_call->callee)->attribute;
+			}
+		}
+		if (base.kind == DataType::ENUM && meta_base) {
+			if (base.builtin_type == Variant::DICTIONARY) {
+				push_error(vformat(R"~(Enums only have Dictionary built-in methods. Function "%s()" does not exist for enum "%s".)~", name, base.enum_type), callee_node);
+			} else {
+				push_error(vformat(R"~(The native enum "%s" does not behave like Dictionary and does not have methods of its own.)~", base.enum_type), callee_node);
+			}
 		} else {
-			push_error(vformat(R"~(Static function "%s()" not found in base "%s".)~", name, base.to_string()), p_call->callee);
+			bool named_value = false;
+			if (name_node != nullptr) {
+				// A member of another kind under that name explains better.
+				DataType member_base = base;
+				name_node->set_datatype(DataType());
+				reduce_identifier_from_base(name_node, &member_base);
+				const DataType name_type = name_node->get_datatype();
+				if (is_set(name_type) && !name_type.is_variant()) {
+					named_value = true;
+					if (name_type.kind == DataType::BUILTIN && name_type.builtin_type == Variant::CALLABLE) {
+						push_error(vformat(R"~(Name "%s" is a Callable. You can call it with "%s.call()" instead.)~", name, name), callee_node);
+					} else {
+						push_error(vformat(R"~(Name "%s" called as a function but is a "%s".)~", name, name_type.to_string()), callee_node);
+					}
+				}
+			}
+			if (!named_value) {
+				if (is_self) {
+					push_error(vformat(R"~(Function "%s()" not found in base %s.)~", name, p_call->is_super ? base.to_string() : String("self")), p_call->is_super ? static_cast<const Node *>(p_call) : callee_node);
+				} else if (base.is_hard_type()) {
+					if (base.kind == DataType::BUILTIN) {
+						push_error(vformat(R"~(Function "%s()" not found in base %s.)~", name, base.to_string()), callee_node);
+					} else if (!p_call->is_super && meta_base) {
+						push_error(vformat(R"~(Static function "%s()" not found in base "%s".)~", name, base.to_string()), p_call);
+					}
+				}
+			}
 		}
 		p_call->set_datatype(make_variant_type());
 		return;
 	}
+
+	p_call->is_static = (flags & METHOD_FLAG_STATIC) != 0;
+	if (p_call->is_super) {
+		if (flags & METHOD_FLAG_VIRTUAL) {
+			push_error(vformat(R"~(Cannot call the parent class' virtual function "%s()" because it hasn't been defined.)~", name), p_call);
+		} else if (flags & METHOD_FLAG_VIRTUAL_REQUIRED) {
+			push_error(vformat(R"~(Cannot call the parent class' abstract function "%s()" because it hasn't been defined.)~", name), p_call);
+		}
+	}
+	// Literal arguments take the element types of their parameters.
+	for (uint32_t i = 0; i < p_call->arguments.size() && i < parameters.size(); i++) {
+		if (parameters[i].is_hard_type()) {
+			type_container_literal(p_call->arguments[i], parameters[i]);
+		}
+	}
 	validate_call_arguments(parameters, defaults, (flags & METHOD_FLAG_VARARG) != 0, p_call);
 
-	if (is_self && static_context && !(flags & METHOD_FLAG_STATIC) && !p_call->is_super) {
+	const bool method_static = (flags & METHOD_FLAG_STATIC) != 0;
+	if (base.kind == DataType::ENUM && !is_self) {
+		// An enum's methods are those of its Dictionary value.
+	} else if (!is_self) {
+		if (meta_base && !method_static) {
+			push_error(vformat(R"~(Cannot call non-static function "%s()" on the class "%s" directly. Make an instance instead.)~", name, base.to_string()), p_call);
+		}
+	} else if (static_context && !method_static) {
 		FunctionNode *function = parser->current_function;
 		while (function != nullptr && function->lambda != nullptr) {
 			function = function->lambda->parent_function;
@@ -395,10 +466,7 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 		} else {
 			push_error(vformat(R"~(Cannot call non-static function "%s()" from a static variable initializer.)~", name), p_call);
 		}
-	} else if (meta_base && !is_constructor && !(flags & METHOD_FLAG_STATIC) && base.kind == DataType::CLASS) {
-		push_error(vformat(R"~(Cannot call non-static function "%s()" on the class "%s" directly. Make an instance instead.)~", name, base.to_string()), p_call);
-	}
-	if (is_self && !(flags & METHOD_FLAG_STATIC)) {
+	} else if (!method_static) {
 		mark_lambda_use_self();
 	}
 
