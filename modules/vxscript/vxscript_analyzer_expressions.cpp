@@ -4,6 +4,7 @@
 #include "modules/vxscript/vxscript_analyzer.h"
 
 #include "core/core_constants.h"
+#include "core/io/file_access.h"
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
 #include "core/variant/array.h"
@@ -146,27 +147,28 @@ void VXScriptAnalyzer::reduce_await(VXScriptParser::AwaitNode *p_await) {
 }
 
 void VXScriptAnalyzer::reduce_self(VXScriptParser::SelfNode *p_self) {
+	p_self->is_constant = false;
 	ClassNode *c = parser->current_class;
-	DataType type;
 	if (c != nullptr) {
-		type = c->get_datatype();
-		type.kind = DataType::CLASS;
-		type.class_type = c;
-		type.builtin_type = Variant::OBJECT;
-		type.type_source = DataType::ANNOTATED_INFERRED;
-		type.is_meta_type = false;
-		type.is_constant = false;
 		p_self->current_class = c;
+		p_self->set_datatype(metatype_to_instance_type(c->get_datatype()));
 	}
-	p_self->set_datatype(type);
 	mark_lambda_use_self();
 }
 
 void VXScriptAnalyzer::reduce_get_node(VXScriptParser::GetNodeNode *p_get_node) {
-	DataType type = make_native_type(StringName("Node"), false);
-	type.type_source = DataType::INFERRED;
-	p_get_node->set_datatype(type);
-	mark_lambda_use_self();
+	DataType result = make_variant_type();
+	const char *shorthand = p_get_node->use_dollar ? "$" : "%";
+	const StringName native = parser->current_class != nullptr ? parser->current_class->get_datatype().native_type : StringName();
+	if (!ClassDB::is_parent_class(native, StringName("Node"))) {
+		push_error(vformat(R"~(Cannot use shorthand "get_node()" notation ("%s") on a class that isn't a node.)~", shorthand), p_get_node);
+	} else if (static_context) {
+		push_error(vformat(R"~(Cannot use shorthand "get_node()" notation ("%s") in a static function.)~", shorthand), p_get_node);
+	} else {
+		mark_lambda_use_self();
+		result = make_native_type(StringName("Node"), false);
+	}
+	p_get_node->set_datatype(result);
 }
 
 void VXScriptAnalyzer::mark_lambda_use_self() {
@@ -1108,8 +1110,12 @@ void VXScriptAnalyzer::reduce_preload(VXScriptParser::PreloadNode *p_preload) {
 			path = parser->script_path.get_base_dir().path_join(path);
 		}
 		p_preload->resolved_path = path.simplify_path();
-		// Resources are loaded through the resource loader, which this
-		// analyzer does not reach yet; the preload stays an untyped value.
+		// The resource itself comes from the resource loader, which this
+		// analyzer does not reach yet: the preload stays an untyped value,
+		// but a missing file is reported now rather than when it runs.
+		if (!FileAccess::exists(p_preload->resolved_path)) {
+			push_error(vformat(R"~(Preload file "%s" does not exist.)~", p_preload->resolved_path), p_preload->path);
+		}
 	}
 	p_preload->is_constant = true;
 	p_preload->reduced_value = Variant();

@@ -350,9 +350,32 @@ void VXScriptAnalyzer::resolve_pending_lambda_bodies() {
 	for (LambdaNode *lambda : lambdas) {
 		current_lambda = lambda;
 		static_context = lambda->function->is_static;
-		resolve_function_body(lambda->function, true);
-		// Captures become leading parameters in the compiled function; the
-		// compiler reads them from the lambda's capture list.
+		FunctionNode *function = lambda->function;
+		resolve_function_body(function, true);
+		// Captured locals become the function's first parameters: the
+		// compiled lambda receives them ahead of its own arguments.
+		const int capture_count = int(lambda->captures.size());
+		if (capture_count == 0) {
+			continue;
+		}
+		const int own_count = int(function->parameters.size());
+		function->parameters.resize(own_count + capture_count);
+		for (int i = own_count - 1; i >= 0; i--) {
+			VXScriptParser::ParameterNode *moved = function->parameters[i];
+			function->parameters[i + capture_count] = moved;
+			if (moved->identifier != nullptr) {
+				function->parameter_index[moved->identifier->name] = i + capture_count;
+			}
+		}
+		for (int i = 0; i < capture_count; i++) {
+			IdentifierNode *capture = lambda->captures[i];
+			VXScriptParser::ParameterNode *parameter = parser->alloc_recursive_node<VXScriptParser::ParameterNode>();
+			parameter->identifier = capture;
+			parameter->usage_count = capture->usages;
+			parameter->set_datatype(capture->get_datatype());
+			function->parameters[i] = parameter;
+			function->parameter_index[capture->name] = i;
+		}
 	}
 	current_lambda = saved_lambda;
 	static_context = saved_static;
