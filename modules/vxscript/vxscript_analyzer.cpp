@@ -19,7 +19,7 @@ void VXScriptAnalyzer::push_error(const String &p_message, const Node *p_origin)
 
 VXScriptAnalyzer::DepthGuard::DepthGuard(VXScriptAnalyzer *p_analyzer, const Node *p_node) :
 		analyzer(p_analyzer) {
-	ok = ++analyzer->depth <= VXScriptParser::MAX_NESTING_DEPTH;
+	ok = ++analyzer->depth <= MAX_DEPTH;
 	if (!ok && !analyzer->depth_reported) {
 		// One report per statement: every level above would otherwise add
 		// its own copy while the walk unwinds.

@@ -41,6 +41,12 @@ private:
 	// their depth is not bounded there. Past the limit one script error is
 	// reported for the statement and the rest of that branch is left
 	// untyped rather than risking the stack of a loader thread.
+	//
+	// The analyzer spends up to two of its levels per parser level (a
+	// statement and its expression, a call and its argument) plus a few for
+	// the class and function around them, so its own limit leaves room for
+	// everything the parser accepts.
+	static constexpr int MAX_DEPTH = 2 * VXScriptParser::MAX_NESTING_DEPTH + 64;
 	int depth = 0;
 	bool depth_reported = false;
 	struct DepthGuard {

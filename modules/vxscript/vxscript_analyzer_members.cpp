@@ -167,6 +167,7 @@ void VXScriptAnalyzer::resolve_class_member(ClassNode *p_class, int p_index, con
 	if (!guard.ok) {
 		return;
 	}
+	depth_reported = false; // Each member's declaration reports its own.
 
 	struct CurrentClassRestore {
 		VXScriptParser *parser;

@@ -83,11 +83,6 @@ void VXScriptAnalyzer::resolve_suite(SuiteNode *p_suite, bool p_is_root) {
 		if (statement == nullptr) {
 			continue;
 		}
-		// A statement starts with a fresh nesting report: the limit speaks
-		// once per statement that trips it.
-		if (depth <= 1) {
-			depth_reported = false;
-		}
 		for (VXScriptParser::AnnotationNode *annotation : statement->annotations) {
 			resolve_annotation(annotation);
 			annotation->apply(parser, statement, nullptr);

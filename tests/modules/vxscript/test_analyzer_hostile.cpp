@@ -82,3 +82,57 @@ TEST(VXScriptAnalyzerHostile, FailedInnerInheritanceKeepsTheCallersScope) {
 	const VXScriptParser::VariableNode *x = static_cast<const VXScriptParser::VariableNode *>(head->member_by_name("x").node);
 	EXPECT_EQ(x->get_datatype().builtin_type, Variant::ARRAY);
 }
+
+// Whatever nesting the parser accepts, the analyzer accepts too: its own
+// limit guards only what the parser builds without one.
+TEST(VXScriptAnalyzerHostile, NestingThatParsesAlsoAnalyses) {
+	setup_analyzer_environment();
+	struct Shape {
+		const char *name;
+		String (*make)(int);
+	} shapes[] = {
+		{ "blocks", [](int n) {
+			 String s = "func f(a):\n";
+			 for (int i = 0; i < n; i++) {
+				 s += String("\t").repeat(i + 1) + "if a:\n";
+			 }
+			 return s + String("\t").repeat(n + 1) + "pass\n";
+		 } },
+		{ "parentheses", [](int n) { return "func f(a):\n\treturn " + String("(").repeat(n) + "a" + String(")").repeat(n) + "\n"; } },
+		{ "arrays", [](int n) { return "func f(a):\n\treturn " + String("[").repeat(n) + "a" + String("]").repeat(n) + "\n"; } },
+		{ "calls", [](int n) { return "func g(x):\n\treturn x\nfunc f(a):\n\treturn " + String("g(").repeat(n) + "a" + String(")").repeat(n) + "\n"; } },
+		{ "unary", [](int n) { return "func f(a):\n\treturn " + String("-").repeat(n) + "a\n"; } },
+		{ "lambdas", [](int n) {
+			 String s = "func f(a):\n\treturn ";
+			 for (int i = 0; i < n; i++) {
+				 s += "func(): return ";
+			 }
+			 return s + "a\n";
+		 } },
+		{ "classes", [](int n) {
+			 String s;
+			 for (int i = 0; i < n; i++) {
+				 s += String("\t").repeat(i) + "class C" + itos(i) + ":\n";
+			 }
+			 return s + String("\t").repeat(n) + "var x = 1\n";
+		 } },
+	};
+	const String limit = vformat("Code is nested too deeply (more than %d levels).", VXScriptParser::MAX_NESTING_DEPTH);
+	for (const Shape &shape : shapes) {
+		// The deepest form the parser takes without an error.
+		int deepest = 0;
+		for (int n = 1; n <= 400; n++) {
+			VXScriptParser parser;
+			if (parser.parse(shape.make(n), "res://nest.vx") != OK) {
+				break;
+			}
+			deepest = n;
+		}
+		ASSERT_GT(deepest, 0) << shape.name;
+		VXScriptParser parser;
+		ASSERT_EQ(parser.parse(shape.make(deepest), "res://nest.vx"), OK);
+		VXScriptAnalyzer analyzer(&parser);
+		analyzer.analyze();
+		EXPECT_EQ(count_errors(parser, limit), 0) << shape.name << " at " << deepest;
+	}
+}
