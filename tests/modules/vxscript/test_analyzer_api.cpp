@@ -91,3 +91,117 @@ TEST(VXScriptAnalyzerTree, SecondAnalysisOfTheSameTreeChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+Parser::DataType builtin(Variant::Type p_type) {
+	Parser::DataType t;
+	t.kind = Parser::DataType::BUILTIN;
+	t.type_source = Parser::DataType::ANNOTATED_EXPLICIT;
+	t.builtin_type = p_type;
+	return t;
+}
+
+Parser::DataType native(const char *p_class) {
+	Parser::DataType t;
+	t.kind = Parser::DataType::NATIVE;
+	t.type_source = Parser::DataType::ANNOTATED_EXPLICIT;
+	t.builtin_type = Variant::OBJECT;
+	t.native_type = p_class;
+	return t;
+}
+
+Parser::DataType container(Variant::Type p_type, const Parser::DataType &p_first, const Parser::DataType *p_second = nullptr) {
+	Parser::DataType t = builtin(p_type);
+	t.set_container_element_type(0, p_first);
+	if (p_second != nullptr) {
+		t.set_container_element_type(1, *p_second);
+	}
+	return t;
+}
+
+} // namespace
+
+TEST(VXScriptAnalyzerTypes, CompatibilityTable) {
+	setup_analyzer_environment();
+	Parser parser;
+	VXScriptAnalyzer analyzer(&parser);
+	Parser::DataType enum_value;
+	enum_value.kind = Parser::DataType::ENUM;
+	enum_value.type_source = Parser::DataType::ANNOTATED_EXPLICIT;
+	enum_value.builtin_type = Variant::INT;
+	enum_value.native_type = "Owner.E";
+	Parser::DataType variant_type;
+	variant_type.kind = Parser::DataType::VARIANT;
+	const Parser::DataType int_t = builtin(Variant::INT), float_t = builtin(Variant::FLOAT), string_t = builtin(Variant::STRING);
+	struct Case {
+		const char *what;
+		Parser::DataType target, source;
+		bool implicit, expected;
+	} cases[] = {
+		{ "same builtin", int_t, int_t, false, true },
+		{ "float from int, strict", float_t, int_t, false, false },
+		{ "float from int, implicit", float_t, int_t, true, true },
+		{ "int from String, implicit", int_t, string_t, true, false },
+		{ "int from enum value", int_t, enum_value, false, true },
+		{ "enum from int", enum_value, int_t, false, true },
+		{ "anything from Variant", int_t, variant_type, false, true },
+		{ "Array[int] from Array[int]", container(Variant::ARRAY, int_t), container(Variant::ARRAY, int_t), false, true },
+		{ "Array[int] from Array[float]", container(Variant::ARRAY, int_t), container(Variant::ARRAY, float_t), false, false },
+		{ "Array[int] from Array", container(Variant::ARRAY, int_t), builtin(Variant::ARRAY), false, true },
+		{ "Dictionary[String, int] from Dictionary[int, int]", container(Variant::DICTIONARY, string_t, &int_t), container(Variant::DICTIONARY, int_t, &int_t), false, false },
+		{ "Dictionary[String, int] from Dictionary[String, float]", container(Variant::DICTIONARY, string_t, &int_t), container(Variant::DICTIONARY, string_t, &float_t), false, false },
+		{ "Object from null", native("Object"), builtin(Variant::NIL), false, true },
+		{ "Object from RefCounted", native("Object"), native("RefCounted"), false, true },
+		{ "RefCounted from Object", native("RefCounted"), native("Object"), false, false },
+		{ "RefCounted from int", native("RefCounted"), int_t, false, false },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(analyzer.check_type_compatibility(c.target, c.source, c.implicit), c.expected) << c.what;
+	}
+	// The test operator is stricter with untyped containers.
+	EXPECT_FALSE(analyzer.is_type_compatible_for_test(container(Variant::ARRAY, int_t), builtin(Variant::ARRAY)));
+	EXPECT_TRUE(analyzer.is_type_compatible_for_test(builtin(Variant::ARRAY), container(Variant::ARRAY, int_t)));
+}
+
+TEST(VXScriptAnalyzerTypes, OperatorResultTypes) {
+	setup_analyzer_environment();
+	const Parser::DataType int_t = builtin(Variant::INT), float_t = builtin(Variant::FLOAT), string_t = builtin(Variant::STRING);
+	bool valid = false;
+	EXPECT_EQ(VXScriptAnalyzer::get_operation_result_type(Variant::OP_ADD, int_t, float_t, valid).builtin_type, Variant::FLOAT);
+	EXPECT_TRUE(valid);
+	const Parser::DataType bad = VXScriptAnalyzer::get_operation_result_type(Variant::OP_ADD, int_t, string_t, valid);
+	EXPECT_FALSE(valid); // Both hard: no run-time chance.
+	EXPECT_EQ(bad.kind, Parser::DataType::VARIANT);
+	Parser::DataType weak_string = string_t;
+	weak_string.type_source = Parser::DataType::INFERRED;
+	VXScriptAnalyzer::get_operation_result_type(Variant::OP_ADD, int_t, weak_string, valid);
+	EXPECT_TRUE(valid); // A weak operand may hold anything when it runs.
+	const Parser::DataType sum = VXScriptAnalyzer::get_operation_result_type(Variant::OP_ADD, container(Variant::ARRAY, int_t), container(Variant::ARRAY, int_t), valid);
+	EXPECT_TRUE(sum.has_container_element_type(0));
+	EXPECT_EQ(VXScriptAnalyzer::get_unary_operation_result_type(Variant::OP_NEGATE, int_t, valid).builtin_type, Variant::INT);
+	EXPECT_TRUE(valid);
+	VXScriptAnalyzer::get_unary_operation_result_type(Variant::OP_NEGATE, string_t, valid);
+	EXPECT_FALSE(valid);
+}
+
+TEST(VXScriptAnalyzerTypes, TypesFromEngineDescriptions) {
+	setup_analyzer_environment();
+	Parser parser;
+	VXScriptAnalyzer analyzer(&parser);
+	// An untyped argument is Variant; an untyped return value is void.
+	EXPECT_EQ(analyzer.type_from_property_info(PropertyInfo(), true).kind, Parser::DataType::VARIANT);
+	const Parser::DataType ret = analyzer.type_from_property_info(PropertyInfo(), false);
+	EXPECT_EQ(ret.kind, Parser::DataType::BUILTIN);
+	EXPECT_EQ(ret.builtin_type, Variant::NIL);
+	const Parser::DataType object = analyzer.type_from_property_info(PropertyInfo(Variant::OBJECT, "o"), true);
+	EXPECT_EQ(object.kind, Parser::DataType::NATIVE);
+	EXPECT_EQ(String(object.native_type), String("Object"));
+	const Parser::DataType typed = analyzer.type_from_property_info(PropertyInfo(Variant::ARRAY, "a", 31, "int"), true);
+	ASSERT_TRUE(typed.has_container_element_type(0));
+	EXPECT_EQ(typed.get_container_element_type(0).builtin_type, Variant::INT);
+	const Parser::DataType dictionary = analyzer.type_from_property_info(PropertyInfo(Variant::DICTIONARY, "d", 38, "String;RefCounted"), true);
+	ASSERT_TRUE(dictionary.has_container_element_type(1));
+	EXPECT_EQ(dictionary.get_container_element_type(0).builtin_type, Variant::STRING);
+	EXPECT_EQ(String(dictionary.get_container_element_type(1).native_type), String("RefCounted"));
+}
