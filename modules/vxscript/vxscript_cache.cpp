@@ -28,6 +28,10 @@ VXScriptAnalyzer *VXScriptParserRef::get_analyzer() {
 }
 
 Error VXScriptParserRef::raise_status(Status p_status) {
+	// Analysers raise the scripts they name from any thread: one script's
+	// stages never run on two threads at once. The lock is the cache's,
+	// recursive, so a stage that raises other scripts nests freely.
+	MutexLock guard(VXScriptCache::lock());
 	ERR_FAIL_COND_V(parser == nullptr && status != EMPTY, ERR_BUG);
 	if (status > p_status) {
 		return OK;

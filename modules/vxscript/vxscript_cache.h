@@ -43,7 +43,8 @@ public:
 	uint32_t get_source_hash() const { return source_hash; }
 	VXScriptParser *get_parser();
 	VXScriptAnalyzer *get_analyzer();
-	// Runs the stages below p_status that have not run; each runs once.
+	// Runs the stages below p_status that have not run; each runs once, under
+	// the cache lock.
 	Error raise_status(Status p_status);
 	void reset();
 

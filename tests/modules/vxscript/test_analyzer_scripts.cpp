@@ -132,6 +132,19 @@ TEST_F(VXScriptAcrossFiles, ScriptsExtendingEachOtherEndInAnError) {
 	EXPECT_NE(errors.find("Cyclic inheritance."), std::string::npos) << errors;
 }
 
+TEST_F(VXScriptAcrossFiles, TwoThreadsAnalysingScriptsOfOneBase) {
+	write("shared_base.vx", "var count := 0\nfunc bump() -> int:\n\tcount += 1\n\treturn count\n");
+	const String left = write("left.vx", "extends \"shared_base.vx\"\nvar l: int = bump()\n");
+	const String right = write("right.vx", "extends \"shared_base.vx\"\nvar r: int = bump() + count\n");
+	std::string left_errors, right_errors;
+	std::thread a([&] { left_errors = analyse(left); });
+	std::thread b([&] { right_errors = analyse(right); });
+	a.join();
+	b.join();
+	EXPECT_EQ(left_errors, "");
+	EXPECT_EQ(right_errors, "");
+}
+
 } // namespace
 
 #endif
