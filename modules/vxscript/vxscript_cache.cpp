@@ -102,10 +102,10 @@ VXScriptParserRef::~VXScriptParserRef() {
 // ---- The cache ----
 
 void VXScriptCache::remove_parser_ref(VXScriptParserRef *p_ref) {
+	MutexLock guard(lock());
 	if (singleton == nullptr || p_ref->abandoned) {
 		return;
 	}
-	MutexLock guard(lock());
 	VXScriptParserRef **entry = singleton->parser_refs.getptr(p_ref->path);
 	if (entry != nullptr && *entry == p_ref) {
 		singleton->parser_refs.erase(p_ref->path);
@@ -121,12 +121,16 @@ Ref<VXScriptParserRef> VXScriptCache::get_parser_ref(const String &p_path, VXScr
 	}
 	Ref<VXScriptParserRef> ref;
 	VXScriptParserRef **existing = singleton->parser_refs.getptr(p_path);
+	if (existing != nullptr && !(*existing)->reference()) {
+		// Its last holder is releasing it on another thread right now. That
+		// says nothing about the script: detach the dying reference (its
+		// destructor then leaves the map alone) and parse afresh, rather
+		// than failing a load of a perfectly good file.
+		(*existing)->abandoned = true;
+		singleton->parser_refs.erase(p_path);
+		existing = nullptr;
+	}
 	if (existing != nullptr) {
-		// A reference whose count already reached zero is being destroyed.
-		if (!(*existing)->reference()) {
-			r_error = ERR_INVALID_DATA;
-			return Ref<VXScriptParserRef>();
-		}
 		ref = Ref<VXScriptParserRef>(*existing);
 		(*existing)->unreference();
 	} else {
