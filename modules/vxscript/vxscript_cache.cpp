@@ -196,6 +196,23 @@ void VXScriptCache::clear() {
 	singleton->depended_by.clear();
 }
 
+bool VXScriptCache::_validate() {
+	ERR_FAIL_NULL_V(singleton, false);
+	MutexLock guard(lock());
+	for (const KeyValue<String, VXScriptParserRef *> &E : singleton->parser_refs) {
+		ERR_FAIL_NULL_V(E.value, false);
+		ERR_FAIL_COND_V_MSG(E.value->abandoned, false, "An abandoned parse is still in the map.");
+		ERR_FAIL_COND_V_MSG(E.value->path != E.key, false, "A parse is filed under another path.");
+	}
+	for (const KeyValue<String, HashSet<String>> &E : singleton->depended_by) {
+		for (const String &owner : E.value) {
+			const HashSet<String> *forward = singleton->depends_on.getptr(owner);
+			ERR_FAIL_COND_V_MSG(forward == nullptr || !forward->has(E.key), false, "A dependency is recorded one way only.");
+		}
+	}
+	return true;
+}
+
 String VXScriptCache::get_source_code(const String &p_path) {
 	Error err = OK;
 	const String source = FileAccess::get_file_as_string(p_path, &err);

@@ -74,6 +74,9 @@ public:
 	// depends on it, so that the next request parses the file again.
 	static void abandon_parser_ref(const String &p_path);
 	static void clear();
+	// Invariants of the maps (every entry live, attached and under its own
+	// path; dependency records mirrored); false with an engine error report.
+	static bool _validate();
 
 	static String get_source_code(const String &p_path);
 	static Vector<uint8_t> get_binary_tokens(const String &p_path);

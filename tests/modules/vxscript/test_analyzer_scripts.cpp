@@ -50,6 +50,7 @@ protected:
 	}
 
 	void TearDown() override {
+		EXPECT_TRUE(VXScriptCache::_validate());
 		// Scripts that name each other hold each other's parses: drop the
 		// parses so the references can go.
 		for (const String &path : paths) {
