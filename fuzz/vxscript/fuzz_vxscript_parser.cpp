@@ -29,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
 		fuzz_require(!e.message.is_empty());
 	}
-	if (err == OK) {
+	{
+		// Clean parses are what the script cache analyses; trees with parse
+		// errors are analysed too, so that no partial tree can crash it.
 		VXScriptAnalyzer analyzer(&parser);
 		const Error analyzed = analyzer.analyze();
-		fuzz_require(analyzed != OK || parser.get_errors().is_empty());
+		fuzz_require(err != OK || analyzed != OK || parser.get_errors().is_empty());
 		for (const VXScriptParser::ParserError &e : parser.get_errors()) {
 			fuzz_require(!e.message.is_empty());
 		}
