@@ -5,6 +5,7 @@
 #include "modules/vxscript/vxscript_parser_node_aliases.h"
 
 #include "core/error/error_macros.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include <mutex>
@@ -25,6 +26,21 @@ VXScriptParser::~VXScriptParser() {
 	}
 	head = nullptr;
 	arena.release();
+}
+
+Ref<VXScriptParserRef> VXScriptParser::get_depended_parser_for(const String &p_path) {
+	const Ref<VXScriptParserRef> *known = depended_parsers.getptr(p_path);
+	if (known != nullptr) {
+		return *known;
+	}
+	Ref<VXScriptParserRef> ref;
+	if (VXScriptCache::get_singleton() != nullptr) {
+		Error err = OK;
+		ref = VXScriptCache::get_parser_ref(p_path, VXScriptParserRef::EMPTY, err, script_path);
+	}
+	// A miss is remembered too, so the file system is asked once.
+	depended_parsers.insert(p_path, ref);
+	return ref;
 }
 
 void *VXScriptParser::NodeArena::allocate(size_t p_size) {
@@ -73,6 +89,7 @@ void VXScriptParser::clear() {
 	multiline_stack.clear();
 	head = nullptr;
 	errors.clear();
+	depended_parsers.clear();
 	tokenizer = nullptr;
 	previous = Token();
 	current = Token();

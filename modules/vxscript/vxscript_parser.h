@@ -4,11 +4,14 @@
 // script) and a list of script errors out. Nodes are owned by the parser
 // that made them and freed with it; links between nodes own nothing.
 
+#include "core/object/ref_counted.h"
 #include "core/string/string_name.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/local_vector.h"
 #include "core/variant/variant.h"
 #include "modules/vxscript/vxscript_tokenizer.h"
+
+class VXScriptParserRef;
 
 class VXScriptParser {
 public:
@@ -517,6 +520,7 @@ public:
 	struct ReturnNode : public Node {
 		ExpressionNode *return_value = nullptr;
 		bool void_return = false;
+		bool use_return_conversion = false; // Set by the analyzer.
 		ReturnNode() { type = RETURN; }
 	};
 
@@ -680,9 +684,15 @@ public:
 
 private:
 	friend struct AnnotationNode;
+	// The analyzer reports into this parser's error list and follows its
+	// current class and function while it walks the tree.
+	friend class VXScriptAnalyzer;
 
 	bool _is_tool = false;
 	String script_path;
+	// The parses of the scripts this one names, held so that their trees
+	// outlive every link into them from this tree.
+	HashMap<String, Ref<VXScriptParserRef>> depended_parsers;
 	bool parse_body = true;
 	bool panic_mode = false;
 	bool can_break = false;
@@ -883,6 +893,11 @@ public:
 	void clear();
 
 	ClassNode *get_tree() const { return head; }
+	// The cached parse of another script, recorded as a dependency of this
+	// one; null when the script cache has none for the path.
+	Ref<VXScriptParserRef> get_depended_parser_for(const String &p_path);
+	const HashMap<String, Ref<VXScriptParserRef>> &get_depended_parsers() const { return depended_parsers; }
+	const String &get_script_path() const { return script_path; }
 	bool is_tool() const { return _is_tool; }
 	const LocalVector<ParserError> &get_errors() const { return errors; }
 	ClassNode *find_class(const String &p_qualified_name) const;
