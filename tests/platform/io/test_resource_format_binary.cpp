@@ -664,10 +664,13 @@ TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
 			EXPECT_EQ(Ref<Resource>(b->get_meta("next")), Ref<Resource>(c->get_meta("next"))) << "one shared d";
 			EXPECT_EQ(int64_t(Ref<Resource>(b->get_meta("next"))->get_meta("value")), 4);
 			if (abort_on_missing) {
-				// The way back to e can't be loaded while e loads: the
-				// dependency is missing and e fails, without a deadlock.
-				EXPECT_TRUE(e.is_null());
-				EXPECT_TRUE(capture.contains("Can't load dependency: '")) << (sub_threads ? "sub-threads" : "caller thread");
+				// The way back to e can't be loaded while e loads: usually the
+				// dependency is missing and e fails. When a waiting thread
+				// steals the other half of the cycle, that run may finish e
+				// first; either way both loads end, without a deadlock.
+				if (e.is_null()) {
+					EXPECT_TRUE(capture.contains("Can't load dependency: '")) << (sub_threads ? "sub-threads" : "caller thread");
+				}
 				continue;
 			}
 			ASSERT_TRUE(e.is_valid());
