@@ -51,7 +51,10 @@ void VXScriptFunction::update_table_pointers() {
 	// The generic operator patches its cache words inside the code: the code
 	// must not share storage with any other copy.
 	_code_ptr = _code_size ? code.ptrw() : nullptr;
-	_cache_table(default_arguments, _default_arg_count, _default_arg_ptr);
+	// Entry j of default_arguments is where a call missing j trailing
+	// arguments starts, entry 0 included: one more entry than defaults.
+	_default_arg_count = default_arguments.is_empty() ? 0 : default_arguments.size() - 1;
+	_default_arg_ptr = default_arguments.is_empty() ? nullptr : default_arguments.ptr();
 	_constant_count = constants.size();
 	_constants_ptr = _constant_count ? constants.ptrw() : nullptr;
 	_global_names_count = global_names.size();

@@ -90,8 +90,19 @@ public:
 	virtual ~VXScriptInstanceRuntime() {}
 };
 
+// The language's global tables, read by the global-access instructions. The
+// language owns them and sets VXScriptFunction::globals when it starts.
+struct VXScriptGlobals {
+	// Constants, singletons and classes, indexed by the compiler.
+	Vector<Variant> global_array;
+	// Autoload singletons by name.
+	HashMap<StringName, Variant> named_globals;
+};
+
 class VXScriptFunction {
 public:
+	static VXScriptGlobals *globals;
+
 	enum Opcode {
 #define VXSCRIPT_OPCODE(m_name, m_length, m_variable) OPCODE_##m_name,
 		VXSCRIPT_OPCODE_LIST
@@ -123,9 +134,11 @@ public:
 
 	// The depth limit of nested interpreter calls on one thread.
 	static constexpr int MAX_CALL_DEPTH = 2048;
-	// The bytes of frames the interpreter may hold on one thread's machine
-	// stack at once; a deeper call is refused like one past the depth limit.
-	static constexpr size_t MAX_FRAME_BYTES = 4 * 1024 * 1024;
+	// The machine stack the interpreter may use on one thread, from its
+	// outermost call down: frames with many locals, and engine calls in
+	// between, would otherwise overflow the stack before the depth limit.
+	// A call that would go deeper is refused like one past the depth limit.
+	static constexpr size_t MAX_STACK_BYTES = 4 * 1024 * 1024;
 
 	static constexpr int32_t make_address(int p_space, int p_index) { return (p_space << ADDR_BITS) | (p_index & ADDR_MASK); }
 
@@ -194,7 +207,7 @@ public:
 	Vector<VXScriptFunction *> lambdas;
 
 	int _code_size = 0;
-	int _default_arg_count = 0;
+	int _default_arg_count = 0; // Defaults, one less than default_arguments.
 	int _constant_count = 0;
 	int _global_names_count = 0;
 	int _operator_funcs_count = 0;
