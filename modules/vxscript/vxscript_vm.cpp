@@ -17,6 +17,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "modules/vxscript/vxscript_lambda_callable.h"
 #include "modules/vxscript/vxscript_vm_support.h"
 
 #include <new>
@@ -1026,12 +1027,41 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		goto exit_function;
 	}
 
-	OPCODE(CREATE_LAMBDA)
-	OPCODE(CREATE_SELF_LAMBDA) {
-		// Lambda callables come with the compiler; until then a lambda
-		// expression ends the call.
-		goto exit_function;
+	OPCODE(CREATE_LAMBDA) {
+		LOAD_INSTRUCTION_ARGS();
+		const int captures_count = trailing[0];
+		Vector<Variant> captures;
+		captures.resize(captures_count);
+		for (int i = 0; i < captures_count; i++) {
+			captures.write[i] = *instruction_args[i];
+		}
+		VXScriptLambdaCallable *callable = memnew(VXScriptLambdaCallable(current_script, _lambdas_ptr[trailing[1]], captures));
+		*instruction_args[captures_count] = Callable(callable);
+		ADVANCE_VARIABLE(2);
 	}
+	DISPATCH();
+
+	OPCODE(CREATE_SELF_LAMBDA) {
+		LOAD_INSTRUCTION_ARGS();
+		if (unlikely(!p_instance || !p_instance->owner)) {
+			goto exit_function;
+		}
+		const int captures_count = trailing[0];
+		Vector<Variant> captures;
+		captures.resize(captures_count);
+		for (int i = 0; i < captures_count; i++) {
+			captures.write[i] = *instruction_args[i];
+		}
+		VXScriptFunction *lambda = _lambdas_ptr[trailing[1]];
+		// A reference-counted owner is kept alive by the lambda.
+		RefCounted *counted = dynamic_cast<RefCounted *>(p_instance->owner);
+		VXScriptLambdaSelfCallable *callable = counted
+				? memnew(VXScriptLambdaSelfCallable(Ref<RefCounted>(counted), lambda, captures))
+				: memnew(VXScriptLambdaSelfCallable(p_instance->owner, lambda, captures));
+		*instruction_args[captures_count] = Callable(callable);
+		ADVANCE_VARIABLE(2);
+	}
+	DISPATCH();
 
 	OPCODE(JUMP) {
 		ip = code[ip + 1];

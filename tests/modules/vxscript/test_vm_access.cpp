@@ -99,6 +99,8 @@ TEST(VXScriptVMAccess, BaseCallsFindTheNearestBaseAndInitSucceedsWithoutOne) {
 	EXPECT_EQ(vm_call(missing, {}).get_type(), Variant::NIL);
 
 	root->member_functions.clear();
+	caller.script = nullptr;
+	missing.script = nullptr;
 	twice->script = nullptr;
 	memdelete(twice);
 	memdelete(leaf);
