@@ -18,6 +18,7 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
 #include "modules/vxscript/vxscript_lambda_callable.h"
+#include "modules/vxscript/vxscript_vm_call_cache.h"
 #include "modules/vxscript/vxscript_vm_support.h"
 
 #include <new>
@@ -344,6 +345,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	(void)line;
 	Variant retvalue;
 
+	static const StringName free_name("free");
 	static const void *const dispatch_table[OPCODE_MAX] = {
 #define VXSCRIPT_OPCODE(m_name, m_length, m_variable) &&L_##m_name,
 		VXSCRIPT_OPCODE_LIST
@@ -858,9 +860,19 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		LOAD_INSTRUCTION_ARGS();
 		const int argc = trailing[0];
 		Variant *base = instruction_args[argc];
+		const StringName &method = _global_names_ptr[trailing[1]];
 		Callable::CallError ce;
 		Variant result;
-		base->callp(_global_names_ptr[trailing[1]], ARGS(), argc, result, ce);
+		Object *receiver = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
+		VXScriptFunction *callee = nullptr;
+		VXScriptInstanceRuntime *callee_instance = nullptr;
+		// Script methods run directly when the call site has seen this
+		// receiver type before; "free" always takes the object's own path.
+		if (receiver && method != free_name && vxscript_vm::find_cached_call(this, ip, receiver, method, callee, callee_instance)) {
+			result = callee->call(callee_instance, ARGS(), argc, ce);
+		} else {
+			base->callp(method, ARGS(), argc, result, ce);
+		}
 		if (has_return) {
 			*instruction_args[argc + 1] = std::move(result);
 		}
