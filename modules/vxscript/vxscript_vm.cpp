@@ -18,12 +18,11 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
 #include "modules/vxscript/vxscript_lambda_callable.h"
+#include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_vm_call_cache.h"
 #include "modules/vxscript/vxscript_vm_support.h"
 
 #include <new>
-
-VXScriptGlobals *VXScriptFunction::globals = nullptr;
 
 namespace {
 
@@ -293,7 +292,13 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	if (call_depth == 0) {
 		stack_origin = frame_address;
 	}
+	VXScriptLanguage *const language = VXScriptLanguage::get_singleton();
+	const bool tracking = language && language->should_track_call_stack();
 	if (unlikely(call_depth >= MAX_CALL_DEPTH || (stack_origin > frame_address ? stack_origin - frame_address : 0) + frame_size > MAX_STACK_BYTES)) {
+		// Silent for the caller; the debugger finds the reason here.
+		if (tracking) {
+			language->set_debug_error_text(vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(call_depth)));
+		}
 		return _get_default_variant_for_data_type(return_type);
 	}
 	// Resuming a suspended call needs the function state, which this
@@ -377,8 +382,11 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	int32_t *const code = _code_ptr;
 	int ip = 0;
 	int line = initial_line;
-	(void)line;
 	Variant retvalue;
+	VXScriptLanguage::CallStackLevel call_level;
+	if (tracking) {
+		language->enter_function(&call_level, nullptr, this, stack, &ip, &line);
+	}
 
 	static const StringName free_name("free");
 	static const void *const dispatch_table[OPCODE_MAX] = {
@@ -1211,17 +1219,17 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	OPCODE(STORE_GLOBAL) {
 		GET_VARIANT_PTR(dst, 1);
 		const int index = code[ip + 2];
-		if (unlikely(!globals || index < 0 || index >= globals->global_array.size())) {
+		if (unlikely(!language || index < 0 || index >= language->get_global_array_size())) {
 			goto exit_function;
 		}
-		*dst = globals->global_array[index];
+		*dst = language->get_global_array()[index];
 		ip += 3;
 	}
 	DISPATCH();
 
 	OPCODE(STORE_NAMED_GLOBAL) {
 		GET_VARIANT_PTR(dst, 1);
-		const Variant *value = globals ? globals->named_globals.getptr(_global_names_ptr[code[ip + 2]]) : nullptr;
+		const Variant *value = language ? language->get_named_globals_map().getptr(_global_names_ptr[code[ip + 2]]) : nullptr;
 		if (!value) {
 			goto exit_function;
 		}
@@ -1266,6 +1274,9 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	}
 
 exit_function:
+	if (tracking) {
+		language->exit_function();
+	}
 	for (int i = 0; i < stack_size; i++) {
 		stack[i].~Variant();
 	}
