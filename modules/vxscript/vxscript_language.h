@@ -77,6 +77,7 @@ private:
 	static thread_local String debug_error_text;
 
 	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
+	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
 
 public:
 	// Guards the lists of scripts, instances and suspended calls; held only
@@ -102,6 +103,10 @@ public:
 	void reload_all_scripts() override {}
 	void frame() override {}
 	bool handles_global_class_type(const String &p_type) const override;
+	// The class name a file declares (empty: none) and, on request, the
+	// engine class its extends chain ends at, its icon, and whether it is
+	// abstract or a tool; read from the class header only.
+	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const;
 
 	void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
 	void reload_tool_script(const Variant &p_script, bool p_soft_reload);
