@@ -91,6 +91,19 @@ Variant VXScriptLanguage::get_global_by_name(const StringName &p_name) const {
 	return Variant();
 }
 
+int VXScriptLanguage::ensure_native_class_global(const StringName &p_class) {
+	if (HashMap<StringName, int>::Iterator E = global_indices.find(p_class)) {
+		return E->value;
+	}
+	if (!ClassDB::class_exists(p_class)) {
+		return -1;
+	}
+	Ref<VXScriptNativeClass> native_class;
+	native_class.instantiate(p_class);
+	add_global(p_class, native_class);
+	return global_indices[p_class];
+}
+
 void VXScriptLanguage::add_global_constant(const StringName &p_variable, const Variant &p_value) {
 	add_global(p_variable, p_value);
 }

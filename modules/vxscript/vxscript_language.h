@@ -127,6 +127,10 @@ public:
 	// The value registered under a name in the indexed table; nil when none.
 	Variant get_global_by_name(const StringName &p_name) const;
 	const HashMap<StringName, Variant> &get_named_globals_map() const { return named_globals; }
+	// The global index of an engine class's handle. A class registered after
+	// init() gets its handle now, so compiled code never indexes past the
+	// table; -1 for a name the class database does not know.
+	int ensure_native_class_global(const StringName &p_class);
 	Variant get_any_global_constant(const StringName &p_name);
 
 	// --- Orphaned inner classes ---

@@ -7,9 +7,11 @@
 #include "core/core_constants.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
+#include "core/os/thread.h"
 #include "test_support/error_capture.h"
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -165,4 +167,44 @@ TEST_F(LanguageTest, FinishWithNothingLoadedKeepsTheGlobals) {
 	language->finish();
 	language->finish();
 	EXPECT_EQ(int(language->get_global_by_name(StringName("A"))), 1);
+}
+
+namespace {
+
+class LateEngineClass : public Object {
+	VXCLASS(LateEngineClass, Object);
+};
+
+} // namespace
+
+TEST_F(LanguageTest, EngineClassRegisteredAfterInitGetsAHandleOnDemand) {
+	language->init();
+	const int size = language->get_global_array_size();
+	EXPECT_FALSE(language->get_global_map().has(StringName("LateEngineClass")));
+	// Registered only now, on a thread that is main for the moment.
+	std::thread helper([] {
+		Thread::make_main_thread();
+		LateEngineClass::initialize_class();
+		Thread::release_main_thread();
+	});
+	helper.join();
+
+	const int index = language->ensure_native_class_global(StringName("LateEngineClass"));
+	ASSERT_EQ(index, size);
+	const VXScriptNativeClass *native = static_cast<const VXScriptNativeClass *>(language->get_global_array()[index].get_validated_object());
+	ASSERT_NE(native, nullptr);
+	EXPECT_EQ(native->get_name(), StringName("LateEngineClass"));
+	EXPECT_EQ(language->ensure_native_class_global(StringName("LateEngineClass")), index); // Once.
+	EXPECT_EQ(language->ensure_native_class_global(StringName("NoSuchEngineClass")), -1);
+	EXPECT_EQ(language->get_global_array_size(), size + 1);
+
+	// A typed return to that class names its handle, not a slot past the table.
+	VXScriptByteCodeGenerator gen;
+	gen.write_start(nullptr, StringName("f"), false, Variant(), native_type("LateEngineClass"));
+	gen.write_return(CGAddress(CGAddress::NIL), true);
+	VXScriptFunction *f = gen.write_end();
+	ASSERT_NE(f, nullptr);
+	EXPECT_EQ(f->_code_ptr[0], FN::OPCODE_RETURN_TYPED_NATIVE);
+	EXPECT_EQ(f->constants[0], language->get_global_array()[index]);
+	memdelete(f);
 }
