@@ -7,6 +7,7 @@
 #include "core/error/error_macros.h"
 #include "core/math/math_defs.h"
 #include "core/object/class_db.h"
+#include "modules/vxscript/vxscript_function.h"
 #include "modules/vxscript/vxscript_native_class.h"
 
 #include <cmath>
@@ -190,8 +191,13 @@ void VXScriptLanguage::finish() {
 		return;
 	}
 	is_finishing = true;
-	// The script cache, the scripts and their compiled functions are
-	// cleared here once they exist; until then there is nothing to break.
+	// The script cache and the scripts' reference loops are cleared here
+	// once they exist. The lists only lose their links: their elements
+	// belong to their owners.
+	{
+		MutexLock lock(mutex);
+		functions.clear();
+	}
 	is_finishing = false;
 }
 

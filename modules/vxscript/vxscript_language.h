@@ -8,6 +8,7 @@
 #include "core/object/object_id.h"
 #include "core/object/script_language.h"
 #include "core/os/mutex.h"
+#include "core/templates/self_list.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
@@ -80,9 +81,11 @@ private:
 	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
 
 public:
-	// Guards the lists of scripts, instances and suspended calls; held only
-	// to link and unlink, never across a script call.
+	// Guards the lists of scripts, functions, instances and suspended calls;
+	// held only to link and unlink, never across a script call.
 	Mutex mutex;
+	// Every live compiled function that links itself in; emptied by finish().
+	SelfList<VXScriptFunction>::List functions;
 
 	static VXScriptLanguage *get_singleton() { return singleton; }
 

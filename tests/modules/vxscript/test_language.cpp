@@ -162,9 +162,16 @@ TEST_F(LanguageTest, SettingsStayInTheirRange) {
 	EXPECT_TRUE(language->should_track_locals());
 }
 
-TEST_F(LanguageTest, FinishWithNothingLoadedKeepsTheGlobals) {
+TEST_F(LanguageTest, FinishUnlinksFunctionsAndKeepsTheGlobals) {
 	language->add_global(StringName("A"), 1);
+	VXScriptFunction a;
+	VXScriptFunction b;
+	language->functions.add(&a.function_list);
+	language->functions.add(&b.function_list);
 	language->finish();
+	EXPECT_EQ(language->functions.first(), nullptr);
+	EXPECT_FALSE(a.function_list.in_list());
+	EXPECT_FALSE(b.function_list.in_list());
 	language->finish();
 	EXPECT_EQ(int(language->get_global_by_name(StringName("A"))), 1);
 }
