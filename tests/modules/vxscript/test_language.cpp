@@ -215,3 +215,17 @@ TEST_F(LanguageTest, EngineClassRegisteredAfterInitGetsAHandleOnDemand) {
 	EXPECT_EQ(f->constants[0], language->get_global_array()[index]);
 	memdelete(f);
 }
+
+TEST_F(LanguageTest, OrphanedInnerClassesAreHandedOutOnceAndOnlyAsScripts) {
+	Object *not_a_script = memnew(Object);
+	language->add_orphan_subclass("res://a.vx::Inner", not_a_script->get_instance_id());
+	EXPECT_EQ(language->get_orphan_subclass("res://a.vx::Inner"), nullptr);
+	memdelete(not_a_script);
+
+	Object *gone = memnew(Object);
+	const ObjectID id = gone->get_instance_id();
+	memdelete(gone);
+	language->add_orphan_subclass("res://a.vx::Gone", id);
+	EXPECT_EQ(language->get_orphan_subclass("res://a.vx::Gone"), nullptr);
+	EXPECT_EQ(language->get_orphan_subclass("res://a.vx::Never"), nullptr);
+}
