@@ -157,20 +157,3 @@ VXScriptFunction::~VXScriptFunction() {
 	_release_call_cache();
 }
 
-// Script-to-script call caches live beside the record, one entry per call
-// instruction that has used one; see vxscript_vm_calls.cpp.
-struct VXScriptFunction::CallCache {
-	struct Entry {
-		VXScriptClassRuntime *script = nullptr;
-		uint32_t epoch = 0;
-		VXScriptFunction *function = nullptr;
-	};
-	HashMap<int, Entry> entries;
-};
-
-void VXScriptFunction::_release_call_cache() {
-	if (_call_cache) {
-		memdelete(_call_cache);
-		_call_cache = nullptr;
-	}
-}

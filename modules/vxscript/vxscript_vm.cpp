@@ -18,6 +18,7 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
 #include "modules/vxscript/vxscript_lambda_callable.h"
+#include "modules/vxscript/vxscript_vm_call_cache.h"
 #include "modules/vxscript/vxscript_vm_support.h"
 
 #include <new>
@@ -100,9 +101,35 @@ _FORCE_INLINE_ int64_t wrap_add(int64_t a, int64_t b) { return int64_t(uint64_t(
 _FORCE_INLINE_ int64_t wrap_sub(int64_t a, int64_t b) { return int64_t(uint64_t(a) - uint64_t(b)); }
 _FORCE_INLINE_ int64_t wrap_mul(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b)); }
 
+// Types whose values own no storage: a slot holding one is overwritten by
+// constructing in place, without the general assignment's release step.
+_FORCE_INLINE_ bool is_plain_value(Variant::Type p_type) {
+	return p_type <= Variant::FLOAT;
+}
+
+// Moves p_value into the slot; fresh frames are all nil, so most first
+// writes take the in-place path.
+_FORCE_INLINE_ void move_into(Variant *p_dst, Variant &&p_value) {
+	if (is_plain_value(p_dst->get_type())) {
+		memnew_placement(p_dst, Variant(std::move(p_value)));
+	} else {
+		*p_dst = std::move(p_value);
+	}
+}
+
+_FORCE_INLINE_ void copy_into(Variant *p_dst, const Variant &p_value) {
+	if (is_plain_value(p_dst->get_type())) {
+		memnew_placement(p_dst, Variant(p_value));
+	} else {
+		*p_dst = p_value;
+	}
+}
+
 _FORCE_INLINE_ void set_int(Variant *p_dst, int64_t p_value) {
 	if (likely(p_dst->get_type() == Variant::INT)) {
 		*VariantInternal::get_int(p_dst) = p_value;
+	} else if (is_plain_value(p_dst->get_type())) {
+		memnew_placement(p_dst, Variant(p_value));
 	} else {
 		*p_dst = p_value;
 	}
@@ -111,6 +138,8 @@ _FORCE_INLINE_ void set_int(Variant *p_dst, int64_t p_value) {
 _FORCE_INLINE_ void set_float(Variant *p_dst, double p_value) {
 	if (likely(p_dst->get_type() == Variant::FLOAT)) {
 		*VariantInternal::get_float(p_dst) = p_value;
+	} else if (is_plain_value(p_dst->get_type())) {
+		memnew_placement(p_dst, Variant(p_value));
 	} else {
 		*p_dst = p_value;
 	}
@@ -119,9 +148,16 @@ _FORCE_INLINE_ void set_float(Variant *p_dst, double p_value) {
 _FORCE_INLINE_ void set_bool(Variant *p_dst, bool p_value) {
 	if (likely(p_dst->get_type() == Variant::BOOL)) {
 		*VariantInternal::get_bool(p_dst) = p_value;
+	} else if (is_plain_value(p_dst->get_type())) {
+		memnew_placement(p_dst, Variant(p_value));
 	} else {
 		*p_dst = p_value;
 	}
+}
+
+// Variant truth with the common bool case inline.
+_FORCE_INLINE_ bool truth(const Variant *p_value) {
+	return p_value->get_type() == Variant::BOOL ? *VariantInternal::get_bool(p_value) : p_value->booleanize();
 }
 
 // Runs a validated evaluator into p_dst, which must end up holding the
@@ -344,6 +380,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	(void)line;
 	Variant retvalue;
 
+	static const StringName free_name("free");
 	static const void *const dispatch_table[OPCODE_MAX] = {
 #define VXSCRIPT_OPCODE(m_name, m_length, m_variable) &&L_##m_name,
 		VXSCRIPT_OPCODE_LIST
@@ -650,7 +687,9 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	OPCODE(ASSIGN) {
 		GET_VARIANT_PTR(dst, 1);
 		GET_VARIANT_PTR(src, 2);
-		*dst = *src;
+		if (dst != src) {
+			copy_into(dst, *src);
+		}
 		ip += 3;
 	}
 	DISPATCH();
@@ -858,11 +897,24 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		LOAD_INSTRUCTION_ARGS();
 		const int argc = trailing[0];
 		Variant *base = instruction_args[argc];
+		const StringName &method = _global_names_ptr[trailing[1]];
 		Callable::CallError ce;
 		Variant result;
-		base->callp(_global_names_ptr[trailing[1]], ARGS(), argc, result, ce);
-		if (has_return) {
-			*instruction_args[argc + 1] = std::move(result);
+		Object *receiver = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
+		VXScriptFunction *callee = nullptr;
+		VXScriptInstanceRuntime *callee_instance = nullptr;
+		// Script methods run directly when the call site has seen this
+		// receiver type before; "free" always takes the object's own path.
+		if (receiver && method != free_name && vxscript_vm::find_cached_call(this, ip, receiver, method, callee, callee_instance)) {
+			Variant direct = callee->call(callee_instance, ARGS(), argc, ce);
+			if (has_return) {
+				move_into(instruction_args[argc + 1], std::move(direct));
+			}
+		} else {
+			base->callp(method, ARGS(), argc, result, ce);
+			if (has_return) {
+				move_into(instruction_args[argc + 1], std::move(result));
+			}
 		}
 		ADVANCE_VARIABLE(2);
 	}
@@ -1070,13 +1122,13 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 
 	OPCODE(JUMP_IF) {
 		GET_VARIANT_PTR(condition, 1);
-		ip = condition->booleanize() ? code[ip + 2] : ip + 3;
+		ip = truth(condition) ? code[ip + 2] : ip + 3;
 	}
 	DISPATCH();
 
 	OPCODE(JUMP_IF_NOT) {
 		GET_VARIANT_PTR(condition, 1);
-		ip = condition->booleanize() ? ip + 3 : code[ip + 2];
+		ip = truth(condition) ? ip + 3 : code[ip + 2];
 	}
 	DISPATCH();
 
@@ -1093,7 +1145,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 
 	OPCODE(RETURN) {
 		GET_VARIANT_PTR(value, 1);
-		retvalue = *value;
+		copy_into(&retvalue, *value);
 		goto exit_function;
 	}
 
