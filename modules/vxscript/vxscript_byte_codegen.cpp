@@ -471,6 +471,45 @@ VXScriptFunction *VXScriptByteCodeGenerator::write_end() {
 	return function;
 }
 
+bool VXScriptByteCodeGenerator::_validate() const {
+	Vector<int> seen;
+	seen.resize(temporaries.size());
+	seen.fill(0);
+	for (const int index : used_temporaries) {
+		ERR_FAIL_INDEX_V(index, temporaries.size(), false);
+		seen.write[index]++;
+	}
+	for (const KeyValue<Variant::Type, List<int>> &pool : temporaries_pool) {
+		for (const int index : pool.value) {
+			ERR_FAIL_INDEX_V(index, temporaries.size(), false);
+			ERR_FAIL_COND_V_MSG(temporaries[index].type != pool.key, false, "A temporary sits in the pool of another type.");
+			seen.write[index]++;
+		}
+	}
+	for (int i = 0; i < seen.size(); i++) {
+		ERR_FAIL_COND_V_MSG(seen[i] != 1, false, vformat("Temporary %d is in use or pooled %d times.", i, seen[i]));
+		if (!ended) {
+			for (const int position : temporaries[i].bytecode_indices) {
+				ERR_FAIL_INDEX_V(position, opcodes.size(), false);
+				ERR_FAIL_COND_V_MSG(opcodes[position] != -1, false, "A temporary placeholder was overwritten.");
+			}
+		}
+	}
+	ERR_FAIL_COND_V(stack_id_stack.size() != stack_identifiers_counts.size(), false);
+	ERR_FAIL_COND_V(locals.size() > max_locals, false);
+	for (const int count : stack_identifiers_counts) {
+		ERR_FAIL_COND_V(count > locals.size(), false);
+	}
+	for (const KeyValue<StringName, int> &E : stack_identifiers) {
+		ERR_FAIL_COND_V(E.value < VXScriptFunction::FIXED_ADDRESSES_MAX || E.value >= VXScriptFunction::FIXED_ADDRESSES_MAX + max_locals, false);
+	}
+	for (const int slot : temporaries_pending_clear) {
+		ERR_FAIL_INDEX_V(slot, temporaries.size(), false);
+		ERR_FAIL_COND_V(!temporaries_pending_clear_set.has(slot), false);
+	}
+	return true;
+}
+
 VXScriptByteCodeGenerator::~VXScriptByteCodeGenerator() {
 	// A compile that gave up on the function leaves nothing behind.
 	if (!ended && function != nullptr) {

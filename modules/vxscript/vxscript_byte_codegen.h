@@ -277,6 +277,12 @@ public:
 	void write_return(const Address &p_return_value, bool p_use_return_conversion) override;
 	void write_assert(const Address &p_test, const Address &p_message) override;
 
+	// Checks the frame bookkeeping while a function is being written: every
+	// temporary is either in use or in exactly one pool of its own type,
+	// every temporary placeholder is still unfilled, open blocks match their
+	// saved state, and the live locals never exceed the recorded peak.
+	bool _validate() const;
+
 	// The code written so far, for tests and debugging dumps.
 	const Vector<int> &get_code() const { return opcodes; }
 

@@ -33,15 +33,17 @@ void VXScriptByteCodeGenerator::append_element_type_and_class(const VXScriptData
 }
 
 Address VXScriptByteCodeGenerator::get_native_class_constant(const StringName &p_class) {
-	const VXScriptLanguage *language = VXScriptLanguage::get_singleton();
+	VXScriptLanguage *language = VXScriptLanguage::get_singleton();
 	Variant native_class;
 	if (language) {
-		native_class = language->get_global_by_name(p_class);
+		const int index = language->ensure_native_class_global(p_class);
+		if (index >= 0 && index < language->get_global_array_size()) {
+			native_class = language->get_global_array()[index];
+		}
 	}
 	if (native_class.get_type() == Variant::NIL) {
-		// A class the language does not list cannot be checked at run time;
-		// the nil constant makes the check fail instead of reading past the
-		// language's table.
+		// A class nobody knows cannot be checked at run time; the nil
+		// constant makes the check fail instead of reading past a table.
 		ERR_PRINT(vformat("Compiler bug: native class \"%s\" is not a language global.", p_class));
 	}
 	return Address(Address::CONSTANT, add_or_get_constant(native_class));

@@ -7,6 +7,7 @@
 #include "core/error/error_macros.h"
 #include "core/math/math_defs.h"
 #include "core/object/class_db.h"
+#include "modules/vxscript/vxscript_function.h"
 #include "modules/vxscript/vxscript_native_class.h"
 
 #include <cmath>
@@ -89,6 +90,19 @@ Variant VXScriptLanguage::get_global_by_name(const StringName &p_name) const {
 		}
 	}
 	return Variant();
+}
+
+int VXScriptLanguage::ensure_native_class_global(const StringName &p_class) {
+	if (HashMap<StringName, int>::Iterator E = global_indices.find(p_class)) {
+		return E->value;
+	}
+	if (!ClassDB::class_exists(p_class)) {
+		return -1;
+	}
+	Ref<VXScriptNativeClass> native_class;
+	native_class.instantiate(p_class);
+	add_global(p_class, native_class);
+	return global_indices[p_class];
 }
 
 void VXScriptLanguage::add_global_constant(const StringName &p_variable, const Variant &p_value) {
@@ -177,8 +191,13 @@ void VXScriptLanguage::finish() {
 		return;
 	}
 	is_finishing = true;
-	// The script cache, the scripts and their compiled functions are
-	// cleared here once they exist; until then there is nothing to break.
+	// The script cache and the scripts' reference loops are cleared here
+	// once they exist. The lists only lose their links: their elements
+	// belong to their owners.
+	{
+		MutexLock lock(mutex);
+		functions.clear();
+	}
 	is_finishing = false;
 }
 

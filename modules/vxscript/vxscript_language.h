@@ -8,6 +8,7 @@
 #include "core/object/object_id.h"
 #include "core/object/script_language.h"
 #include "core/os/mutex.h"
+#include "core/templates/self_list.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/vector.h"
 #include "core/variant/variant.h"
@@ -77,11 +78,14 @@ private:
 	static thread_local String debug_error_text;
 
 	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
+	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
 
 public:
-	// Guards the lists of scripts, instances and suspended calls; held only
-	// to link and unlink, never across a script call.
+	// Guards the lists of scripts, functions, instances and suspended calls;
+	// held only to link and unlink, never across a script call.
 	Mutex mutex;
+	// Every live compiled function that links itself in; emptied by finish().
+	SelfList<VXScriptFunction>::List functions;
 
 	static VXScriptLanguage *get_singleton() { return singleton; }
 
@@ -102,6 +106,10 @@ public:
 	void reload_all_scripts() override {}
 	void frame() override {}
 	bool handles_global_class_type(const String &p_type) const override;
+	// The class name a file declares (empty: none) and, on request, the
+	// engine class its extends chain ends at, its icon, and whether it is
+	// abstract or a tool; read from the class header only.
+	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const;
 
 	void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
 	void reload_tool_script(const Variant &p_script, bool p_soft_reload);
@@ -122,6 +130,10 @@ public:
 	// The value registered under a name in the indexed table; nil when none.
 	Variant get_global_by_name(const StringName &p_name) const;
 	const HashMap<StringName, Variant> &get_named_globals_map() const { return named_globals; }
+	// The global index of an engine class's handle. A class registered after
+	// init() gets its handle now, so compiled code never indexes past the
+	// table; -1 for a name the class database does not know.
+	int ensure_native_class_global(const StringName &p_class);
 	Variant get_any_global_constant(const StringName &p_name);
 
 	// --- Orphaned inner classes ---

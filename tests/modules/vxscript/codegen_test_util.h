@@ -56,6 +56,9 @@ protected:
 		gen->write_start(nullptr, StringName("f"), false, Variant(), VXScriptDataType());
 	}
 	void TearDown() override {
+		if (gen && !fn) {
+			EXPECT_TRUE(gen->_validate());
+		}
 		if (gen) {
 			memdelete(gen);
 		}
@@ -76,6 +79,7 @@ protected:
 
 	// Ends the function and returns its words (OPCODE_END included).
 	std::vector<int> finish() {
+		EXPECT_TRUE(gen->_validate());
 		fn = gen->write_end();
 		EXPECT_NE(fn, nullptr) << String(gen->get_error()).utf8().get_data();
 		std::vector<int> words;
