@@ -335,7 +335,14 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 			memnew_placement(&stack[FIXED_ADDRESSES_MAX + i], Variant(*p_args[i]));
 			continue;
 		}
-		if (!_convert_argument(arg_types[i], *p_args[i], &stack[FIXED_ADDRESSES_MAX + i])) {
+		// Untyped parameters and exact plain builtin types are the common
+		// case: copied without the general type check.
+		const VXScriptDataType &type = arg_types[i];
+		if (type.kind == VXScriptDataType::ANY || (type.kind == VXScriptDataType::BUILTIN && p_args[i]->get_type() == type.builtin_type && type.builtin_type != Variant::ARRAY && type.builtin_type != Variant::DICTIONARY)) {
+			memnew_placement(&stack[FIXED_ADDRESSES_MAX + i], Variant(*p_args[i]));
+			continue;
+		}
+		if (!_convert_argument(type, *p_args[i], &stack[FIXED_ADDRESSES_MAX + i])) {
 			for (int j = 0; j < i; j++) {
 				stack[FIXED_ADDRESSES_MAX + j].~Variant();
 			}

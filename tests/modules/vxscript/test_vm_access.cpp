@@ -1,6 +1,7 @@
 // Construction, calls, member, static and global access, await on plain
 // values, and every instruction that meets a freed object.
 
+#include "codegen_test_util.h"
 #include "vm_code_builder.h"
 #include "vm_test_support.h"
 
@@ -47,7 +48,7 @@ TEST(VXScriptVMAccess, CallsByNameContinueAfterFailure) {
 	F f;
 	VMCode w(f);
 	f.argument_count = 1;
-	f.instruction_args_size = 3;
+	f.instruction_args_size = 4;
 	// A missing method leaves the destination as the call left it and goes
 	// on; then "size" on the argument.
 	w.op(F::OPCODE_CALL_RETURN, { 2, VMCode::s(3), VMCode::s(4), 0, w.name("no_such_method") });
@@ -127,14 +128,14 @@ TEST(VXScriptVMAccess, StaticVariablesCopyASharedTableBeforeWriting) {
 }
 
 TEST(VXScriptVMAccess, GlobalsAndAwaitOnPlainValues) {
-	VXScriptLanguage::initialize_class();
+	initialize_language_classes();
 	VXScriptLanguage *language = memnew(VXScriptLanguage);
 	language->add_global("VMFirstGlobal", String("first"));
 	language->add_named_global_constant("Autoload", int64_t(9));
 	const int index = language->get_global_map()["VMFirstGlobal"];
 	F f;
 	VMCode w(f);
-	f.instruction_args_size = 3;
+	f.instruction_args_size = 4;
 	w.op(F::OPCODE_STORE_GLOBAL, { VMCode::s(3), index });
 	w.op(F::OPCODE_STORE_NAMED_GLOBAL, { VMCode::s(4), w.name("Autoload") });
 	// Awaiting a value that is not a signal stores it and goes on.
@@ -150,7 +151,7 @@ TEST(VXScriptVMAccess, GlobalsAndAwaitOnPlainValues) {
 }
 
 TEST(VXScriptVMAccess, RefusedCallsLeaveTheStackOverflowTextWhenTracked) {
-	VXScriptLanguage::initialize_class();
+	initialize_language_classes();
 	VXScriptLanguage *language = memnew(VXScriptLanguage);
 	language->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
 	language->set_debug_error_text(String());

@@ -37,6 +37,7 @@ TEST(VXScriptVMGenerated, RecursiveFibonacciUntypedAndTyped) {
 		SCOPED_TRACE(typed);
 		ScriptWithFib program(typed);
 		ASSERT_NE(program.fib, nullptr);
+		EXPECT_TRUE(program.fib->_validate());
 		EXPECT_EQ(int64_t(program.run(int64_t(20))), 6765);
 		EXPECT_EQ(int64_t(program.run(int64_t(1))), 1);
 		if (typed) {
@@ -50,6 +51,7 @@ TEST(VXScriptVMGenerated, RangeSumLoop) {
 	VMTestScript *script = memnew(VMTestScript);
 	VXScriptFunction *sum = vm_programs::build_sum_loop(script);
 	ASSERT_NE(sum, nullptr);
+	EXPECT_TRUE(sum->_validate());
 	EXPECT_EQ(int64_t(vm_call(*sum, { int64_t(1000) })), 499500);
 	EXPECT_EQ(int64_t(vm_call(*sum, { int64_t(0) })), 0);
 	memdelete(sum);
