@@ -390,9 +390,15 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	int ip = 0;
 	int line = initial_line;
 	Variant retvalue;
+	// The debugger reads the position of every running call through a
+	// pointer. Handing out ip's own address would keep it out of a register
+	// in every handler, so a copy is published instead, refreshed wherever
+	// control can leave this function (calls, construction) or the line
+	// changes.
+	int published_ip = 0;
 	VXScriptLanguage::CallStackLevel call_level;
 	if (tracking) {
-		language->enter_function(&call_level, nullptr, this, stack, &ip, &line);
+		language->enter_function(&call_level, nullptr, this, stack, &published_ip, &line);
 	}
 
 	static const StringName free_name("free");
@@ -419,6 +425,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 // Variable-length instructions: the N addresses into the argument table,
 // then ip moves to the first trailing word.
 #define LOAD_INSTRUCTION_ARGS()                                                \
+	published_ip = ip;                                                         \
 	const int instr_arg_count = code[ip + 1];                                  \
 	for (int _i = 0; _i < instr_arg_count; _i++) {                             \
 		GET_VARIANT_PTR(_v, _i + 2);                                           \
@@ -1271,6 +1278,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	DISPATCH();
 
 	OPCODE(LINE) {
+		published_ip = ip;
 		line = code[ip + 1];
 		ip += 2;
 	}
