@@ -60,6 +60,19 @@ TEST(VXScriptVMGenerated, RangeSumLoop) {
 
 #include "vm_code_builder.h"
 
+TEST(VXScriptVMGenerated, ArrayAndDictionaryRoundTrips) {
+	for (bool dictionary : { false, true }) {
+		SCOPED_TRACE(dictionary);
+		VMTestScript *script = memnew(VMTestScript);
+		VXScriptFunction *f = vm_programs::build_container_round_trip(script, dictionary);
+		ASSERT_NE(f, nullptr);
+		EXPECT_TRUE(f->_validate());
+		EXPECT_EQ(int64_t(vm_call(*f, { int64_t(100) })), 4950);
+		memdelete(f);
+		memdelete(script);
+	}
+}
+
 TEST(VXScriptVMGenerated, InfiniteMethodRecursionEndsCleanly) {
 	// func down(n): return self.down(n + 1) -- never ends by itself. Every
 	// level passes through the object's method dispatch; the depth limit or
