@@ -113,6 +113,34 @@ void BM_VXScriptDictionarySetGet1e6(benchmark::State &state) {
 }
 BENCHMARK(BM_VXScriptDictionarySetGet1e6)->Unit(benchmark::kMillisecond);
 
+void BM_VXScriptMethodCalls1e6(benchmark::State &state) {
+	setup_once();
+	VMTestScript *script = memnew(VMTestScript);
+	VXScriptFunction *functions[3] = {};
+	vm_programs::build_method_calls(script, functions);
+	script->member_functions.insert("inc", functions[0]);
+	script->member_functions.insert("dbl", functions[1]);
+	script->member_functions.insert("run", functions[2]);
+	Object *owner = VMTestInstance::create_owner(script);
+	const Variant n = int64_t(1000000);
+	const Variant *args[1] = { &n };
+	int64_t result = 0;
+	for (auto _ : state) {
+		Callable::CallError error;
+		result = owner->callp("run", args, 1, error);
+		benchmark::DoNotOptimize(result);
+	}
+	if (result != 1500000500000) {
+		state.SkipWithError("wrong method-call result");
+	}
+	memdelete(owner);
+	for (VXScriptFunction *f : functions) {
+		memdelete(f);
+	}
+	memdelete(script);
+}
+BENCHMARK(BM_VXScriptMethodCalls1e6)->Unit(benchmark::kMillisecond);
+
 #ifdef VEXLO_BENCH_HAVE_LUA
 
 void run_lua(benchmark::State &state, const char *p_source, const char *p_function, lua_Integer p_arg, lua_Integer p_expected) {
@@ -147,6 +175,12 @@ void BM_Lua54SumLoop1e7(benchmark::State &state) {
 	run_lua(state, "function sum(n) local s = 0 for i = 0, n - 1 do s = s + i end return s end", "sum", 10000000, 49999995000000);
 }
 BENCHMARK(BM_Lua54SumLoop1e7)->Unit(benchmark::kMillisecond);
+
+// Methods on an object table, called with the colon syntax.
+void BM_Lua54MethodCalls1e6(benchmark::State &state) {
+	run_lua(state, "local O = {} function O:inc(x) return x + 1 end function O:dbl(x) return x * 2 end function O:run(n) local s = 0 for i = 0, n - 1 do s = s + self:inc(i) + self:dbl(i) end return s end obj = O function run(n) return obj:run(n) end", "run", 1000000, 1500000500000);
+}
+BENCHMARK(BM_Lua54MethodCalls1e6)->Unit(benchmark::kMillisecond);
 
 // Lua tables are 1-based; the values and the sum are the same as above.
 void BM_Lua54ArrayFillRead1e6(benchmark::State &state) {
