@@ -90,18 +90,8 @@ public:
 	virtual ~VXScriptInstanceRuntime() {}
 };
 
-// The language's global tables, read by the global-access instructions. The
-// language owns them and sets VXScriptFunction::globals when it starts.
-struct VXScriptGlobals {
-	// Constants, singletons and classes, indexed by the compiler.
-	Vector<Variant> global_array;
-	// Autoload singletons by name.
-	HashMap<StringName, Variant> named_globals;
-};
-
 class VXScriptFunction {
 public:
-	static VXScriptGlobals *globals;
 
 	enum Opcode {
 #define VXSCRIPT_OPCODE(m_name, m_length, m_variable) OPCODE_##m_name,

@@ -18,12 +18,11 @@
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
 #include "modules/vxscript/vxscript_lambda_callable.h"
+#include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_vm_call_cache.h"
 #include "modules/vxscript/vxscript_vm_support.h"
 
 #include <new>
-
-VXScriptGlobals *VXScriptFunction::globals = nullptr;
 
 namespace {
 
@@ -293,7 +292,13 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	if (call_depth == 0) {
 		stack_origin = frame_address;
 	}
+	VXScriptLanguage *const language = VXScriptLanguage::get_singleton();
+	const bool tracking = language && language->should_track_call_stack();
 	if (unlikely(call_depth >= MAX_CALL_DEPTH || (stack_origin > frame_address ? stack_origin - frame_address : 0) + frame_size > MAX_STACK_BYTES)) {
+		// Silent for the caller; the debugger finds the reason here.
+		if (tracking) {
+			language->set_debug_error_text(vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(call_depth)));
+		}
 		return _get_default_variant_for_data_type(return_type);
 	}
 	// Resuming a suspended call needs the function state, which this
@@ -330,7 +335,14 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 			memnew_placement(&stack[FIXED_ADDRESSES_MAX + i], Variant(*p_args[i]));
 			continue;
 		}
-		if (!_convert_argument(arg_types[i], *p_args[i], &stack[FIXED_ADDRESSES_MAX + i])) {
+		// Untyped parameters and exact plain builtin types are the common
+		// case: copied without the general type check.
+		const VXScriptDataType &type = arg_types[i];
+		if (type.kind == VXScriptDataType::ANY || (type.kind == VXScriptDataType::BUILTIN && p_args[i]->get_type() == type.builtin_type && type.builtin_type != Variant::ARRAY && type.builtin_type != Variant::DICTIONARY)) {
+			memnew_placement(&stack[FIXED_ADDRESSES_MAX + i], Variant(*p_args[i]));
+			continue;
+		}
+		if (!_convert_argument(type, *p_args[i], &stack[FIXED_ADDRESSES_MAX + i])) {
 			for (int j = 0; j < i; j++) {
 				stack[FIXED_ADDRESSES_MAX + j].~Variant();
 			}
@@ -377,8 +389,17 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	int32_t *const code = _code_ptr;
 	int ip = 0;
 	int line = initial_line;
-	(void)line;
 	Variant retvalue;
+	// The debugger reads the position of every running call through a
+	// pointer. Handing out ip's own address would keep it out of a register
+	// in every handler, so a copy is published instead, refreshed wherever
+	// control can leave this function (calls, construction) or the line
+	// changes.
+	int published_ip = 0;
+	VXScriptLanguage::CallStackLevel call_level;
+	if (tracking) {
+		language->enter_function(&call_level, nullptr, this, stack, &published_ip, &line);
+	}
 
 	static const StringName free_name("free");
 	static const void *const dispatch_table[OPCODE_MAX] = {
@@ -404,6 +425,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 // Variable-length instructions: the N addresses into the argument table,
 // then ip moves to the first trailing word.
 #define LOAD_INSTRUCTION_ARGS()                                                \
+	published_ip = ip;                                                         \
 	const int instr_arg_count = code[ip + 1];                                  \
 	for (int _i = 0; _i < instr_arg_count; _i++) {                             \
 		GET_VARIANT_PTR(_v, _i + 2);                                           \
@@ -1211,17 +1233,17 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	OPCODE(STORE_GLOBAL) {
 		GET_VARIANT_PTR(dst, 1);
 		const int index = code[ip + 2];
-		if (unlikely(!globals || index < 0 || index >= globals->global_array.size())) {
+		if (unlikely(!language || index < 0 || index >= language->get_global_array_size())) {
 			goto exit_function;
 		}
-		*dst = globals->global_array[index];
+		*dst = language->get_global_array()[index];
 		ip += 3;
 	}
 	DISPATCH();
 
 	OPCODE(STORE_NAMED_GLOBAL) {
 		GET_VARIANT_PTR(dst, 1);
-		const Variant *value = globals ? globals->named_globals.getptr(_global_names_ptr[code[ip + 2]]) : nullptr;
+		const Variant *value = language ? language->get_named_globals_map().getptr(_global_names_ptr[code[ip + 2]]) : nullptr;
 		if (!value) {
 			goto exit_function;
 		}
@@ -1256,6 +1278,7 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	DISPATCH();
 
 	OPCODE(LINE) {
+		published_ip = ip;
 		line = code[ip + 1];
 		ip += 2;
 	}
@@ -1266,6 +1289,9 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	}
 
 exit_function:
+	if (tracking) {
+		language->exit_function();
+	}
 	for (int i = 0; i < stack_size; i++) {
 		stack[i].~Variant();
 	}

@@ -148,3 +148,33 @@ TEST(VXScriptFunctionRecord, DestructorFreesNestedLambdas) {
 	memdelete(outer); // The leak checker of the sanitized build catches a miss.
 	SUCCEED();
 }
+
+TEST(VXScriptFunctionRecord, ValidateFindsBadAddressesAndTargets) {
+	struct Case {
+		std::vector<int32_t> code;
+		bool valid;
+	};
+	const int32_t stack1 = F::make_address(F::ADDR_TYPE_STACK, 1);
+	const Case cases[] = {
+		{ { F::OPCODE_ASSIGN, stack1, F::ADDR_NIL, F::OPCODE_END }, true },
+		{ { F::OPCODE_ASSIGN, F::make_address(F::ADDR_TYPE_STACK, 9), F::ADDR_NIL, F::OPCODE_END }, false }, // Slot past the frame.
+		{ { F::OPCODE_ASSIGN, F::make_address(F::ADDR_TYPE_CONSTANT, 0), F::ADDR_NIL, F::OPCODE_END }, false }, // No constants.
+		{ { F::OPCODE_JUMP, 40, F::OPCODE_END }, false }, // Target outside the code.
+		{ { F::OPCODE_JUMP_IF, stack1 }, false }, // Truncated instruction.
+		{ { F::OPCODE_CONSTRUCT_ARRAY, 1, stack1, 0, F::OPCODE_END }, true },
+		{ { F::OPCODE_CONSTRUCT_ARRAY, 2, stack1, stack1, 1, F::OPCODE_END }, false }, // N above the argument table.
+		{ { 200 }, false }, // Not an opcode.
+	};
+	for (const Case &c : cases) {
+		F function;
+		for (int32_t word : c.code) {
+			function.code.push_back(word);
+		}
+		function.stack_size = 4;
+		function.instruction_args_size = 1;
+		function.update_table_pointers();
+		ErrorCapture capture;
+		EXPECT_EQ(function._validate(), c.valid) << function.code.size();
+		EXPECT_EQ(capture.empty(), c.valid);
+	}
+}

@@ -1,10 +1,12 @@
 // Construction, calls, member, static and global access, await on plain
 // values, and every instruction that meets a freed object.
 
+#include "codegen_test_util.h"
 #include "vm_code_builder.h"
 #include "vm_test_support.h"
 
 #include "core/object/class_db.h"
+#include "modules/vxscript/vxscript_language.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
@@ -46,7 +48,7 @@ TEST(VXScriptVMAccess, CallsByNameContinueAfterFailure) {
 	F f;
 	VMCode w(f);
 	f.argument_count = 1;
-	f.instruction_args_size = 3;
+	f.instruction_args_size = 4;
 	// A missing method leaves the destination as the call left it and goes
 	// on; then "size" on the argument.
 	w.op(F::OPCODE_CALL_RETURN, { 2, VMCode::s(3), VMCode::s(4), 0, w.name("no_such_method") });
@@ -126,14 +128,15 @@ TEST(VXScriptVMAccess, StaticVariablesCopyASharedTableBeforeWriting) {
 }
 
 TEST(VXScriptVMAccess, GlobalsAndAwaitOnPlainValues) {
-	VXScriptGlobals globals;
-	globals.global_array.push_back(String("first"));
-	globals.named_globals.insert("Autoload", int64_t(9));
-	VXScriptFunction::globals = &globals;
+	initialize_language_classes();
+	VXScriptLanguage *language = memnew(VXScriptLanguage);
+	language->add_global("VMFirstGlobal", String("first"));
+	language->add_named_global_constant("Autoload", int64_t(9));
+	const int index = language->get_global_map()["VMFirstGlobal"];
 	F f;
 	VMCode w(f);
-	f.instruction_args_size = 3;
-	w.op(F::OPCODE_STORE_GLOBAL, { VMCode::s(3), 0 });
+	f.instruction_args_size = 4;
+	w.op(F::OPCODE_STORE_GLOBAL, { VMCode::s(3), index });
 	w.op(F::OPCODE_STORE_NAMED_GLOBAL, { VMCode::s(4), w.name("Autoload") });
 	// Awaiting a value that is not a signal stores it and goes on.
 	w.op(F::OPCODE_AWAIT, { w.c(int64_t(5)) });
@@ -142,8 +145,27 @@ TEST(VXScriptVMAccess, GlobalsAndAwaitOnPlainValues) {
 	w.op(F::OPCODE_RETURN, { VMCode::s(6) });
 	w.finish(7);
 	EXPECT_EQ(String(vm_call(f, {})), String("[\"first\", 9, 5]"));
-	VXScriptFunction::globals = nullptr;
-	EXPECT_EQ(vm_call(f, {}).get_type(), Variant::NIL); // No globals: ends.
+	language->remove_named_global_constant("Autoload");
+	EXPECT_EQ(vm_call(f, {}).get_type(), Variant::NIL); // Absent autoload: ends.
+	memdelete(language);
+}
+
+TEST(VXScriptVMAccess, RefusedCallsLeaveTheStackOverflowTextWhenTracked) {
+	initialize_language_classes();
+	VXScriptLanguage *language = memnew(VXScriptLanguage);
+	language->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
+	language->set_debug_error_text(String());
+	// A frame far beyond the stack budget is refused at once.
+	F f;
+	VMCode w(f);
+	w.op(F::OPCODE_RETURN, { w.c(int64_t(1)) });
+	w.finish(F::MAX_STACK_BYTES / sizeof(Variant) + 1);
+	Callable::CallError error;
+	EXPECT_EQ(vm_call(f, {}, &error).get_type(), Variant::NIL);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	EXPECT_TRUE(language->get_debug_error_text().begins_with("Stack overflow (stack size: "));
+	EXPECT_EQ(language->get_call_stack_size(), 0u);
+	memdelete(language);
 }
 
 TEST(VXScriptVMAccess, FreedObjectsAreNeverRead) {

@@ -37,6 +37,7 @@ TEST(VXScriptVMGenerated, RecursiveFibonacciUntypedAndTyped) {
 		SCOPED_TRACE(typed);
 		ScriptWithFib program(typed);
 		ASSERT_NE(program.fib, nullptr);
+		EXPECT_TRUE(program.fib->_validate());
 		EXPECT_EQ(int64_t(program.run(int64_t(20))), 6765);
 		EXPECT_EQ(int64_t(program.run(int64_t(1))), 1);
 		if (typed) {
@@ -50,6 +51,7 @@ TEST(VXScriptVMGenerated, RangeSumLoop) {
 	VMTestScript *script = memnew(VMTestScript);
 	VXScriptFunction *sum = vm_programs::build_sum_loop(script);
 	ASSERT_NE(sum, nullptr);
+	EXPECT_TRUE(sum->_validate());
 	EXPECT_EQ(int64_t(vm_call(*sum, { int64_t(1000) })), 499500);
 	EXPECT_EQ(int64_t(vm_call(*sum, { int64_t(0) })), 0);
 	memdelete(sum);
@@ -57,6 +59,59 @@ TEST(VXScriptVMGenerated, RangeSumLoop) {
 }
 
 #include "vm_code_builder.h"
+
+TEST(VXScriptVMGenerated, MethodCallsOnSelfThroughTheCallCache) {
+	VMTestScript *script = memnew(VMTestScript);
+	VXScriptFunction *functions[3] = {};
+	vm_programs::build_method_calls(script, functions);
+	const char *names[3] = { "inc", "dbl", "run" };
+	for (int k = 0; k < 3; k++) {
+		ASSERT_NE(functions[k], nullptr);
+		EXPECT_TRUE(functions[k]->_validate());
+		script->member_functions.insert(names[k], functions[k]);
+	}
+	Object *owner = VMTestInstance::create_owner(script);
+	auto run = [&](int64_t p_n) {
+		Callable::CallError error;
+		const Variant n(p_n);
+		const Variant *args[1] = { &n };
+		return int64_t(owner->callp("run", args, 1, error));
+	};
+	// sum of (i + 1) + 2i for i below 10 = 10 + 3 * 45.
+	EXPECT_EQ(run(10), 145);
+	// Replacing a method (a reload) raises the epoch: the cached entry for
+	// the old record is not used again.
+	VXScriptFunction *old_inc = functions[0];
+	VXScriptFunction *swapped[3] = {};
+	vm_programs::build_method_calls(script, swapped);
+	script->member_functions["inc"] = swapped[1]; // inc now doubles.
+	script->reload_epoch++;
+	EXPECT_EQ(run(10), 180);
+	memdelete(owner);
+	for (VXScriptFunction *f : { functions[1], functions[2], swapped[0], swapped[2] }) {
+		f->script = nullptr;
+		memdelete(f);
+	}
+	old_inc->script = nullptr;
+	memdelete(old_inc);
+	script->member_functions.clear();
+	swapped[1]->script = nullptr;
+	memdelete(swapped[1]);
+	memdelete(script);
+}
+
+TEST(VXScriptVMGenerated, ArrayAndDictionaryRoundTrips) {
+	for (bool dictionary : { false, true }) {
+		SCOPED_TRACE(dictionary);
+		VMTestScript *script = memnew(VMTestScript);
+		VXScriptFunction *f = vm_programs::build_container_round_trip(script, dictionary);
+		ASSERT_NE(f, nullptr);
+		EXPECT_TRUE(f->_validate());
+		EXPECT_EQ(int64_t(vm_call(*f, { int64_t(100) })), 4950);
+		memdelete(f);
+		memdelete(script);
+	}
+}
 
 TEST(VXScriptVMGenerated, InfiniteMethodRecursionEndsCleanly) {
 	// func down(n): return self.down(n + 1) -- never ends by itself. Every

@@ -55,6 +55,7 @@ public:
 	void finish(int p_stack_size) {
 		function.stack_size = p_stack_size;
 		function.update_table_pointers();
+		EXPECT_TRUE(function._validate());
 	}
 
 private:
