@@ -390,6 +390,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
 	}
 	fuzz_require(ip == size);
 	fuzz_require(f->stack_size >= VXScriptFunction::FIXED_ADDRESSES_MAX);
+	// The record's own check: every address inside its area, every table
+	// index inside its table.
+	fuzz_require(f->_validate());
 	memdelete(f);
 	return 0;
 }

@@ -300,6 +300,12 @@ uint32_t VXScriptByteCodeGenerator::add_temporary(const VXScriptDataType &p_type
 	}
 	const int slot = pool.front()->get();
 	pool.pop_front();
+	// The untyped pool serves packed arrays and objects alike: a slot made
+	// for a value that holds no object may be reused for one that does, and
+	// must then be nulled at the end of the statement like any other.
+	if (VXScriptDataTypeOps::can_contain_object(p_type)) {
+		temporaries.write[slot].can_contain_object = true;
+	}
 	used_temporaries.push_back(slot);
 	return slot;
 }

@@ -122,6 +122,19 @@ TEST_F(CodegenTest, ObjectTemporariesAreNulledAtTheEndOfTheStatement) {
 	EXPECT_EQ(code_size(), start + 2); // Nothing pending any more.
 }
 
+TEST_F(CodegenTest, AReusedSlotThatNowHoldsAnObjectIsNulledToo) {
+	// First made for a packed array (no object inside), then reused from the
+	// shared untyped pool for an object.
+	const uint32_t strings = gen->add_temporary(builtin_type(Variant::PACKED_STRING_ARRAY));
+	gen->pop_temporary();
+	gen->clean_temporaries();
+	EXPECT_EQ(code_size(), 0);
+	EXPECT_EQ(gen->add_temporary(native_type("Node")), strings);
+	gen->pop_temporary();
+	gen->clean_temporaries();
+	EXPECT_EQ(words_from(), std::vector<int>({ FN::OPCODE_ASSIGN_NULL, -1 }));
+}
+
 TEST_F(CodegenTest, PoppingWithoutATemporaryIsReported) {
 	ErrorCapture errors;
 	gen->pop_temporary();

@@ -12,6 +12,9 @@ const VXScriptDataType INT_TYPE = builtin_type(Variant::INT);
 VXScriptFunction *end_checked(VXScriptByteCodeGenerator &p_gen) {
 	VXScriptFunction *f = p_gen.write_end();
 	EXPECT_NE(f, nullptr) << String(p_gen.get_error()).utf8().get_data();
+	if (f) {
+		EXPECT_TRUE(f->_validate()); // Every address and jump inside its table.
+	}
 	return f;
 }
 
