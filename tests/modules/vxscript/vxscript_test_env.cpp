@@ -13,6 +13,7 @@ class VXScriptEnvironment : public testing::Environment {
 public:
 	void SetUp() override {
 		setup_names_and_variant_tables();
+		register_core_object_classes();
 	}
 };
 

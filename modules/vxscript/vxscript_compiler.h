@@ -1,0 +1,89 @@
+#pragma once
+
+// The compiler: walks an analysed syntax tree and drives one code generator
+// per function. This part holds what every code-generation step shares: the
+// per-function context that maps names to generator addresses, the single
+// conversion from the analyzer's types to run-time types, and the queries
+// asked while generating (locals, engine properties, validated calls).
+
+#include "core/object/method_info.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/vector.h"
+#include "modules/vxscript/vxscript_codegen.h"
+#include "modules/vxscript/vxscript_parser.h"
+
+class MethodBind;
+
+class VXScriptCompiler {
+public:
+	using Address = VXScriptCodeGenerator::Address;
+
+	// How a class node of a syntax tree becomes the compiled class object it
+	// names: the file's own classes are found through the script being
+	// compiled, classes of other files through the script cache. Set by the
+	// owner of those (null: every class type converts to no type, with the
+	// "Could not find" errors below).
+	class ClassFinder {
+	public:
+		// A class of the file being compiled, by fully qualified name.
+		virtual Object *find_local_class(const String &p_qualified_name) = 0;
+		// The script at p_path (loaded shallow, as a dependency of
+		// p_dependent), then its class by fully qualified name; r_error
+		// tells a failed load from a missing class.
+		virtual Object *find_external_class(const String &p_path, const String &p_qualified_name, const String &p_dependent, Error &r_error, Ref<RefCounted> &r_script_ref) = 0;
+		virtual ~ClassFinder() {}
+	};
+
+	// Everything one function compile needs; lives on the stack of that
+	// compile and owns only its maps.
+	struct CodeGenContext {
+		VXScriptClassRuntime *script = nullptr;
+		const VXScriptParser::ClassNode *class_node = nullptr;
+		const VXScriptParser::FunctionNode *function_node = nullptr;
+		StringName function_name;
+		VXScriptCodeGenerator *generator = nullptr;
+		HashMap<StringName, Address> parameters;
+		HashMap<StringName, Address> locals;
+		List<HashMap<StringName, Address>> saved_locals;
+		bool is_static = false;
+
+		Address add_local(const StringName &p_name, const VXScriptDataType &p_type);
+		void add_local_constant(const StringName &p_name, const Variant &p_value);
+		Address add_temporary(const VXScriptDataType &p_type = VXScriptDataType());
+		Address add_constant(const Variant &p_value);
+		void start_block();
+		void end_block();
+	};
+
+private:
+	const VXScriptParser *parser = nullptr;
+	ClassFinder *class_finder = nullptr;
+	String error;
+	int err_line = -1;
+	int err_column = -1;
+
+public:
+	// The first error of a compile wins; later ones are usually its echoes.
+	void _record_error(const String &p_error, const VXScriptParser::Node *p_node);
+	const String &get_error() const { return error; }
+	int get_error_line() const { return err_line; }
+	int get_error_column() const { return err_column; }
+
+	void set_parser(const VXScriptParser *p_parser) { parser = p_parser; }
+	void set_class_finder(ClassFinder *p_finder) { class_finder = p_finder; }
+
+	// The analyzer's static type as the compiled program carries it. Only
+	// hard types survive; with p_handle_metatype a type used as a value
+	// (a class name, an enum name) becomes the type of that value.
+	VXScriptDataType _to_runtime_type(const VXScriptParser::DataType &p_datatype, const String &p_owner_path, bool p_handle_metatype = true);
+	// A member's constant default adjusted to its declared built-in type.
+	static void convert_default_to_member_type(Variant &r_value, const VXScriptParser::DataType &p_declared, const VXScriptParser::DataType &p_initializer);
+
+	static bool _is_local_name(const CodeGenContext &p_context, const StringName &p_name);
+	static bool _is_class_member_property(const CodeGenContext &p_context, const StringName &p_name);
+	static bool _is_class_member_property(const VXScriptClassRuntime *p_script, const StringName &p_name);
+	Vector<Address> _declare_block_locals(CodeGenContext &p_context, const VXScriptParser::SuiteNode *p_block);
+	static void _release_block_locals(CodeGenContext &p_context, const Vector<Address> &p_addresses);
+	static bool _can_call_validated(MethodBind *p_method, const Vector<Address> &p_arguments);
+	static bool _is_exact_argument_type(const PropertyInfo &p_par_type, const VXScriptDataType &p_arg_type);
+};

@@ -1,0 +1,164 @@
+#pragma once
+
+// The one object through which the engine sees the script language: its
+// identity, the global table compiled code addresses by index, the named
+// globals, start-up and shut-down, and the per-thread call stack the virtual
+// machine keeps while call stacks are tracked.
+
+#include "core/object/object_id.h"
+#include "core/object/script_language.h"
+#include "core/os/mutex.h"
+#include "core/templates/self_list.h"
+#include "core/templates/hash_map.h"
+#include "core/templates/vector.h"
+#include "core/variant/variant.h"
+
+class VXScript;
+class VXScriptClassRuntime;
+class VXScriptFunction;
+class VXScriptInstance;
+
+class VXScriptLanguage : public ScriptLanguage {
+	VXCLASS(VXScriptLanguage, ScriptLanguage);
+
+public:
+	// One tracked call; lives in the running function's frame. Level 0 is
+	// the innermost call, level n is reached by following `previous` n times.
+	struct CallStackLevel {
+		Variant *stack = nullptr;
+		VXScriptFunction *function = nullptr;
+		VXScriptInstance *instance = nullptr;
+		int *ip = nullptr;
+		int *line = nullptr;
+		CallStackLevel *previous = nullptr;
+	};
+
+	// Defaults of the settings read at start-up (effective after a restart).
+	static constexpr int MAX_CALL_STACK_DEFAULT = 1024;
+	static constexpr int MAX_CALL_STACK_MIN = 512;
+	static constexpr int MAX_CALL_STACK_MAX = 2047;
+
+	enum HookName {
+		HOOK_INIT,
+		HOOK_STATIC_INIT,
+		HOOK_NOTIFICATION,
+		HOOK_SET,
+		HOOK_GET,
+		HOOK_GET_PROPERTY_LIST,
+		HOOK_VALIDATE_PROPERTY,
+		HOOK_PROPERTY_CAN_REVERT,
+		HOOK_PROPERTY_GET_REVERT,
+		HOOK_SCRIPT_SOURCE,
+		HOOK_MAX,
+	};
+
+private:
+	static VXScriptLanguage *singleton;
+
+	bool is_finishing = false;
+	Variant *global_values_data = nullptr;
+	Vector<Variant> global_values;
+	HashMap<StringName, int> global_indices;
+	HashMap<StringName, Variant> named_globals;
+	Vector<int> free_global_slots;
+
+	uint32_t max_call_stack = MAX_CALL_STACK_DEFAULT;
+	bool track_call_stacks = false;
+	bool track_local_variables = false;
+
+	HashMap<String, ObjectID> orphaned_subclasses;
+	StringName hook_names[HOOK_MAX];
+
+	static thread_local CallStackLevel *_call_stack;
+	static thread_local uint32_t _call_stack_size;
+	// Entries refused at the depth limit whose exits have not come yet.
+	static thread_local uint32_t _call_stack_refused;
+	static thread_local int debug_parse_error_line;
+	static thread_local String debug_parse_error_file;
+	static thread_local String debug_error_text;
+
+	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
+	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
+
+public:
+	// Guards the lists of scripts, functions, instances and suspended calls;
+	// held only to link and unlink, never across a script call.
+	Mutex mutex;
+	// Every live compiled function that links itself in; emptied by finish().
+	SelfList<VXScriptFunction>::List functions;
+
+	static VXScriptLanguage *get_singleton() { return singleton; }
+
+	// The owning script's path as the functions of that script carry it.
+	static StringName get_script_path_name(const VXScriptClassRuntime *p_script);
+
+	// --- ScriptLanguage ---
+	String get_name() const override;
+	void init() override;
+	String get_type() const override;
+	String get_extension() const override;
+	void finish() override;
+	void add_global_constant(const StringName &p_variable, const Variant &p_value) override;
+	void add_named_global_constant(const StringName &p_name, const Variant &p_value) override;
+	void remove_named_global_constant(const StringName &p_name) override;
+	void thread_enter() override {}
+	void thread_exit() override {}
+	void reload_all_scripts() override {}
+	void frame() override {}
+	bool handles_global_class_type(const String &p_type) const override;
+	// The class name a file declares (empty: none) and, on request, the
+	// engine class its extends chain ends at, its icon, and whether it is
+	// abstract or a tool; read from the class header only.
+	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const;
+
+	void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
+	void reload_tool_script(const Variant &p_script, bool p_soft_reload);
+	void profiling_start() {}
+	void profiling_stop() {}
+	void profiling_set_save_native_calls(bool p_enable) {}
+	int profiling_get_accumulated_data(void *p_info_arr, int p_info_max) { return 0; }
+	int profiling_get_frame_data(void *p_info_arr, int p_info_max) { return 0; }
+
+	// --- The indexed global table ---
+	// Indices never move once given, so compiled code keeps them; a removed
+	// global's slot holds the integer 0 until a new global reuses it.
+	void add_global(const StringName &p_name, const Variant &p_value);
+	void remove_global(const StringName &p_name);
+	const HashMap<StringName, int> &get_global_map() const { return global_indices; }
+	const Variant *get_global_array() const { return global_values_data; }
+	int get_global_array_size() const { return global_values.size(); }
+	// The value registered under a name in the indexed table; nil when none.
+	Variant get_global_by_name(const StringName &p_name) const;
+	const HashMap<StringName, Variant> &get_named_globals_map() const { return named_globals; }
+	// The global index of an engine class's handle. A class registered after
+	// init() gets its handle now, so compiled code never indexes past the
+	// table; -1 for a name the class database does not know.
+	int ensure_native_class_global(const StringName &p_class);
+	Variant get_any_global_constant(const StringName &p_name);
+
+	// --- Orphaned inner classes ---
+	void add_orphan_subclass(const String &p_qualified_name, const ObjectID &p_subclass);
+	Object *get_orphan_subclass(const String &p_qualified_name);
+
+	// --- Settings ---
+	// Read from the project settings at start-up by whoever owns them; the
+	// call-stack limit is kept within its allowed range.
+	void set_settings(int p_max_call_stack, bool p_track_call_stacks, bool p_track_local_variables);
+	bool should_track_call_stack() const { return track_call_stacks; }
+	bool should_track_locals() const { return track_local_variables; }
+	uint32_t get_max_call_stack() const { return max_call_stack; }
+	const StringName &get_hook_name(HookName p_hook) const { return hook_names[p_hook]; }
+
+	// --- The per-thread call stack ---
+	void enter_function(CallStackLevel *p_level, VXScriptInstance *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line);
+	void exit_function();
+	CallStackLevel *_get_stack_level(int p_level);
+	uint32_t get_call_stack_size() const { return _call_stack_size; }
+	String get_debug_error_text() const { return debug_error_text; }
+	void set_debug_error_text(const String &p_text) { debug_error_text = p_text; }
+	int get_debug_parse_error_line() const { return debug_parse_error_line; }
+	String get_debug_parse_error_file() const { return debug_parse_error_file; }
+
+	VXScriptLanguage();
+	~VXScriptLanguage() override;
+};
