@@ -130,7 +130,7 @@ void BM_VXScriptMethodCalls1e6(benchmark::State &state) {
 		result = owner->callp("run", args, 1, error);
 		benchmark::DoNotOptimize(result);
 	}
-	if (result != 1500000500000) {
+	if (result != 1499999500000) {
 		state.SkipWithError("wrong method-call result");
 	}
 	memdelete(owner);
@@ -178,7 +178,7 @@ BENCHMARK(BM_Lua54SumLoop1e7)->Unit(benchmark::kMillisecond);
 
 // Methods on an object table, called with the colon syntax.
 void BM_Lua54MethodCalls1e6(benchmark::State &state) {
-	run_lua(state, "local O = {} function O:inc(x) return x + 1 end function O:dbl(x) return x * 2 end function O:run(n) local s = 0 for i = 0, n - 1 do s = s + self:inc(i) + self:dbl(i) end return s end obj = O function run(n) return obj:run(n) end", "run", 1000000, 1500000500000);
+	run_lua(state, "local O = {} function O:inc(x) return x + 1 end function O:dbl(x) return x * 2 end function O:run(n) local s = 0 for i = 0, n - 1 do s = s + self:inc(i) + self:dbl(i) end return s end obj = O function run(n) return obj:run(n) end", "run", 1000000, 1499999500000);
 }
 BENCHMARK(BM_Lua54MethodCalls1e6)->Unit(benchmark::kMillisecond);
 
