@@ -266,7 +266,9 @@ Error ResourceFormatSaverBinaryContext::_save_to(Ref<FileAccess> p_f, const Ref<
 	for (const Ref<Resource> &res : save_order) {
 		save_unicode_string(f, res->get_save_class());
 		const String res_path = res->get_path();
-		save_unicode_string(f, res_path);
+		// Relative entries keep a folder of files loadable after it moves;
+		// the uid is still asked for the full path.
+		save_unicode_string(f, relative_paths ? local_path.path_to_file(res_path) : res_path);
 		f->store_64(uint64_t(ResourceSaver::get_resource_id_for_path(res_path, false)));
 	}
 

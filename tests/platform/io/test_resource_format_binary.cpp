@@ -683,3 +683,189 @@ TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
 }
 
 } // namespace
+
+namespace {
+
+// Builds the bytes a binary resource file is expected to hold, in the
+// file's byte order (the first two words are little-endian in every file).
+struct ExpectedFile {
+	bool big = false;
+	Bytes bytes;
+
+	void raw(const void *p_data, size_t p_len) { bytes.insert(bytes.end(), (const uint8_t *)p_data, (const uint8_t *)p_data + p_len); }
+	void word_le(uint32_t p_value) {
+		for (int i = 0; i < 4; i++) {
+			bytes.push_back(uint8_t(p_value >> (8 * i)));
+		}
+	}
+	void number(uint64_t p_value, int p_size) {
+		for (int i = 0; i < p_size; i++) {
+			const int shift = big ? 8 * (p_size - 1 - i) : 8 * i;
+			bytes.push_back(uint8_t(p_value >> shift));
+		}
+	}
+	void u32(uint32_t p_value) { number(p_value, 4); }
+	void u64(uint64_t p_value) { number(p_value, 8); }
+	void ustring(const String &p_text) {
+		const CharString utf8 = p_text.utf8();
+		u32(uint32_t(utf8.length()) + 1);
+		raw(utf8.get_data(), utf8.length() + 1);
+	}
+	// A 64-bit offset placeholder, filled in once the block's place is known.
+	size_t placeholder() {
+		const size_t at = bytes.size();
+		u64(0);
+		return at;
+	}
+	void fill(size_t p_at, uint64_t p_value) {
+		ExpectedFile patch;
+		patch.big = big;
+		patch.u64(p_value);
+		std::copy(patch.bytes.begin(), patch.bytes.end(), bytes.begin() + p_at);
+	}
+};
+
+const uint64_t LAYOUT_MAIN_UID = 0x0102030405060708ULL;
+const int64_t LAYOUT_DEP_UID = 7007;
+
+// The main file gets a uid only when one may be generated, the dependency
+// only when it is merely looked up: the saver must ask each the right way.
+int64_t layout_uid_for(const String &p_path, bool p_generate) {
+	if (p_path.get_file() == "main.res") {
+		return p_generate ? int64_t(LAYOUT_MAIN_UID) : -1;
+	}
+	if (p_path.get_file() == "dep.res") {
+		return p_generate ? -1 : LAYOUT_DEP_UID;
+	}
+	return -1;
+}
+
+std::string hex_dump(const Bytes &p_bytes) {
+	std::string out;
+	char buf[8];
+	for (size_t i = 0; i < p_bytes.size(); i++) {
+		snprintf(buf, sizeof(buf), "%02x%s", p_bytes[i], (i % 16 == 15) ? "\n" : " ");
+		out += buf;
+	}
+	return out;
+}
+
+} // namespace
+
+// A main resource with one built-in sub-resource, one external dependency
+// and one skipped resource, saved under each flag that changes the bytes,
+// compared byte by byte with the layout built by hand.
+TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
+	struct Case {
+		const char *name;
+		uint32_t flags;
+	};
+	const Case cases[] = {
+		{ "plain", ResourceSaver::FLAG_NONE },
+		{ "big-endian", ResourceSaver::FLAG_SAVE_BIG_ENDIAN },
+		{ "relative paths", ResourceSaver::FLAG_RELATIVE_PATHS },
+		// Outside "res://" sub-resources keep their (empty) paths.
+		{ "replace sub-resource paths outside res://", ResourceSaver::FLAG_REPLACE_SUBRESOURCE_PATHS },
+	};
+	ResourceSaver::set_resource_id_provider(&layout_uid_for);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_path_cache(path("tex/dep.res"));
+		Ref<Resource> skipped;
+		skipped.instantiate();
+		skipped->set_meta("_skip_save_", true);
+		Ref<Resource> sub;
+		sub.instantiate();
+		sub->set_meta("n", 7);
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_meta("child", sub);
+		res->set_meta("ext", dep);
+		res->set_meta("gone", skipped);
+		ASSERT_EQ(ResourceSaver::save(res, path("main.res"), c.flags), OK);
+		const Bytes got = file_bytes("main.res");
+
+		ASSERT_TRUE(sub->get_scene_unique_id().begins_with("Resource_"));
+		ASSERT_TRUE(res->get_scene_unique_id().begins_with("Resource_"));
+		EXPECT_TRUE(sub->get_path().is_empty());
+
+		ExpectedFile e;
+		e.raw("RSRC", 4);
+		e.word_le((c.flags & ResourceSaver::FLAG_SAVE_BIG_ENDIAN) ? 1 : 0);
+		e.word_le(0);
+		e.big = (c.flags & ResourceSaver::FLAG_SAVE_BIG_ENDIAN) != 0;
+		e.u32(4);
+		e.u32(7);
+		e.u32(6);
+		e.ustring("Resource");
+		e.u64(0); // import metadata offset
+		e.u32(3); // named scene ids and uids
+		e.u64(LAYOUT_MAIN_UID);
+		for (int i = 0; i < 11; i++) {
+			e.u32(0);
+		}
+		// Names in order of first use; the two left out as defaults stay.
+		const char *names[] = { "resource_local_to_scene", "resource_name", "script", "metadata/n", "metadata/child", "metadata/ext", "metadata/gone" };
+		e.u32(7);
+		for (const char *n : names) {
+			e.ustring(n);
+		}
+		e.u32(1);
+		e.ustring("Resource");
+		e.ustring((c.flags & ResourceSaver::FLAG_RELATIVE_PATHS) ? String("tex/dep.res") : path("tex/dep.res"));
+		e.u64(uint64_t(LAYOUT_DEP_UID));
+		e.u32(2);
+		e.ustring("local://" + sub->get_scene_unique_id());
+		const size_t sub_offset_at = e.placeholder();
+		e.ustring("local://" + res->get_scene_unique_id());
+		const size_t main_offset_at = e.placeholder();
+
+		e.fill(sub_offset_at, e.bytes.size());
+		e.ustring("Resource");
+		e.u32(2);
+		e.u32(2); // script: never compared with a default
+		e.u32(1);
+		e.u32(3); // metadata/n = 7, a 32-bit int
+		e.u32(3);
+		e.u32(7);
+
+		e.fill(main_offset_at, e.bytes.size());
+		e.ustring("Resource");
+		e.u32(4);
+		e.u32(2);
+		e.u32(1);
+		e.u32(4); // metadata/child: internal index 0
+		e.u32(24);
+		e.u32(2);
+		e.u32(0);
+		e.u32(5); // metadata/ext: external index 0
+		e.u32(24);
+		e.u32(3);
+		e.u32(0);
+		e.u32(6); // metadata/gone: skipped, written empty
+		e.u32(24);
+		e.u32(0);
+		e.raw("RSRC", 4);
+
+		EXPECT_EQ(got, e.bytes) << "got:\n"
+								<< hex_dump(got) << "\nexpected:\n"
+								<< hex_dump(e.bytes);
+
+		if (c.flags & ResourceSaver::FLAG_RELATIVE_PATHS) {
+			// The relative entry is resolved against the file's own folder.
+			ASSERT_EQ(DirAccess::make_dir_recursive_absolute(path("tex")), OK);
+			ASSERT_EQ(ResourceSaver::save(dep, path("tex/dep.res")), OK);
+			ErrorCapture capture; // the dependency's uid is not registered
+			Error err = FAILED;
+			const Ref<Resource> loaded = load_fresh("main.res", &err);
+			ASSERT_EQ(err, OK);
+			const Ref<Resource> ext = Ref<Resource>(loaded->get_meta("ext"));
+			ASSERT_TRUE(ext.is_valid());
+			EXPECT_EQ(ext->get_path(), path("tex/dep.res"));
+			EXPECT_TRUE(capture.contains("using text path instead"));
+		}
+	}
+	ResourceSaver::set_resource_id_provider(nullptr);
+}
