@@ -869,3 +869,102 @@ TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
 	}
 	ResourceSaver::set_resource_id_provider(nullptr);
 }
+
+// How a binary file's own resources and its dependencies meet the resource
+// cache under each cache mode.
+TEST_F(BinaryFormatTest, CacheModesReachSubResourcesAndDependencies) {
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_meta("n", 9);
+		ASSERT_EQ(ResourceSaver::save(dep, path("dep.res")), OK);
+		dep->set_path(path("dep.res"));
+		Ref<Resource> sub;
+		sub.instantiate();
+		sub->set_meta("n", 7);
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_meta("child", sub);
+		res->set_meta("ext", dep);
+		ASSERT_EQ(ResourceSaver::save(res, path("cm.res")), OK);
+	}
+	auto load_as = [&](ResourceLoaderConstants::CacheMode p_mode) {
+		Error err = FAILED;
+		const Ref<Resource> r = ResourceLoader::load(path("cm.res"), "", p_mode, &err);
+		EXPECT_EQ(err, OK);
+		return r;
+	};
+	auto child = [](const Ref<Resource> &p_res) { return Ref<Resource>(p_res->get_meta("child")); };
+	auto ext = [](const Ref<Resource> &p_res) { return Ref<Resource>(p_res->get_meta("ext")); };
+
+	const Ref<Resource> main = load_as(ResourceLoaderConstants::CACHE_MODE_REUSE);
+	ASSERT_TRUE(main.is_valid());
+	const Ref<Resource> sub = child(main);
+	const Ref<Resource> dep = ext(main);
+	ASSERT_TRUE(sub.is_valid() && dep.is_valid());
+	const String sub_path = path("cm.res") + "::" + sub->get_scene_unique_id();
+	EXPECT_EQ(sub->get_path(), sub_path);
+	EXPECT_EQ(ResourceCache::get_ref(sub_path), sub);
+	EXPECT_EQ(ResourceCache::get_ref(path("dep.res")), dep);
+
+	// The plug-in itself, with the main path cached: a new main resource
+	// without a path, the cached sub-resource reused.
+	{
+		Error err = FAILED;
+		const Ref<Resource> again = binary_loader->load(path("cm.res"), "", &err, false, nullptr, ResourceLoaderConstants::CACHE_MODE_REUSE);
+		ASSERT_EQ(err, OK);
+		EXPECT_NE(again, main);
+		EXPECT_TRUE(again->get_path().is_empty());
+		EXPECT_EQ(child(again), sub);
+		EXPECT_EQ(ext(again), dep);
+	}
+
+	// Replace: the sub-resource is refilled in place, the dependency reused.
+	sub->set_meta("n", 99);
+	dep->set_meta("n", 99);
+	EXPECT_EQ(load_as(ResourceLoaderConstants::CACHE_MODE_REPLACE), main);
+	EXPECT_EQ(child(main), sub);
+	EXPECT_EQ(int64_t(sub->get_meta("n")), 7);
+	EXPECT_EQ(ext(main), dep);
+	EXPECT_EQ(int64_t(dep->get_meta("n")), 99);
+
+	// Replace deep: the dependency is read again too, into the same object.
+	EXPECT_EQ(load_as(ResourceLoaderConstants::CACHE_MODE_REPLACE_DEEP), main);
+	EXPECT_EQ(ext(main), dep);
+	EXPECT_EQ(int64_t(dep->get_meta("n")), 9);
+
+	// Ignore: new objects that only know their paths; the dependency reused.
+	sub->set_meta("n", 99);
+	const Ref<Resource> ignored = load_as(ResourceLoaderConstants::CACHE_MODE_IGNORE);
+	ASSERT_TRUE(ignored.is_valid());
+	EXPECT_NE(ignored, main);
+	EXPECT_NE(child(ignored), sub);
+	EXPECT_EQ(child(ignored)->get_path(), sub_path);
+	EXPECT_EQ(ResourceCache::get_ref(sub_path), sub);
+	EXPECT_EQ(ResourceCache::get_ref(path("cm.res")), main);
+	EXPECT_EQ(int64_t(sub->get_meta("n")), 99);
+	EXPECT_EQ(ext(ignored), dep);
+
+	// Ignore deep: the dependency is a new object as well.
+	const Ref<Resource> ignored_deep = load_as(ResourceLoaderConstants::CACHE_MODE_IGNORE_DEEP);
+	ASSERT_TRUE(ignored_deep.is_valid());
+	EXPECT_NE(ext(ignored_deep), dep);
+	EXPECT_EQ(ext(ignored_deep)->get_path(), path("dep.res"));
+	EXPECT_EQ(int64_t(ext(ignored_deep)->get_meta("n")), 9);
+	EXPECT_EQ(ResourceCache::get_ref(path("dep.res")), dep);
+
+	// Replace, with another class cached under the sub-resource's path: a
+	// new instance takes the path over.
+	sub->set_path("");
+	Ref<BinaryTestResource> other;
+	other.instantiate();
+	other->set_path(sub_path);
+	ASSERT_EQ(ResourceCache::get_ref(sub_path), Ref<Resource>(other));
+	EXPECT_EQ(load_as(ResourceLoaderConstants::CACHE_MODE_REPLACE), main);
+	const Ref<Resource> taken = child(main);
+	ASSERT_TRUE(taken.is_valid());
+	EXPECT_NE(taken, Ref<Resource>(other));
+	EXPECT_EQ(taken->get_class(), "Resource");
+	EXPECT_EQ(ResourceCache::get_ref(sub_path), taken);
+	EXPECT_EQ(int64_t(taken->get_meta("n")), 7);
+}
