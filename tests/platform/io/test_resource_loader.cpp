@@ -4,6 +4,7 @@
 
 #include "core/io/file_access.h"
 #include "core/io/resource_loader_uid.h"
+#include "core/io/resource_uid.h"
 #include "test_support/error_capture.h"
 
 namespace {
@@ -311,4 +312,37 @@ TEST_F(ResourceIOTest, QueriesAskTheRecognisingLoaders) {
 	HashSet<StringName> classes;
 	ResourceLoader::get_classes_used(path("a.tload"), &classes);
 	EXPECT_TRUE(classes.has("LoaderTestResource"));
+}
+
+// Each way a synchronous load fails, with its error code and the check and
+// message texts it is reported under.
+TEST_F(ResourceIOTest, FailedLoadsReportTheirChecksAndMessages) {
+	ResourceUID *uids = ResourceUID::get_singleton();
+	ASSERT_NE(uids, nullptr);
+	uids->add_id(5555, ""); // a uid that names no path
+	struct Case {
+		const char *name;
+		String path;
+		Error error;
+		std::string check;
+		std::string message;
+	};
+	const std::string missing = path("missing.tload").utf8().get_data();
+	const std::string unknown = path("a.none").utf8().get_data();
+	const Case cases[] = {
+		{ "recognised, not loaded", path("missing.tload"), ERR_FILE_NOT_FOUND, "Condition \"found\" is true. Returning: Ref<Resource>()", "Failed loading resource: " + missing + "." },
+		{ "no loader", path("a.none"), ERR_FILE_UNRECOGNIZED, "Method/function failed. Returning: Ref<Resource>()", "No loader found for resource: " + unknown + " (expected type: unknown)" },
+		{ "empty local path", ResourceUID::uid_text(5555), FAILED, "Condition \"local_path.is_empty()\" is true. Returning: Ref<ResourceLoader::LoadToken>()", "" },
+	};
+	for (const Case &c : cases) {
+		ErrorCapture capture;
+		Error err = OK;
+		EXPECT_TRUE(ResourceLoader::load(c.path, "", ResourceLoaderConstants::CACHE_MODE_REUSE, &err).is_null()) << c.name;
+		EXPECT_EQ(err, c.error) << c.name;
+		EXPECT_TRUE(capture.contains(c.check)) << c.name << ": " << c.check;
+		if (!c.message.empty()) {
+			EXPECT_TRUE(capture.contains(c.message)) << c.name << ": " << c.message;
+		}
+	}
+	uids->remove_id(5555);
 }
