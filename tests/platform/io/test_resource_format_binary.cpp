@@ -38,6 +38,7 @@ public:
 	Array numbers;
 	Variant anything;
 	int64_t level = 5;
+	String editor_note; // kept for tools only
 
 	BinaryTestResource() { numbers.set_typed(Variant::INT, StringName(), Variant()); }
 
@@ -51,6 +52,8 @@ public:
 	Variant get_anything() const { return anything; }
 	void set_level(int64_t p_value) { level = p_value; }
 	int64_t get_level() const { return level; }
+	void set_editor_note(const String &p_value) { editor_note = p_value; }
+	String get_editor_note() const { return editor_note; }
 
 protected:
 	static void _bind_methods() {
@@ -64,12 +67,15 @@ protected:
 		ClassDB::bind_method("get_anything", &BinaryTestResource::get_anything);
 		ClassDB::bind_method("set_level", &BinaryTestResource::set_level);
 		ClassDB::bind_method("get_level", &BinaryTestResource::get_level);
+		ClassDB::bind_method("set_editor_note", &BinaryTestResource::set_editor_note);
+		ClassDB::bind_method("get_editor_note", &BinaryTestResource::get_editor_note);
 		const uint32_t kept = PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_RESOURCE_NOT_PERSISTENT;
 		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "first", PROPERTY_HINT_NONE, "", kept, "Resource"), "set_first", "get_first");
 		ADD_PROPERTY(PropertyInfo(Variant::OBJECT, "second", PROPERTY_HINT_NONE, "", kept, "Resource"), "set_second", "get_second");
 		ADD_PROPERTY(PropertyInfo(Variant::ARRAY, "numbers"), "set_numbers", "get_numbers");
 		ADD_PROPERTY(PropertyInfo(Variant::NIL, "anything", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_NIL_IS_VARIANT), "set_anything", "get_anything");
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "level"), "set_level", "get_level");
+		ADD_PROPERTY(PropertyInfo(Variant::STRING, "__editor_note"), "set_editor_note", "get_editor_note");
 	}
 };
 
@@ -967,4 +973,64 @@ TEST_F(BinaryFormatTest, CacheModesReachSubResourcesAndDependencies) {
 	EXPECT_EQ(taken->get_class(), "Resource");
 	EXPECT_EQ(ResourceCache::get_ref(sub_path), taken);
 	EXPECT_EQ(int64_t(taken->get_meta("n")), 7);
+}
+
+// Bundling stores a dependency inside the file under its own path; omitting
+// editor properties drops "__editor" names; a scene-unique id shared by two
+// sub-resources stays with the first.
+TEST_F(BinaryFormatTest, BundleOmitEditorAndSharedIds) {
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_meta("n", 9);
+		dep->set_path(path("dep.res"));
+		Ref<BinaryTestResource> res;
+		res.instantiate();
+		res->editor_note = "note";
+		res->set_meta("ext", dep);
+		ASSERT_EQ(ResourceSaver::save(res, path("bundle.res"), ResourceSaver::FLAG_BUNDLE_RESOURCES | ResourceSaver::FLAG_OMIT_EDITOR_PROPERTIES), OK);
+		res->remove_meta("ext"); // no file behind it
+		ASSERT_EQ(ResourceSaver::save(res, path("noted.res")), OK);
+	}
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("bundle.res"), FileAccess::READ));
+	ASSERT_EQ(reader.error, OK);
+	EXPECT_EQ(reader.external_resources.size(), 0);
+	ASSERT_EQ(reader.internal_resources.size(), 2);
+	EXPECT_EQ(reader.internal_resources[0].path, path("dep.res"));
+	for (const StringName &s : reader.string_map) {
+		EXPECT_NE(s, StringName("__editor_note"));
+	}
+	{
+		const Ref<BinaryTestResource> loaded = load_fresh("bundle.res");
+		ASSERT_TRUE(loaded.is_valid());
+		EXPECT_TRUE(loaded->editor_note.is_empty());
+		const Ref<Resource> ext = Ref<Resource>(loaded->get_meta("ext"));
+		ASSERT_TRUE(ext.is_valid());
+		EXPECT_EQ(int64_t(ext->get_meta("n")), 9);
+		EXPECT_EQ(ext->get_path(), path("dep.res"));
+	}
+	{
+		const Ref<BinaryTestResource> loaded = load_fresh("noted.res");
+		ASSERT_TRUE(loaded.is_valid());
+		EXPECT_EQ(loaded->editor_note, "note");
+	}
+
+	Ref<Resource> a, b;
+	a.instantiate();
+	b.instantiate();
+	a->set_scene_unique_id("Same_1");
+	b->set_scene_unique_id("Same_1");
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("a", a);
+	res->set_meta("b", b);
+	ASSERT_EQ(ResourceSaver::save(res, path("ids.res")), OK);
+	EXPECT_EQ(a->get_scene_unique_id(), "Same_1");
+	EXPECT_TRUE(b->get_scene_unique_id().begins_with("Resource_"));
+	ResourceBinaryReader ids;
+	ids.open(FileAccess::open(path("ids.res"), FileAccess::READ));
+	ASSERT_EQ(ids.internal_resources.size(), 3);
+	EXPECT_EQ(ids.internal_resources[0].path, "local://Same_1");
+	EXPECT_EQ(ids.internal_resources[1].path, "local://" + b->get_scene_unique_id());
 }
