@@ -24,6 +24,7 @@
 #include "core/variant/dictionary.h"
 #include "test_support/error_capture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -1033,4 +1034,80 @@ TEST_F(BinaryFormatTest, BundleOmitEditorAndSharedIds) {
 	ASSERT_EQ(ids.internal_resources.size(), 3);
 	EXPECT_EQ(ids.internal_resources[0].path, "local://Same_1");
 	EXPECT_EQ(ids.internal_resources[1].path, "local://" + b->get_scene_unique_id());
+}
+
+// References that can't be resolved load as nil with their warnings; a
+// damaged element inside a container fails the load as corrupt.
+TEST_F(BinaryFormatTest, BrokenReferencesLoadAsNilWithTheirReports) {
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		ASSERT_EQ(ResourceSaver::save(dep, path("dep.res")), OK);
+		dep->set_path(path("dep.res"));
+		Ref<Resource> sub;
+		sub.instantiate();
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_meta("child", sub);
+		res->set_meta("ext", dep);
+		Array list;
+		list.push_back(7);
+		res->set_meta("list", list);
+		ASSERT_EQ(ResourceSaver::save(res, path("refs.res")), OK);
+	}
+	const Bytes good = file_bytes("refs.res");
+	auto find_words = [&](std::initializer_list<uint32_t> p_words) {
+		Bytes pattern;
+		for (uint32_t w : p_words) {
+			for (int i = 0; i < 4; i++) {
+				pattern.push_back(uint8_t(w >> (8 * i)));
+			}
+		}
+		const auto at = std::search(good.begin(), good.end(), pattern.begin(), pattern.end());
+		EXPECT_NE(at, good.end());
+		return size_t(at - good.begin());
+	};
+	auto patched = [&](size_t p_at, uint32_t p_value) {
+		Bytes b = good;
+		for (int i = 0; i < 4; i++) {
+			b[p_at + i] = uint8_t(p_value >> (8 * i));
+		}
+		return b;
+	};
+	ResourceBinaryReader reader;
+	reader.open(FileAccess::open(path("refs.res"), FileAccess::READ));
+	ASSERT_EQ(reader.error, OK);
+	const String main_entry = reader.internal_resources[1].path;
+
+	const size_t internal_ref = find_words({ 24, 2, 0 });
+	const size_t external_ref = find_words({ 24, 3, 0 });
+	const size_t list_element = find_words({ 30, 1, 3, 7 }) + 8;
+	struct Case {
+		const char *name;
+		Bytes bytes;
+		const char *meta;
+		std::string report;
+	};
+	const Case cases[] = {
+		{ "internal reference to a later entry", patched(internal_ref + 8, 1), "child", "Couldn't load resource (no cache): " + std::string(main_entry.utf8().get_data()) + "." },
+		{ "external index past the table", patched(external_ref + 8, 5), "ext", "Broken external resource! (index out of size)" },
+	};
+	for (const Case &c : cases) {
+		put_bytes("bad.res", c.bytes);
+		ErrorCapture capture;
+		Error err = FAILED;
+		const Ref<Resource> loaded = load_fresh("bad.res", &err);
+		ASSERT_EQ(err, OK) << c.name;
+		ASSERT_TRUE(loaded.is_valid()) << c.name;
+		EXPECT_EQ(loaded->get_meta(c.meta).get_type(), Variant::NIL) << c.name;
+		EXPECT_TRUE(capture.contains(c.report)) << c.name << ": " << c.report;
+	}
+
+	put_bytes("bad.res", patched(list_element, 99));
+	ErrorCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(load_fresh("bad.res", &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	EXPECT_TRUE(capture.contains("Error when trying to parse Variant."));
+	EXPECT_TRUE(capture.contains("Condition \"err\" is true. Returning: ERR_FILE_CORRUPT"));
 }
