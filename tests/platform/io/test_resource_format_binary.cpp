@@ -1111,3 +1111,38 @@ TEST_F(BinaryFormatTest, BrokenReferencesLoadAsNilWithTheirReports) {
 	EXPECT_TRUE(capture.contains("Error when trying to parse Variant."));
 	EXPECT_TRUE(capture.contains("Condition \"err\" is true. Returning: ERR_FILE_CORRUPT"));
 }
+
+// A relative dependency stays relative when renamed, also when its new place
+// is outside the file's folder.
+TEST_F(BinaryFormatTest, RenameDependenciesKeepsRelativePathsRelative) {
+	ASSERT_EQ(DirAccess::make_dir_recursive_absolute(path("levels/sub")), OK);
+	ASSERT_EQ(DirAccess::make_dir_recursive_absolute(path("other")), OK);
+	struct Case {
+		const char *target;
+		const char *stored;
+	};
+	const Case cases[] = {
+		{ "levels/other/y.res", "other/y.res" },
+		{ "other/z.res", "../other/z.res" },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.target);
+		{
+			Ref<Resource> x;
+			x.instantiate();
+			x->set_path_cache(path("levels/sub/x.res"));
+			Ref<Resource> res;
+			res.instantiate();
+			res->set_meta("dep", x);
+			ASSERT_EQ(ResourceSaver::save(res, path("levels/l1.res"), ResourceSaver::FLAG_RELATIVE_PATHS), OK);
+		}
+		HashMap<String, String> map;
+		map[path("levels/sub/x.res")] = path(c.target);
+		ASSERT_EQ(binary_loader->rename_dependencies(path("levels/l1.res"), map), OK);
+		ResourceBinaryReader reader;
+		reader.open(FileAccess::open(path("levels/l1.res"), FileAccess::READ), false, true);
+		ASSERT_EQ(reader.error, OK);
+		ASSERT_EQ(reader.external_resources.size(), 1);
+		EXPECT_EQ(reader.external_resources[0].path, c.stored);
+	}
+}
