@@ -5,6 +5,7 @@
 
 #include "core/io/resource_importer.h"
 #include "core/io/resource_uid.h"
+#include "platform/linux/os_linux.h"
 #include "test_support/error_capture.h"
 #include "test_support/test_script.h"
 
@@ -352,8 +353,30 @@ TEST_F(ImporterTest, CompanionReadingRules) {
 			EXPECT_EQ(err, ERR_FILE_CORRUPT) << c.text;
 		}
 		if (c.expected == OK) {
-			EXPECT_EQ(record.path, String(c.path)) << c.text;
+			EXPECT_EQ(record.path, String(c.path)) << c.text << " read " << path_text(record.path);
 		}
+		if (c.expected == ERR_PARSE_ERROR) {
+			EXPECT_TRUE(capture.contains("ResourceFormatImporter::load - " + path_text(path(name)) + ".import:1 error: ")) << c.text;
+		}
+	}
+
+	// A path tagged with a feature the platform has counts only when it
+	// comes before the plain one.
+	OS_Linux os;
+	ASSERT_TRUE(os.has_feature("threads"));
+	struct Tagged {
+		const char *text;
+		const char *path;
+	};
+	const Tagged tagged[] = {
+		{ "[remap]\ntype=\"T\"\npath.threads=\"t1\"\npath=\"p1\"\n[deps]\n", "t1" },
+		{ "[remap]\ntype=\"T\"\npath=\"p1\"\npath.threads=\"t1\"\n[deps]\n", "p1" },
+	};
+	for (const Tagged &c : tagged) {
+		write_text("tagged.png.import", c.text);
+		ResourceFormatImporter::ImportRemapRecord record;
+		ASSERT_EQ(importer->_get_path_and_type(path("tagged.png"), record, false), OK) << c.text;
+		EXPECT_EQ(record.path, String(c.path)) << c.text;
 	}
 }
 
