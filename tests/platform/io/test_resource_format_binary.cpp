@@ -1146,3 +1146,48 @@ TEST_F(BinaryFormatTest, RenameDependenciesKeepsRelativePathsRelative) {
 		EXPECT_EQ(reader.external_resources[0].path, c.stored);
 	}
 }
+
+// References the saver can't write are written empty, with their reports,
+// and the save still succeeds.
+TEST_F(BinaryFormatTest, UnwritableReferencesAreReportedAndLoadAsNil) {
+	{
+		// A sub-resource referring back to the file being saved.
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_path(path("circ.res"));
+		Ref<Resource> sub;
+		sub.instantiate();
+		sub->set_meta("back", res);
+		res->set_meta("child", sub);
+		ErrorCapture capture;
+		EXPECT_EQ(ResourceSaver::save(res, path("circ.res")), OK);
+		EXPECT_TRUE(capture.contains("Circular reference to resource being saved found: '" + std::string(path("circ.res").utf8().get_data()) + "' will be null next time it's loaded."));
+		sub->remove_meta("back"); // let the pair go
+	}
+	{
+		const Ref<Resource> loaded = load_fresh("circ.res");
+		ASSERT_TRUE(loaded.is_valid());
+		const Ref<Resource> child = Ref<Resource>(loaded->get_meta("child"));
+		ASSERT_TRUE(child.is_valid());
+		EXPECT_EQ(child->get_meta("back").get_type(), Variant::NIL);
+	}
+	{
+		// A resource under a non-persistent property is listed without its
+		// own properties being walked: what it holds was never queued.
+		Ref<Resource> inner;
+		inner.instantiate();
+		Ref<Resource> holder;
+		holder.instantiate();
+		holder->set_meta("inner", inner);
+		Ref<BinaryTestResource> res;
+		res.instantiate();
+		res->first = holder;
+		ErrorCapture capture;
+		EXPECT_EQ(ResourceSaver::save(res, path("unqueued.res")), OK);
+		EXPECT_TRUE(capture.contains("Resource was not pre cached for the resource section, most likely due to circular reference."));
+	}
+	const Ref<BinaryTestResource> loaded = load_fresh("unqueued.res");
+	ASSERT_TRUE(loaded.is_valid());
+	ASSERT_TRUE(loaded->first.is_valid());
+	EXPECT_EQ(loaded->first->get_meta("inner").get_type(), Variant::NIL);
+}
