@@ -454,6 +454,7 @@ TEST_F(BinaryFormatTest, CorruptFilesAreRefusedWithTheirReports) {
 		{ "format version 7", with_word(20, 7), ERR_FILE_EOF, "File '%s' can't be loaded, as it uses a format version (7) or engine version (4.7) which are not supported by your engine version (4.7)." },
 		{ "engine major 5", with_word(12, 5), ERR_FILE_EOF, "format version (6) or engine version (5.7)" },
 		{ "not a resource file", Bytes{ 'X', 'Y', 'Z', 'W', 0, 0, 0, 0 }, ERR_FILE_UNRECOGNIZED, "Unrecognized binary resource file: '%s'." },
+		{ "a broken compressed wrapper", Bytes{ 'R', 'S', 'C', 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, ERR_FILE_CORRUPT, "Failed to open binary resource file: '%s'." },
 		{ "string table count past the data", with_word(28 + 9 + 8 + 4 + 8 + 44, 0x10000000), ERR_FILE_CORRUPT, "Premature end of file (EOF): '%s'." },
 		{ "a class that is not a resource", with_class("RefCounted"), ERR_FILE_CORRUPT, "Resource type in resource field not a resource, type is: RefCounted." },
 		{ "an unknown class", with_class("NoSuchClass"), ERR_FILE_CORRUPT, "Resource of unrecognized type in file: 'NoSuchClass'." },
