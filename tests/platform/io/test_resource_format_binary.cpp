@@ -18,6 +18,8 @@
 #include "core/math/transform_2d.h"
 #include "core/math/transform_3d.h"
 #include "core/object/class_db.h"
+#include "core/object/placeholder_script_instance.h"
+#include "core/object/script.h"
 #include "core/os/thread.h"
 #include "core/string/node_path.h"
 #include "core/variant/callable.h"
@@ -80,6 +82,38 @@ protected:
 	}
 };
 
+
+// A script with a global class name; its instances are placeholders.
+class GlobalTestScript : public Script {
+	VXCLASS(GlobalTestScript, Script);
+
+public:
+	StringName global_name = "MyGlobal";
+
+	bool can_instantiate() const override { return true; }
+	Ref<Script> get_base_script() const override { return Ref<Script>(); }
+	StringName get_global_name() const override { return global_name; }
+	bool inherits_script(const Ref<Script> &) const override { return false; }
+	StringName get_instance_base_type() const override { return "Resource"; }
+	ScriptInstance *instance_create(Object *p_this) override { return memnew(PlaceHolderScriptInstance(nullptr, Ref<Script>(this), p_this)); }
+	bool has_source_code() const override { return false; }
+	String get_source_code() const override { return String(); }
+	void set_source_code(const String &) override {}
+	Error reload(bool) override { return OK; }
+	bool has_method(const StringName &) const override { return false; }
+	MethodInfo get_method_info(const StringName &) const override { return MethodInfo(); }
+	bool is_tool() const override { return false; }
+	bool is_valid() const override { return true; }
+	bool is_abstract() const override { return false; }
+	ScriptLanguage *get_language() const override { return nullptr; }
+	bool has_script_signal(const StringName &) const override { return false; }
+	void get_script_signal_list(List<MethodInfo> *) const override {}
+	bool get_property_default_value(const StringName &, Variant &) const override { return false; }
+	void get_script_method_list(List<MethodInfo> *) const override {}
+	void get_script_property_list(List<PropertyInfo> *) const override {}
+	Variant get_rpc_config() const override { return Variant(); }
+};
+
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
@@ -104,6 +138,7 @@ protected:
 				ClassDB::register_class<ResourceFormatLoaderBinary>();
 				ClassDB::register_class<ResourceFormatSaverBinary>();
 				ClassDB::register_class<BinaryTestResource>();
+				ClassDB::register_class<GlobalTestScript>();
 				if (!ClassDB::has_resource_extension("res")) {
 					ClassDB::add_resource_extension("res", "Resource");
 				}
@@ -1191,4 +1226,44 @@ TEST_F(BinaryFormatTest, UnwritableReferencesAreReportedAndLoadAsNil) {
 	ASSERT_TRUE(loaded.is_valid());
 	ASSERT_TRUE(loaded->first.is_valid());
 	EXPECT_EQ(loaded->first->get_meta("inner").get_type(), Variant::NIL);
+}
+
+// A main resource whose script has a global class name carries the name in
+// the header, after the uid; without a name the flag stays clear.
+TEST_F(BinaryFormatTest, ScriptClassNameIsStoredInTheHeader) {
+	struct Case {
+		const char *global_name;
+		uint32_t flags;
+	};
+	const Case cases[] = { { "MyGlobal", 11 }, { "", 3 } };
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.global_name);
+		{
+			Ref<GlobalTestScript> script;
+			script.instantiate();
+			script->global_name = c.global_name;
+			script->set_path_cache(path("my_global.script")); // referenced, not stored
+			Ref<Resource> res;
+			res.instantiate();
+			res->set_script(script);
+			ASSERT_TRUE(res->get_script_instance() != nullptr);
+			ASSERT_EQ(ResourceSaver::save(res, path("scripted.res")), OK);
+		}
+		const Bytes b = file_bytes("scripted.res");
+		const size_t flags_at = 28 + 9 + 8;
+		EXPECT_EQ(le32(b, flags_at), c.flags);
+		if (c.flags & 8) {
+			const size_t name_at = flags_at + 4 + 8;
+			EXPECT_EQ(le32(b, name_at), uint32_t(strlen(c.global_name)) + 1);
+			EXPECT_EQ(memcmp(b.data() + name_at + 4, c.global_name, strlen(c.global_name) + 1), 0);
+		}
+		EXPECT_EQ(binary_loader->get_resource_script_class(path("scripted.res")), String(c.global_name));
+		EXPECT_EQ(binary_loader->get_resource_type(path("scripted.res")), "Resource");
+		ResourceBinaryReader reader;
+		reader.open(FileAccess::open(path("scripted.res"), FileAccess::READ), false, true);
+		ASSERT_EQ(reader.error, OK);
+		EXPECT_EQ(reader.internal_resources.size(), 1);
+		ASSERT_EQ(reader.external_resources.size(), 1);
+		EXPECT_EQ(reader.external_resources[0].path, path("my_global.script"));
+	}
 }
