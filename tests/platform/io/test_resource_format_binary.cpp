@@ -8,6 +8,7 @@
 #include "core/io/resource_format_binary.h"
 #include "core/io/resource_format_binary_reader.h"
 #include "core/io/resource_format_binary_saver.h"
+#include "core/io/resource_uid.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/plane.h"
@@ -1266,4 +1267,42 @@ TEST_F(BinaryFormatTest, ScriptClassNameIsStoredInTheHeader) {
 		ASSERT_EQ(reader.external_resources.size(), 1);
 		EXPECT_EQ(reader.external_resources[0].path, path("my_global.script"));
 	}
+}
+
+// A dependency's uid, when registered, wins over the path stored beside it:
+// the file can move without the files that use it being rewritten.
+TEST_F(BinaryFormatTest, RegisteredDependencyUidWinsOverTheStoredPath) {
+	ResourceSaver::set_resource_id_provider(&test_uid_for);
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_meta("n", 9);
+		dep->set_path_cache(path("dep.res"));
+		Ref<Resource> res;
+		res.instantiate();
+		res->set_meta("ext", dep);
+		ASSERT_EQ(ResourceSaver::save(res, path("main.res")), OK);
+		// The dependency now lives elsewhere; nothing is at the stored path.
+		ASSERT_EQ(ResourceSaver::save(dep, path("moved.res")), OK);
+	}
+	ResourceSaver::set_resource_id_provider(nullptr);
+	const int64_t uid = test_uid_for(path("dep.res"), false);
+	ResourceUID *uids = ResourceUID::get_singleton();
+	ASSERT_NE(uids, nullptr);
+	uids->add_id(uid, path("moved.res"));
+
+	Error err = FAILED;
+	const Ref<Resource> loaded = load_fresh("main.res", &err);
+	ASSERT_EQ(err, OK);
+	const Ref<Resource> ext = Ref<Resource>(loaded->get_meta("ext"));
+	ASSERT_TRUE(ext.is_valid());
+	EXPECT_EQ(ext->get_path(), path("moved.res"));
+	EXPECT_EQ(int64_t(ext->get_meta("n")), 9);
+
+	// The dependency list keeps the stored path as the fallback.
+	List<String> deps;
+	binary_loader->get_dependencies(path("main.res"), &deps, false);
+	ASSERT_EQ(deps.size(), 1);
+	EXPECT_EQ(deps.front()->get(), ResourceUID::uid_text(uid) + "::::" + path("dep.res"));
+	uids->remove_id(uid);
 }
