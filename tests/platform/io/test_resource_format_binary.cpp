@@ -810,6 +810,9 @@ TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
 		{ "relative paths", ResourceSaver::FLAG_RELATIVE_PATHS },
 		// Outside "res://" sub-resources keep their (empty) paths.
 		{ "replace sub-resource paths outside res://", ResourceSaver::FLAG_REPLACE_SUBRESOURCE_PATHS },
+		// The wrapper holds the same layout without the leading magic, so
+		// offsets count from the big-endian word.
+		{ "compressed", ResourceSaver::FLAG_COMPRESS },
 	};
 	ResourceSaver::set_resource_id_provider(&layout_uid_for);
 	for (const Case &c : cases) {
@@ -829,14 +832,27 @@ TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
 		res->set_meta("ext", dep);
 		res->set_meta("gone", skipped);
 		ASSERT_EQ(ResourceSaver::save(res, path("main.res"), c.flags), OK);
-		const Bytes got = file_bytes("main.res");
+		const bool compressed = (c.flags & ResourceSaver::FLAG_COMPRESS) != 0;
+		Bytes got = file_bytes("main.res");
+		if (compressed) {
+			ASSERT_EQ(memcmp(got.data(), "RSCC", 4), 0);
+			Ref<FileAccess> base = FileAccess::open(path("main.res"), FileAccess::READ);
+			base->get_32(); // the wrapper's magic
+			Ref<FileAccessCompressed> fac;
+			fac.instantiate();
+			ASSERT_EQ(fac->open_after_magic(base), OK);
+			got.resize(fac->get_length());
+			ASSERT_EQ(fac->get_buffer(got.data(), got.size()), got.size());
+		}
 
 		ASSERT_TRUE(sub->get_scene_unique_id().begins_with("Resource_"));
 		ASSERT_TRUE(res->get_scene_unique_id().begins_with("Resource_"));
 		EXPECT_TRUE(sub->get_path().is_empty());
 
 		ExpectedFile e;
-		e.raw("RSRC", 4);
+		if (!compressed) {
+			e.raw("RSRC", 4);
+		}
 		e.word_le((c.flags & ResourceSaver::FLAG_SAVE_BIG_ENDIAN) ? 1 : 0);
 		e.word_le(0);
 		e.big = (c.flags & ResourceSaver::FLAG_SAVE_BIG_ENDIAN) != 0;
