@@ -2,6 +2,7 @@
 
 #include "resource_io_env.h"
 
+#include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/io/resource_loader_uid.h"
 #include "core/io/resource_uid.h"
@@ -345,4 +346,25 @@ TEST_F(ResourceIOTest, FailedLoadsReportTheirChecksAndMessages) {
 		}
 	}
 	uids->remove_id(5555);
+}
+
+// A replacing load whose file can no longer be read still hands back the
+// resource cached under the path, with the failed load's error.
+TEST_F(ResourceIOTest, FailedReplaceFallsBackToTheCachedResource) {
+	write_text("a.tload", "value 1\n");
+	const Ref<LoaderTestResource> first = ResourceLoader::load(path("a.tload"));
+	ASSERT_TRUE(first.is_valid());
+	ASSERT_EQ(DirAccess::remove_absolute(path("a.tload")), OK);
+	for (ResourceLoaderConstants::CacheMode mode : { ResourceLoaderConstants::CACHE_MODE_REPLACE, ResourceLoaderConstants::CACHE_MODE_REPLACE_DEEP }) {
+		ErrorCapture capture;
+		Error err = OK;
+		EXPECT_EQ(Ref<LoaderTestResource>(ResourceLoader::load(path("a.tload"), "", mode, &err)), first);
+		EXPECT_EQ(err, ERR_FILE_NOT_FOUND);
+		EXPECT_EQ(first->value, 1);
+	}
+	// An ignoring load doesn't look at the cache.
+	ErrorCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(ResourceLoader::load(path("a.tload"), "", ResourceLoaderConstants::CACHE_MODE_IGNORE, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_NOT_FOUND);
 }
