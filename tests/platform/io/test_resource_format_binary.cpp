@@ -1322,3 +1322,71 @@ TEST_F(BinaryFormatTest, RegisteredDependencyUidWinsOverTheStoredPath) {
 	EXPECT_EQ(deps.front()->get(), ResourceUID::uid_text(uid) + "::::" + path("dep.res"));
 	uids->remove_id(uid);
 }
+
+// Files built by hand, as other writers may produce them: without uids the
+// uid field is still there but external entries carry none; an unknown
+// minor version is accepted.
+TEST_F(BinaryFormatTest, HandBuiltFilesWithoutUidsOrWithANewerMinorVersionLoad) {
+	{
+		Ref<Resource> dep;
+		dep.instantiate();
+		dep->set_meta("n", 9);
+		ASSERT_EQ(ResourceSaver::save(dep, path("dep.res")), OK);
+	}
+	struct Case {
+		const char *name;
+		uint32_t minor;
+		uint32_t flags;
+	};
+	const Case cases[] = {
+		{ "no uids", 7, 1 },
+		{ "minor version 99", 99, 3 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const bool uids = (c.flags & 2) != 0;
+		ExpectedFile e;
+		e.raw("RSRC", 4);
+		e.word_le(0);
+		e.word_le(0);
+		e.u32(4);
+		e.u32(c.minor);
+		e.u32(6);
+		e.ustring("Resource");
+		e.u64(0);
+		e.u32(c.flags);
+		e.u64(uids ? 77 : 0x1122334455667788ULL); // skipped without the flag
+		for (int i = 0; i < 11; i++) {
+			e.u32(0);
+		}
+		e.u32(1);
+		e.ustring("metadata/ext");
+		e.u32(1);
+		e.ustring("Resource");
+		e.ustring(path("dep.res"));
+		if (uids) {
+			e.u64(uint64_t(-1));
+		}
+		e.u32(1);
+		e.ustring("local://Resource_main1");
+		const size_t offset_at = e.placeholder();
+		e.fill(offset_at, e.bytes.size());
+		e.ustring("Resource");
+		e.u32(1);
+		e.u32(0);
+		e.u32(24);
+		e.u32(3);
+		e.u32(0);
+		e.raw("RSRC", 4);
+		put_bytes("hand.res", e.bytes);
+
+		Error err = FAILED;
+		const Ref<Resource> loaded = load_fresh("hand.res", &err);
+		ASSERT_EQ(err, OK);
+		ASSERT_TRUE(loaded.is_valid());
+		const Ref<Resource> ext = Ref<Resource>(loaded->get_meta("ext"));
+		ASSERT_TRUE(ext.is_valid());
+		EXPECT_EQ(int64_t(ext->get_meta("n")), 9);
+		EXPECT_EQ(binary_loader->get_resource_uid(path("hand.res")), uids ? 77 : -1);
+	}
+}
