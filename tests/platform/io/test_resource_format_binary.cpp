@@ -1390,3 +1390,58 @@ TEST_F(BinaryFormatTest, HandBuiltFilesWithoutUidsOrWithANewerMinorVersionLoad) 
 		EXPECT_EQ(binary_loader->get_resource_uid(path("hand.res")), uids ? 77 : -1);
 	}
 }
+
+// set_uid refusals leave the file as it was and no temporary behind; a file
+// with a script class keeps it through the rewrite.
+TEST_F(BinaryFormatTest, SetUidRefusalsAndScriptClassCopy) {
+	Ref<Resource> res;
+	res.instantiate();
+	ASSERT_EQ(ResourceSaver::save(res, path("good.res")), OK);
+	const Bytes good = file_bytes("good.res");
+	auto with_word = [&](size_t p_at, uint32_t p_value) {
+		Bytes b = good;
+		for (int i = 0; i < 4; i++) {
+			b[p_at + i] = uint8_t(p_value >> (8 * i));
+		}
+		return b;
+	};
+	struct Case {
+		const char *name;
+		Bytes bytes; // empty: no file at all
+		Error error;
+		std::string report;
+	};
+	const std::string file = path("u.res").utf8().get_data();
+	const Case cases[] = {
+		{ "format version 0", with_word(20, 0), ERR_UNAVAILABLE, "This file is old, so it does not support UIDs, opening and resaving '" + file + "'." },
+		{ "format version 7", with_word(20, 7), ERR_FILE_UNRECOGNIZED, "File '" + file + "' can't be loaded, as it uses a format version (7) or engine version (4.7) which are not supported by your engine version (4.7)." },
+		{ "no file", Bytes(), ERR_CANT_OPEN, "Cannot open file '" + file + "'." },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		DirAccess::remove_absolute(path("u.res"));
+		if (!c.bytes.empty()) {
+			put_bytes("u.res", c.bytes);
+		}
+		ErrorCapture capture;
+		EXPECT_EQ(binary_saver->set_uid(path("u.res"), 99), c.error);
+		EXPECT_TRUE(capture.contains(c.report)) << c.report;
+		EXPECT_FALSE(FileAccess::exists(path("u.res.uidren")));
+		if (!c.bytes.empty()) {
+			EXPECT_EQ(file_bytes("u.res"), c.bytes);
+		}
+	}
+
+	{
+		Ref<GlobalTestScript> script;
+		script.instantiate();
+		script->set_path_cache(path("my_global.script"));
+		Ref<Resource> scripted;
+		scripted.instantiate();
+		scripted->set_script(script);
+		ASSERT_EQ(ResourceSaver::save(scripted, path("scripted.res")), OK);
+	}
+	ASSERT_EQ(binary_saver->set_uid(path("scripted.res"), 4242), OK);
+	EXPECT_EQ(binary_loader->get_resource_uid(path("scripted.res")), 4242);
+	EXPECT_EQ(binary_loader->get_resource_script_class(path("scripted.res")), "MyGlobal");
+}
