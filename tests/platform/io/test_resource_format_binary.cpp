@@ -1445,3 +1445,41 @@ TEST_F(BinaryFormatTest, SetUidRefusalsAndScriptClassCopy) {
 	EXPECT_EQ(binary_loader->get_resource_uid(path("scripted.res")), 4242);
 	EXPECT_EQ(binary_loader->get_resource_script_class(path("scripted.res")), "MyGlobal");
 }
+
+// A format-version-0 file can't be patched in place: it is loaded with the
+// renames applied and saved again in the current format.
+TEST_F(BinaryFormatTest, RenameDependenciesResavesFormatVersionZero) {
+	{
+		Ref<Resource> a;
+		a.instantiate();
+		a->set_meta("which", 1);
+		ASSERT_EQ(ResourceSaver::save(a, path("a.res")), OK);
+		Ref<Resource> b;
+		b.instantiate();
+		b->set_meta("which", 2);
+		ASSERT_EQ(ResourceSaver::save(b, path("b.res")), OK);
+		a->set_path(path("a.res"));
+		Ref<Resource> main;
+		main.instantiate();
+		main->set_meta("dep", a);
+		ASSERT_EQ(ResourceSaver::save(main, path("old.res")), OK);
+	}
+	Bytes old = file_bytes("old.res");
+	for (int i = 0; i < 4; i++) {
+		old[20 + i] = 0; // format version 0
+	}
+	put_bytes("old.res", old);
+
+	HashMap<String, String> map;
+	map[path("a.res")] = path("b.res");
+	ErrorCapture capture;
+	ASSERT_EQ(binary_loader->rename_dependencies(path("old.res"), map), OK);
+	EXPECT_TRUE(capture.contains("This file is old, so it can't refactor dependencies, opening and resaving '" + std::string(path("old.res").utf8().get_data()) + "'."));
+	EXPECT_FALSE(FileAccess::exists(path("old.res.depren")));
+	EXPECT_EQ(le32(file_bytes("old.res"), 20), 6u);
+	const Ref<Resource> loaded = load_fresh("old.res");
+	ASSERT_TRUE(loaded.is_valid());
+	const Ref<Resource> dep = Ref<Resource>(loaded->get_meta("dep"));
+	ASSERT_TRUE(dep.is_valid());
+	EXPECT_EQ(int64_t(dep->get_meta("which")), 2);
+}
