@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 // Two properties whose values are kept but not persisted on their own, a
@@ -1482,4 +1483,25 @@ TEST_F(BinaryFormatTest, RenameDependenciesResavesFormatVersionZero) {
 	const Ref<Resource> dep = Ref<Resource>(loaded->get_meta("dep"));
 	ASSERT_TRUE(dep.is_valid());
 	EXPECT_EQ(int64_t(dep->get_meta("which")), 2);
+}
+
+// Saving into the project with FLAG_REPLACE_SUBRESOURCE_PATHS gives the
+// built-in sub-resources paths inside the new file. Without a project
+// folder "res://" is the working folder, so the test works from its own.
+TEST_F(BinaryFormatTest, ReplaceSubresourcePathsInsideTheProject) {
+	const std::filesystem::path before = std::filesystem::current_path();
+	std::filesystem::current_path(dir.utf8().get_data());
+	Ref<Resource> sub;
+	sub.instantiate();
+	sub->set_scene_unique_id("Mesh_ab1c2");
+	Ref<Resource> res;
+	res.instantiate();
+	res->set_meta("child", sub);
+	const Error err = ResourceSaver::save(res, "res://x.res", ResourceSaver::FLAG_REPLACE_SUBRESOURCE_PATHS);
+	std::filesystem::current_path(before);
+	ASSERT_EQ(err, OK);
+	EXPECT_TRUE(FileAccess::exists(path("x.res")));
+	EXPECT_EQ(sub->get_path(), "res://x.res::Mesh_ab1c2");
+	EXPECT_EQ(ResourceCache::get_ref("res://x.res::Mesh_ab1c2"), sub);
+	sub->set_path(""); // leave the cache as it was
 }
