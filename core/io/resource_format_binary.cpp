@@ -371,8 +371,8 @@ Error ResourceFormatLoaderBinary::rename_dependencies(const String &p_path, cons
 			path = *mapped;
 		}
 		const String full_path = path;
-		if (relative && full_path.begins_with(dir + "/")) {
-			path = full_path.substr(dir.length() + 1);
+		if (relative) {
+			path = dir.path_to_file(full_path);
 		}
 		ResourceBinaryWriter::save_unicode_string(fw.ptr(), type);
 		ResourceBinaryWriter::save_unicode_string(fw.ptr(), path);

@@ -16,6 +16,7 @@
 #include "core/io/resource_format_binary_file_swap.h"
 #include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
+#include "core/object/script.h"
 #include "core/string/node_path.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
@@ -200,8 +201,22 @@ Error ResourceFormatSaverBinaryContext::_save_to(Ref<FileAccess> p_f, const Ref<
 
 	save_unicode_string(f, _resource_get_class(p_resource));
 	f->store_64(0); // import metadata offset, never filled
-	f->store_32(HEADER_FLAG_NAMED_SCENE_IDS | HEADER_FLAG_UIDS);
+	// The global class name of the main resource's script lets tools tell a
+	// file's class without loading the script; a scene never carries one.
+	uint32_t header_flags = HEADER_FLAG_NAMED_SCENE_IDS | HEADER_FLAG_UIDS;
+	String script_class;
+	if (!p_resource->is_class(String("PackedScene"))) {
+		const Script *script = Object_cast<Script>(p_resource->get_script().get_validated_object());
+		if (script && script->get_global_name() != StringName()) {
+			header_flags |= HEADER_FLAG_HAS_SCRIPT_CLASS;
+			script_class = script->get_global_name();
+		}
+	}
+	f->store_32(header_flags);
 	f->store_64(uint64_t(ResourceSaver::get_resource_id_for_path(path, true)));
+	if (header_flags & HEADER_FLAG_HAS_SCRIPT_CLASS) {
+		save_unicode_string(f, script_class);
+	}
 	for (uint32_t i = 0; i < ResourceBinary::RESERVED_FIELDS; i++) {
 		f->store_32(0);
 	}
@@ -266,7 +281,9 @@ Error ResourceFormatSaverBinaryContext::_save_to(Ref<FileAccess> p_f, const Ref<
 	for (const Ref<Resource> &res : save_order) {
 		save_unicode_string(f, res->get_save_class());
 		const String res_path = res->get_path();
-		save_unicode_string(f, res_path);
+		// Relative entries keep a folder of files loadable after it moves;
+		// the uid is still asked for the full path.
+		save_unicode_string(f, relative_paths ? local_path.path_to_file(res_path) : res_path);
 		f->store_64(uint64_t(ResourceSaver::get_resource_id_for_path(res_path, false)));
 	}
 

@@ -113,7 +113,7 @@ void ResourceBinaryReader::_report_nested_failure() {
 	// repeat it, up to the nesting limit.
 	if (!nested_failure_reported) {
 		nested_failure_reported = true;
-		ERR_PRINT("Error when trying to parse Variant.");
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Condition \"err\" is true. Returning: ERR_FILE_CORRUPT", "Error when trying to parse Variant.");
 	}
 }
 

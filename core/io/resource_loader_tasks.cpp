@@ -139,7 +139,7 @@ void ResourceLoader::LoadToken::release_task() {
 
 Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path, const String &p_type_hint, LoadThreadMode p_thread_mode, CacheMode p_cache_mode, bool p_for_user) {
 	const String local_path = _localize_load_path(p_path);
-	ERR_FAIL_COND_V(local_path.is_empty(), Ref<LoadToken>());
+	ERR_FAIL_COND_V(local_path.is_empty(), Ref<ResourceLoader::LoadToken>());
 
 	Ref<LoadToken> token;
 	LoadTaskRecord *task = nullptr;

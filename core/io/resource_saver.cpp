@@ -107,7 +107,11 @@ String localize_save_path(const String &p_path) {
 } // namespace
 
 Error ResourceSaver::save(const Ref<Resource> &p_resource, const String &p_path, uint32_t p_flags) {
-	ERR_FAIL_NULL_V_MSG(p_resource.ptr(), ERR_INVALID_PARAMETER, vformat("Can't save empty resource to path '%s'.", p_path));
+	if (unlikely(p_resource.is_null())) {
+		// Reported as a required object, the way tools recognise it.
+		err_print_error(FUNCTION_STR, __FILE__, __LINE__, "Required object \"rp_resource\" is null.", vformat("Can't save empty resource to path '%s'.", p_path));
+		return ERR_INVALID_PARAMETER;
+	}
 	const String path = p_path.is_empty() ? p_resource->get_path() : p_path;
 	ERR_FAIL_COND_V_MSG(path.is_empty(), ERR_INVALID_PARAMETER, "Can't save resource to empty path. Provide non-empty path or a Resource with non-empty resource_path.");
 

@@ -228,11 +228,14 @@ TEST_F(ResourceBinaryValuesTest, WrittenLayouts) {
 		{ "dictionary", d, concat(concat(words({ 26, 1, 5, 2 }), Bytes{ 'k', 0 }), words({ 3, 7 })) },
 		{ "callable", Callable(), words({ 42 }) },
 		{ "non-resource object", Variant(), words({ 1 }) },
+		{ "signal", Signal(), words({ 43 }) },
+		{ "an RID keeps its low 32 bits", RID::from_uint64(0x1234567890ULL), words({ 23, 0x34567890 }) },
 	};
 	ErrorCapture capture;
 	for (const Case &c : cases) {
 		EXPECT_EQ(write_value(c.value), c.expected) << c.name;
 	}
+	EXPECT_TRUE(capture.contains("Can't save RIDs."));
 }
 
 TEST_F(ResourceBinaryValuesTest, NodePathNamesUseTheStringTableOrGoInline) {

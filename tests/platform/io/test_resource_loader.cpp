@@ -2,8 +2,10 @@
 
 #include "resource_io_env.h"
 
+#include "core/io/dir_access.h"
 #include "core/io/file_access.h"
 #include "core/io/resource_loader_uid.h"
+#include "core/io/resource_uid.h"
 #include "test_support/error_capture.h"
 
 namespace {
@@ -311,4 +313,58 @@ TEST_F(ResourceIOTest, QueriesAskTheRecognisingLoaders) {
 	HashSet<StringName> classes;
 	ResourceLoader::get_classes_used(path("a.tload"), &classes);
 	EXPECT_TRUE(classes.has("LoaderTestResource"));
+}
+
+// Each way a synchronous load fails, with its error code and the check and
+// message texts it is reported under.
+TEST_F(ResourceIOTest, FailedLoadsReportTheirChecksAndMessages) {
+	ResourceUID *uids = ResourceUID::get_singleton();
+	ASSERT_NE(uids, nullptr);
+	uids->add_id(5555, ""); // a uid that names no path
+	struct Case {
+		const char *name;
+		String path;
+		Error error;
+		std::string check;
+		std::string message;
+	};
+	const std::string missing = path("missing.tload").utf8().get_data();
+	const std::string unknown = path("a.none").utf8().get_data();
+	const Case cases[] = {
+		{ "recognised, not loaded", path("missing.tload"), ERR_FILE_NOT_FOUND, "Condition \"found\" is true. Returning: Ref<Resource>()", "Failed loading resource: " + missing + "." },
+		{ "no loader", path("a.none"), ERR_FILE_UNRECOGNIZED, "Method/function failed. Returning: Ref<Resource>()", "No loader found for resource: " + unknown + " (expected type: unknown)" },
+		{ "empty local path", ResourceUID::uid_text(5555), FAILED, "Condition \"local_path.is_empty()\" is true. Returning: Ref<ResourceLoader::LoadToken>()", "" },
+	};
+	for (const Case &c : cases) {
+		ErrorCapture capture;
+		Error err = OK;
+		EXPECT_TRUE(ResourceLoader::load(c.path, "", ResourceLoaderConstants::CACHE_MODE_REUSE, &err).is_null()) << c.name;
+		EXPECT_EQ(err, c.error) << c.name;
+		EXPECT_TRUE(capture.contains(c.check)) << c.name << ": " << c.check;
+		if (!c.message.empty()) {
+			EXPECT_TRUE(capture.contains(c.message)) << c.name << ": " << c.message;
+		}
+	}
+	uids->remove_id(5555);
+}
+
+// A replacing load whose file can no longer be read still hands back the
+// resource cached under the path, with the failed load's error.
+TEST_F(ResourceIOTest, FailedReplaceFallsBackToTheCachedResource) {
+	write_text("a.tload", "value 1\n");
+	const Ref<LoaderTestResource> first = ResourceLoader::load(path("a.tload"));
+	ASSERT_TRUE(first.is_valid());
+	ASSERT_EQ(DirAccess::remove_absolute(path("a.tload")), OK);
+	for (ResourceLoaderConstants::CacheMode mode : { ResourceLoaderConstants::CACHE_MODE_REPLACE, ResourceLoaderConstants::CACHE_MODE_REPLACE_DEEP }) {
+		ErrorCapture capture;
+		Error err = OK;
+		EXPECT_EQ(Ref<LoaderTestResource>(ResourceLoader::load(path("a.tload"), "", mode, &err)), first);
+		EXPECT_EQ(err, ERR_FILE_NOT_FOUND);
+		EXPECT_EQ(first->value, 1);
+	}
+	// An ignoring load doesn't look at the cache.
+	ErrorCapture capture;
+	Error err = OK;
+	EXPECT_TRUE(ResourceLoader::load(path("a.tload"), "", ResourceLoaderConstants::CACHE_MODE_IGNORE, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_NOT_FOUND);
 }

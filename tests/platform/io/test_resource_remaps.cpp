@@ -5,6 +5,7 @@
 
 #include "core/io/resource_importer.h"
 #include "core/io/resource_uid.h"
+#include "platform/linux/os_linux.h"
 #include "test_support/error_capture.h"
 #include "test_support/test_script.h"
 
@@ -352,8 +353,30 @@ TEST_F(ImporterTest, CompanionReadingRules) {
 			EXPECT_EQ(err, ERR_FILE_CORRUPT) << c.text;
 		}
 		if (c.expected == OK) {
-			EXPECT_EQ(record.path, String(c.path)) << c.text;
+			EXPECT_EQ(record.path, String(c.path)) << c.text << " read " << path_text(record.path);
 		}
+		if (c.expected == ERR_PARSE_ERROR) {
+			EXPECT_TRUE(capture.contains("ResourceFormatImporter::load - " + path_text(path(name)) + ".import:1 error: ")) << c.text;
+		}
+	}
+
+	// A path tagged with a feature the platform has counts only when it
+	// comes before the plain one.
+	OS_Linux os;
+	ASSERT_TRUE(os.has_feature("threads"));
+	struct Tagged {
+		const char *text;
+		const char *path;
+	};
+	const Tagged tagged[] = {
+		{ "[remap]\ntype=\"T\"\npath.threads=\"t1\"\npath=\"p1\"\n[deps]\n", "t1" },
+		{ "[remap]\ntype=\"T\"\npath=\"p1\"\npath.threads=\"t1\"\n[deps]\n", "p1" },
+	};
+	for (const Tagged &c : tagged) {
+		write_text("tagged.png.import", c.text);
+		ResourceFormatImporter::ImportRemapRecord record;
+		ASSERT_EQ(importer->_get_path_and_type(path("tagged.png"), record, false), OK) << c.text;
+		EXPECT_EQ(record.path, String(c.path)) << c.text;
 	}
 }
 
@@ -441,4 +464,48 @@ TEST_F(ResourceIOTest, CustomFormatsMustComeFromScripts) {
 	ResourceSaver::add_custom_savers();
 	EXPECT_EQ(ResourceLoader::get_loader_count(), 1);
 	EXPECT_EQ(ResourceSaver::get_saver_count(), 0);
+}
+
+// The three remaps chain in one order: the locale's variant first, then a
+// uid text, then the ".remap" file beside what the first two gave.
+TEST_F(ResourceIOTest, RemapsApplyTranslationThenUidThenRemapFile) {
+	write_text("real.tload", "value 8\n");
+	write_text("mid.tload", "value 1\n");
+	write_text("mid.tload.remap", "[remap]\npath=\"" + path_text(path("real.tload")) + "\"\n");
+	write_text("de.tload", "value 2\n");
+	write_text("de.tload.remap", "[remap]\npath=\"" + path_text(path("real.tload")) + "\"\n");
+	ResourceUID *uids = ResourceUID::get_singleton();
+	ASSERT_NE(uids, nullptr);
+	uids->add_id(4321, path("mid.tload"));
+
+	static String locale;
+	locale = "de";
+	ResourceLoader::translation_locale_func = [] { return locale; };
+	Dictionary remaps;
+	Array entries;
+	entries.push_back(path("de.tload") + ":de");
+	remaps[path("base.tload")] = entries;
+	ResourceLoader::set_translation_remaps(remaps);
+
+	struct Case {
+		String asked;
+		String expected;
+	};
+	const Case cases[] = {
+		{ ResourceUID::uid_text(4321), path("real.tload") }, // uid, then its ".remap"
+		{ path("base.tload"), path("real.tload") }, // locale, then its ".remap"
+		{ path("mid.tload"), path("real.tload") },
+	};
+	for (const Case &c : cases) {
+		EXPECT_EQ(ResourceLoader::remap_path(c.asked), c.expected) << path_text(c.asked);
+	}
+	// A load through the chain is cached under the asked path.
+	const Ref<LoaderTestResource> res = ResourceLoader::load(path("base.tload"));
+	ASSERT_TRUE(res.is_valid());
+	EXPECT_EQ(res->value, 8);
+	EXPECT_EQ(res->get_path(), path("base.tload"));
+
+	uids->remove_id(4321);
+	ResourceLoader::clear_translation_remap_table();
+	ResourceLoader::translation_locale_func = nullptr;
 }

@@ -25,7 +25,10 @@ TEST_F(ResourceIOTest, SaveUsesTheResourcePathWhenNoneIsGiven) {
 	EXPECT_EQ(ResourceSaver::save(res), ERR_INVALID_PARAMETER);
 	EXPECT_TRUE(capture.contains("Can't save resource to empty path. Provide non-empty path or a Resource with non-empty resource_path."));
 	EXPECT_EQ(saver->saves, 0);
+	capture.clear();
 	EXPECT_EQ(ResourceSaver::save(Ref<Resource>(), path("x.tload")), ERR_INVALID_PARAMETER);
+	EXPECT_TRUE(capture.contains("Required object \"rp_resource\" is null."));
+	EXPECT_TRUE(capture.contains("Can't save empty resource to path '" + std::string(path("x.tload").utf8().get_data()) + "'."));
 
 	res->set_path(path("own.tload"));
 	EXPECT_EQ(ResourceSaver::save(res), OK);
