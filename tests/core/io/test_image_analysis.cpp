@@ -147,6 +147,21 @@ TEST_F(ImageAnalysis, Metrics) {
 	const Dictionary hdr = Image::create_empty(1, 1, false, Image::FORMAT_RGBAH)->compute_image_metrics(a, false);
 	EXPECT_TRUE(std::isinf(double(hdr["max"])));
 	EXPECT_EQ(errors.last().message, "Metrics on HDR images are not supported.");
+
+	// No overlap: no counter moves, the maximum is 0 and the averages are 0 / 0.
+	Ref<Image> empty;
+	empty.instantiate();
+	const Dictionary none = empty->compute_image_metrics(a, false);
+	EXPECT_DOUBLE_EQ(double(none["max"]), 0.0);
+	for (const char *key : { "mean", "mean_squared", "root_mean_squared", "peak_snr" }) {
+		EXPECT_TRUE(std::isnan(double(none[key]))) << key;
+	}
+	// A compressed image nobody can decompress keeps the initial values.
+	errors.clear();
+	const Dictionary packed = a->compute_image_metrics(Image::create_empty(4, 4, false, Image::FORMAT_DXT1), false);
+	EXPECT_TRUE(std::isinf(double(packed["mean"])));
+	EXPECT_DOUBLE_EQ(double(packed["peak_snr"]), 0.0);
+	EXPECT_EQ(errors.last().error, "Condition \"err != OK\" is true. Returning: result");
 }
 
 TEST_F(ImageAnalysis, AlphaOperations) {

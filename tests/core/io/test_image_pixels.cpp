@@ -205,6 +205,58 @@ TEST_F(ImagePixels, DirectConversionsWithinAFamily) {
 	EXPECT_EQ(rgf->get_pixel(0, 0), Color(0.5f, 2.0f, 0, 1));
 }
 
+// Every pair of uncompressed formats: where the target holds every channel
+// of the source, a trip there and back gives the source bytes again. Values
+// are 0 and 1, which every element type holds exactly, so a failure is a
+// lost or misplaced channel, not rounding.
+TEST_F(ImagePixels, EveryLosslessPairRoundTrips) {
+	enum : int { R = 1, G = 2, B = 4, A = 8, L = 16 };
+	auto channels = [](Image::Format p_format) -> int {
+		switch (p_format) {
+			case Image::FORMAT_L8: return L;
+			case Image::FORMAT_LA8: return L | A;
+			case Image::FORMAT_R8: case Image::FORMAT_RF: case Image::FORMAT_RH: case Image::FORMAT_R16: case Image::FORMAT_R16I: return R;
+			case Image::FORMAT_RG8: case Image::FORMAT_RGF: case Image::FORMAT_RGH: case Image::FORMAT_RG16: case Image::FORMAT_RG16I: return R | G;
+			case Image::FORMAT_RGB8: case Image::FORMAT_RGB565: case Image::FORMAT_RGBF: case Image::FORMAT_RGBH: case Image::FORMAT_RGBE9995: case Image::FORMAT_RGB16: case Image::FORMAT_RGB16I: return R | G | B;
+			default: return R | G | B | A;
+		}
+	};
+	auto holds = [](int p_target, int p_source) {
+		if (p_source & L) {
+			// Luminance comes back from a grey pixel, or from a luminance target.
+			const int rest = p_source & A;
+			return ((p_target & L) && (p_target & rest) == rest) || (p_target & (R | G | B | rest)) == (R | G | B | rest);
+		}
+		return (p_target & ~L & p_source) == p_source;
+	};
+	std::vector<Image::Format> formats;
+	for (int f = 0; f < Image::FORMAT_MAX; f++) {
+		if (!Image::is_format_compressed(Image::Format(f))) {
+			formats.push_back(Image::Format(f));
+		}
+	}
+	ASSERT_EQ(formats.size(), 25u);
+	int pairs = 0;
+	for (Image::Format from : formats) {
+		Ref<Image> source = Image::create_empty(4, 4, false, from);
+		for (int i = 0; i < 16; i++) {
+			const float r = float(i & 1), g = float((i >> 1) & 1), b = float((i >> 2) & 1), a = float((i >> 3) & 1);
+			source->set_pixel(i % 4, i / 4, (channels(from) & L) ? Color(r, r, r, g) : Color(r, g, b, a));
+		}
+		for (Image::Format to : formats) {
+			if (to == from || !holds(channels(to), channels(from))) {
+				continue;
+			}
+			Ref<Image> img = Image::create_from_data(4, 4, false, from, source->get_data());
+			img->convert(to);
+			img->convert(from);
+			EXPECT_EQ(bytes_of(img), bytes_of(source)) << Image::get_format_name(from).utf8().get_data() << " through " << Image::get_format_name(to).utf8().get_data();
+			pairs++;
+		}
+	}
+	EXPECT_GT(pairs, 300);
+}
+
 TEST_F(ImagePixels, ConversionsThroughColourAndRefusals) {
 	Ref<Image> f = Image::create_empty(1, 1, false, Image::FORMAT_RGBAF);
 	f->set_pixel(0, 0, Color(0.25f, 0.75f, 0.5f, 1));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -214,6 +215,9 @@ TEST_F(ImageTransform, ResampleKernels) {
 	Ref<Image> same_width = l8(3, 2, { 10, 200, 30, 40, 50, 60 });
 	same_width->resize(3, 4, Image::INTERPOLATE_LANCZOS);
 	EXPECT_EQ(same_width->get_size(), Vector2i(3, 4));
+	Ref<Image> one_row = l8(5, 1, { 0, 255, 17, 128, 3 });
+	one_row->resize(5, 3, Image::INTERPOLATE_LANCZOS);
+	EXPECT_EQ(bytes_of(one_row), (std::vector<uint8_t>{ 0, 255, 17, 128, 3, 0, 255, 17, 128, 3, 0, 255, 17, 128, 3 }));
 	Ref<Image> r16 = Image::create_empty(4, 1, false, Image::FORMAT_R16);
 	Ref<Image> r16i = Image::create_empty(4, 1, false, Image::FORMAT_R16I);
 	for (int x = 0; x < 4; x++) {
@@ -255,6 +259,34 @@ TEST_F(ImageTransform, ResizeKeepsFormatAndChain) {
 	EXPECT_FALSE(big->has_mipmaps());
 	EXPECT_EQ(big->get_data_size(), 96 * 96);
 	EXPECT_EQ(big->ptr()[0], 127);
+
+	// 256 to 96 sits between levels 1 and 2 (level 1.415): level 1 weighs
+	// 149/256. With level 1 all 0 and level 2 all 255 the blend is
+	// (255 * 107) >> 8 = 106 everywhere.
+	Ref<Image> levels = Image::create_empty(256, 256, true, Image::FORMAT_L8);
+	const int64_t level2 = levels->get_mipmap_offset(2);
+	const int64_t level3 = levels->get_mipmap_offset(3);
+	memset(levels->ptrw() + level2, 255, size_t(level3 - level2));
+	levels->resize(96, 96, Image::INTERPOLATE_TRILINEAR);
+	EXPECT_TRUE(levels->has_mipmaps());
+	const std::vector<uint8_t> blended = bytes_of(levels);
+	EXPECT_EQ(std::vector<uint8_t>(blended.begin(), blended.begin() + 96 * 96), std::vector<uint8_t>(96 * 96, 106));
+
+	// An unknown filter is refused and the pixels stay; the same size needs
+	// no filter at all.
+	Ref<Image> kept = l8(2, 1, { 9, 8 });
+	{
+		ErrorCapture bad;
+		kept->resize(4, 1, Image::Interpolation(5));
+		kept->resize(4, 1, Image::Interpolation(-1));
+		ASSERT_EQ(bad.count(), 2u);
+		EXPECT_EQ(bad.errors[0].function, "resize");
+		EXPECT_EQ(bad.errors[0].message, "Unknown resize interpolation (5).");
+		kept->resize(2, 1, Image::Interpolation(5));
+		EXPECT_EQ(bad.count(), 2u);
+	}
+	EXPECT_EQ(kept->get_size(), Vector2i(2, 1));
+	EXPECT_EQ(bytes_of(kept), (std::vector<uint8_t>{ 9, 8 }));
 
 	Ref<Image> po2 = Image::create_empty(3, 5, false, Image::FORMAT_L8);
 	po2->resize_to_po2();
