@@ -110,8 +110,13 @@ TEST_F(ImageAnalysis, CompressionDispatch) {
 	EXPECT_EQ(img->compress_from_channels(Image::COMPRESS_MAX, Image::USED_CHANNELS_RGBA), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(errors.last().error, "Method/function failed. Returning: ERR_INVALID_PARAMETER");
 	errors.clear();
-	EXPECT_EQ(img->compress_from_channels(Image::CompressMode(6), Image::USED_CHANNELS_RGBA), OK);
-	EXPECT_TRUE(errors.empty());
+	// A mode past the enumeration is refused, not a silent success.
+	const std::vector<uint8_t> before = std::vector<uint8_t>(img->ptr(), img->ptr() + img->get_data_size());
+	EXPECT_EQ(img->compress_from_channels(Image::CompressMode(6), Image::USED_CHANNELS_RGBA), ERR_INVALID_PARAMETER);
+	ASSERT_EQ(errors.count(), 1u);
+	EXPECT_EQ(errors.last().message, "Invalid compress mode (6).");
+	EXPECT_EQ(img->get_format(), Image::FORMAT_RGBA8);
+	EXPECT_EQ(std::vector<uint8_t>(img->ptr(), img->ptr() + img->get_data_size()), before);
 
 	// A registered decompressor is called for its family and replaces the
 	// image with uncompressed pixels.
@@ -122,6 +127,12 @@ TEST_F(ImageAnalysis, CompressionDispatch) {
 	EXPECT_TRUE(Image::has_decompressor("etc2"));
 	EXPECT_EQ(etc2->decompress(), OK);
 	EXPECT_EQ(etc2->get_format(), Image::FORMAT_RGBA8);
+	// A hook that reports its own failure and leaves the image compressed
+	// does not make decompress() succeed.
+	Image::_image_decompress_etc2_func = [](Image *) {};
+	Ref<Image> stuck = Image::create_empty(4, 4, false, Image::FORMAT_ETC2_RGBA8);
+	EXPECT_EQ(stuck->decompress(), ERR_UNAVAILABLE);
+	EXPECT_EQ(stuck->get_format(), Image::FORMAT_ETC2_RGBA8);
 	Image::_image_decompress_etc2_func = nullptr;
 }
 
