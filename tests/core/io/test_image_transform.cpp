@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -138,6 +139,58 @@ TEST_F(ImageTransform, SrgbTablesAndRgbe) {
 	errors.clear();
 	EXPECT_TRUE(img->rgbe_to_srgb().is_null());
 	EXPECT_EQ(errors.count(), 1u);
+}
+
+// Both tables truncate the curve at every byte; the encoding table's last
+// entry is pinned to 255, where the curve falls a hair short.
+TEST_F(ImageTransform, SrgbTablesEveryByte) {
+	Vector<uint8_t> ramp;
+	for (int i = 0; i < 256; i++) {
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+	}
+	Ref<Image> to_linear = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	to_linear->srgb_to_linear();
+	Ref<Image> to_srgb = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	to_srgb->linear_to_srgb();
+	for (int i = 0; i < 256; i++) {
+		const double c = i / 255.0;
+		const int linear = int(std::floor(255.0 * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4))));
+		const int srgb = i == 255 ? 255 : int(std::floor(255.0 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055)));
+		EXPECT_EQ(to_linear->ptr()[i * 3], linear) << i;
+		EXPECT_EQ(to_srgb->ptr()[i * 3], srgb) << i;
+	}
+	const struct {
+		int index, linear, srgb;
+	} named[] = { { 1, 0, 12 }, { 2, 0, 21 }, { 12, 0, -1 }, { 13, 1, -1 }, { 64, 13, 137 }, { 128, 55, 187 }, { 254, -1, 254 }, { 255, 255, 255 } };
+	for (const auto &n : named) {
+		if (n.linear >= 0) {
+			EXPECT_EQ(to_linear->ptr()[n.index * 3], n.linear) << n.index;
+		}
+		if (n.srgb >= 0) {
+			EXPECT_EQ(to_srgb->ptr()[n.index * 3], n.srgb) << n.index;
+		}
+	}
+}
+
+// The neutral setting is not a no-op in 8 bits: subtracting and adding back
+// 0.5 in single precision rounds, and the encoder truncates, so greys 1 to 63
+// come back one lower.
+TEST_F(ImageTransform, NeutralAdjustmentRoundsLowGreysDown) {
+	Vector<uint8_t> ramp;
+	for (int i = 0; i < 256; i++) {
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+	}
+	Ref<Image> img = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	img->adjust_bcs(1, 1, 1);
+	for (int i = 0; i < 256; i++) {
+		const int expected = (i >= 1 && i <= 63) ? i - 1 : i;
+		EXPECT_EQ(img->ptr()[i * 3], expected) << i;
+		EXPECT_EQ(img->ptr()[i * 3 + 2], expected) << i;
+	}
 }
 
 TEST_F(ImageTransform, BrightnessContrastSaturation) {
