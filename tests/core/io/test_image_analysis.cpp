@@ -206,6 +206,49 @@ TEST_F(ImageAnalysis, AlphaOperations) {
 	EXPECT_TRUE(neg_zero->is_invisible());
 }
 
+// Transparent pixels take the colour of the nearest visible pixel within
+// four rows and columns; ties go to the one met first scanning rows top
+// down, and alpha 20 is the first visible value.
+TEST_F(ImageAnalysis, AlphaEdgesNearestInScanOrder) {
+	std::vector<uint8_t> px(5 * 5 * 4, 0);
+	auto set = [&](int x, int y, uint8_t c, uint8_t a) {
+		uint8_t *p = &px[(y * 5 + x) * 4];
+		p[0] = p[1] = p[2] = c;
+		p[3] = a;
+	};
+	set(2, 1, 10, 255);
+	set(1, 2, 20, 255);
+	set(4, 0, 77, 20);
+	set(4, 4, 99, 19);
+	Ref<Image> img = rgba8(5, 5, px);
+	img->fix_alpha_edges();
+	const struct {
+		int x, y;
+		uint8_t colour, alpha;
+	} expected[] = {
+		{ 2, 2, 10, 0 }, // above and left at distance 1: above comes first
+		{ 0, 0, 10, 0 }, // (2, 1) and (1, 2) both at 5
+		{ 0, 2, 20, 0 },
+		{ 3, 0, 77, 0 }, // alpha 20 serves as a source
+		{ 4, 0, 77, 20 },
+		{ 4, 4, 10, 19 }, // alpha 19 is recoloured, its alpha kept
+	};
+	for (const auto &e : expected) {
+		const uint8_t *p = img->ptr() + (e.y * 5 + e.x) * 4;
+		EXPECT_EQ(p[0], e.colour) << e.x << "," << e.y;
+		EXPECT_EQ(p[2], e.colour) << e.x << "," << e.y;
+		EXPECT_EQ(p[3], e.alpha) << e.x << "," << e.y;
+	}
+
+	std::vector<uint8_t> row(10 * 4, 0);
+	row[0] = 50;
+	row[3] = 255;
+	Ref<Image> far = rgba8(10, 1, row);
+	far->fix_alpha_edges();
+	EXPECT_EQ(far->ptr()[4 * 4], 50);
+	EXPECT_EQ(far->ptr()[5 * 4], 0);
+}
+
 TEST_F(ImageAnalysis, RoughnessMipmaps) {
 	Ref<Image> normals = Image::create_empty(4, 4, false, Image::FORMAT_RGBA8);
 	for (int y = 0; y < 4; y++) {
