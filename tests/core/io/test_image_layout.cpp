@@ -74,6 +74,29 @@ TEST_F(ImageLayout, MipmapOffsetIndexIsChecked) {
 	EXPECT_EQ(img->get_mipmap_offset(1), -1);
 	ASSERT_EQ(errors.count(), 1u);
 	EXPECT_EQ(errors.last().function, "get_mipmap_offset");
+	EXPECT_EQ(errors.last().error, "Index p_mipmap = 1 is out of bounds (get_mipmap_count() + 1 = 1).");
+
+	// A failed construction keeps the requested flag over empty data; the
+	// walk from 0x0 reaches 1x1 after one step.
+	errors.clear();
+	Ref<Image> failed(memnew(Image(0, 4, true, Image::FORMAT_RGBA8)));
+	EXPECT_EQ(errors.count(), 1u);
+	EXPECT_TRUE(failed->is_empty());
+	EXPECT_EQ(failed->get_mipmap_count(), 1);
+
+	// Below the block side the member walk keeps whole blocks: the levels of
+	// an 8x8 DXT1 chain report 4x4 where the static walk reaches 2x2 and 1x1.
+	Ref<Image> blocks = Image::create_empty(8, 8, true, Image::FORMAT_DXT1);
+	int64_t ofs = 0;
+	int64_t size = 0;
+	int w = 0;
+	int h = 0;
+	blocks->get_mipmap_byte_range_and_dimensions(3, ofs, size, w, h);
+	EXPECT_EQ(Vector2i(w, h), Vector2i(4, 4));
+	EXPECT_EQ(ofs, Image::get_image_mipmap_offset(8, 8, Image::FORMAT_DXT1, 3));
+	EXPECT_EQ(size, 8);
+	Image::get_image_mipmap_offset_and_dimensions(8, 8, Image::FORMAT_DXT1, 3, w, h);
+	EXPECT_EQ(Vector2i(w, h), Vector2i(1, 1));
 }
 
 TEST_F(ImageLayout, Validate3DImages) {
