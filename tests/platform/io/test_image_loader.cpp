@@ -318,6 +318,29 @@ TEST_F(ImageLoaderTest, ScriptInterfaceRegistration) {
 	EXPECT_EQ(ClassDB::get_compatibility_bind_hashes("Image", "save_exr").size(), 1);
 	EXPECT_EQ(ClassDB::get_compatibility_bind_hashes("Image", "save_exr_to_buffer").size(), 1);
 	EXPECT_TRUE(ClassDB::get_compatibility_bind_hashes("Image", "save_jpg").is_empty());
+	{
+		// The older form passes clamp_negative false and max_value -1.
+		static bool seen_gray = false, seen_clamp = true;
+		static float seen_max = 0.0f;
+		Image::save_exr_func = [](const String &, const Ref<Image> &, bool p_gray, bool p_clamp, float p_max) -> Error {
+			seen_gray = p_gray;
+			seen_clamp = p_clamp;
+			seen_max = p_max;
+			return OK;
+		};
+		MethodBind *old_exr = ClassDB::get_method_by_hash("Image", "save_exr", ClassDB::get_compatibility_bind_hashes("Image", "save_exr")[0]);
+		ASSERT_NE(old_exr, nullptr);
+		EXPECT_EQ(old_exr->get_argument_count(), 2);
+		Ref<Image> img = Image::create_empty(1, 1, false, Image::FORMAT_RGBAF);
+		Variant exr_path(path("old.exr")), gray(true);
+		const Variant *exr_args[] = { &exr_path, &gray };
+		Callable::CallError exr_ce;
+		EXPECT_EQ(int(old_exr->call(img.ptr(), exr_args, 2, exr_ce)), int(OK));
+		EXPECT_TRUE(seen_gray);
+		EXPECT_FALSE(seen_clamp);
+		EXPECT_EQ(seen_max, -1.0f);
+		Image::save_exr_func = nullptr;
+	}
 
 	PropertyInfo data;
 	ASSERT_TRUE(ClassDB::get_property_info("Image", "data", &data, true));
