@@ -257,6 +257,26 @@ TEST_F(ImageLoaderTest, SaveAndBufferSlots) {
 	Ref<Image> decoded(memnew(Image(raw, 1)));
 	EXPECT_EQ(decoded->get_size(), Vector2i(3, 3));
 	Image::_png_mem_loader_func = nullptr;
+
+	// The string form hands its UTF-8 bytes and the scale to the SVG slot;
+	// empty text is refused before the slot runs.
+	static float seen_scale = 0.0f;
+	static int seen_size = 0;
+	Image::_svg_scalable_mem_loader_func = [](const uint8_t *, int p_size, float p_scale) -> Ref<Image> {
+		seen_scale = p_scale;
+		seen_size = p_size;
+		return Image::create_empty(2, 1, false, Image::FORMAT_RGBA8);
+	};
+	errors.clear();
+	seen_size = -1;
+	EXPECT_EQ(img->load_svg_from_string(""), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(errors.last().error, "Condition \"buffer_size == 0\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(seen_size, -1);
+	EXPECT_EQ(img->load_svg_from_string(String::utf8("<svg>\xc3\xa9</svg>")), OK);
+	EXPECT_EQ(seen_size, 13);
+	EXPECT_EQ(seen_scale, 1.0f);
+	EXPECT_EQ(img->get_size(), Vector2i(2, 1));
+	Image::_svg_scalable_mem_loader_func = nullptr;
 }
 
 // What scripts see of Image: the method table in registration order with its
