@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -52,6 +53,73 @@ TEST_F(ImageLayout, ChainSizesAndLevelOffsets) {
 	int h = 0;
 	EXPECT_EQ(Image::get_image_mipmap_offset_and_dimensions(7, 9, Image::FORMAT_RGB8, 0, w, h), 0);
 	EXPECT_EQ(Vector2i(w, h), Vector2i(7, 9));
+}
+
+// The display name (also the stored form of the format) and the storage
+// parameters of every format, in enumeration order.
+TEST_F(ImageLayout, EveryFormatNameAndStorage) {
+	const struct {
+		const char *name;
+		int pixel_size, block, shift;
+	} formats[] = {
+		{ "Lum8", 1, 1, 0 },
+		{ "LumAlpha8", 2, 1, 0 },
+		{ "Red8", 1, 1, 0 },
+		{ "RedGreen", 2, 1, 0 },
+		{ "RGB8", 3, 1, 0 },
+		{ "RGBA8", 4, 1, 0 },
+		{ "RGBA4444", 2, 1, 0 },
+		{ "RGBA5551", 2, 1, 0 },
+		{ "RFloat", 4, 1, 0 },
+		{ "RGFloat", 8, 1, 0 },
+		{ "RGBFloat", 12, 1, 0 },
+		{ "RGBAFloat", 16, 1, 0 },
+		{ "RHalf", 2, 1, 0 },
+		{ "RGHalf", 4, 1, 0 },
+		{ "RGBHalf", 6, 1, 0 },
+		{ "RGBAHalf", 8, 1, 0 },
+		{ "RGBE9995", 4, 1, 0 },
+		{ "DXT1 RGB8", 1, 4, 1 },
+		{ "DXT3 RGBA8", 1, 4, 0 },
+		{ "DXT5 RGBA8", 1, 4, 0 },
+		{ "RGTC Red8", 1, 4, 1 },
+		{ "RGTC RedGreen8", 1, 4, 0 },
+		{ "BPTC_RGBA", 1, 4, 0 },
+		{ "BPTC_RGBF", 1, 4, 0 },
+		{ "BPTC_RGBFU", 1, 4, 0 },
+		{ "ETC", 1, 4, 1 },
+		{ "ETC2_R11", 1, 4, 1 },
+		{ "ETC2_R11S", 1, 4, 1 },
+		{ "ETC2_RG11", 1, 4, 0 },
+		{ "ETC2_RG11S", 1, 4, 0 },
+		{ "ETC2_RGB8", 1, 4, 1 },
+		{ "ETC2_RGBA8", 1, 4, 0 },
+		{ "ETC2_RGB8A1", 1, 4, 1 },
+		{ "ETC2_RA_AS_RG", 1, 4, 0 },
+		{ "FORMAT_DXT5_RA_AS_RG", 1, 4, 0 },
+		{ "ASTC_4x4", 1, 4, 0 },
+		{ "ASTC_4x4_HDR", 1, 4, 0 },
+		{ "ASTC_8x8", 1, 8, 2 },
+		{ "ASTC_8x8_HDR", 1, 8, 0 },
+		{ "R16", 2, 1, 0 },
+		{ "RG16", 4, 1, 0 },
+		{ "RGB16", 6, 1, 0 },
+		{ "RGBA16", 8, 1, 0 },
+		{ "R16Int", 2, 1, 0 },
+		{ "RG16Int", 4, 1, 0 },
+		{ "RGB16Int", 6, 1, 0 },
+		{ "RGBA16Int", 8, 1, 0 },
+	};
+	ASSERT_EQ(std::size(formats), size_t(Image::FORMAT_MAX));
+	for (int f = 0; f < Image::FORMAT_MAX; f++) {
+		const Image::Format format = Image::Format(f);
+		SCOPED_TRACE(f);
+		EXPECT_EQ(text(Image::get_format_name(format)), formats[f].name);
+		EXPECT_EQ(Image::get_format_pixel_size(format), formats[f].pixel_size);
+		EXPECT_EQ(Image::get_format_block_size(format), formats[f].block);
+		EXPECT_EQ(Image::get_format_pixel_rshift(format), formats[f].shift);
+		EXPECT_EQ(Image::is_format_compressed(format), f >= Image::FORMAT_DXT1 && f <= Image::FORMAT_ASTC_8x8_HDR);
+	}
 }
 
 TEST_F(ImageLayout, FormatTableEdges) {
