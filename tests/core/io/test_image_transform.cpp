@@ -271,6 +271,23 @@ TEST_F(ImageTransform, ResampleKernels) {
 	Ref<Image> one_row = l8(5, 1, { 0, 255, 17, 128, 3 });
 	one_row->resize(5, 3, Image::INTERPOLATE_LANCZOS);
 	EXPECT_EQ(bytes_of(one_row), (std::vector<uint8_t>{ 0, 255, 17, 128, 3, 0, 255, 17, 128, 3, 0, 255, 17, 128, 3 }));
+	// Halving a row of 100: output x reads source columns 2x - 4 to 2x + 7,
+	// the last at window argument 3.25 (weight 0). An impulse at column 15
+	// therefore reaches outputs 5 to 9 only: not 4 (15 is its zero-weight
+	// last tap) and not 10 (15 lies left of its first tap, though inside
+	// the window).
+	Ref<Image> impulse = Image::create_empty(100, 1, false, Image::FORMAT_RF);
+	impulse->set_pixel(15, 0, Color(1, 0, 0));
+	impulse->resize(50, 1, Image::INTERPOLATE_LANCZOS);
+	for (int x = 0; x < 50; x++) {
+		const float v = impulse->get_pixel(x, 0).r;
+		if (x >= 5 && x <= 9) {
+			EXPECT_NE(v, 0.0f) << x;
+		} else {
+			EXPECT_EQ(v, 0.0f) << x;
+		}
+	}
+
 	Ref<Image> r16 = Image::create_empty(4, 1, false, Image::FORMAT_R16);
 	Ref<Image> r16i = Image::create_empty(4, 1, false, Image::FORMAT_R16I);
 	for (int x = 0; x < 4; x++) {
