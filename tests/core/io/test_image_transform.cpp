@@ -257,6 +257,30 @@ TEST_F(ImageTransform, ResampleKernels) {
 	EXPECT_EQ(c[9], 100);
 	EXPECT_EQ(c[63], 100);
 
+	// A hard edge overshoots: floats keep the lobes, bytes clamp them
+	// instead of wrapping.
+	Ref<Image> edge_f = Image::create_empty(4, 1, false, Image::FORMAT_RF);
+	edge_f->set_pixel(2, 0, Color(1, 0, 0));
+	edge_f->set_pixel(3, 0, Color(1, 0, 0));
+	Ref<Image> edge_8 = l8(4, 1, { 0, 0, 255, 255 });
+	edge_f->resize(8, 1, Image::INTERPOLATE_CUBIC);
+	edge_8->resize(8, 1, Image::INTERPOLATE_CUBIC);
+	bool below = false;
+	bool above = false;
+	for (int x = 0; x < 8; x++) {
+		const float v = edge_f->get_pixel(x, 0).r;
+		if (v < 0.0f) {
+			below = true;
+			EXPECT_EQ(edge_8->ptr()[x], 0) << x;
+		}
+		if (v > 1.0f) {
+			above = true;
+			EXPECT_EQ(edge_8->ptr()[x], 255) << x;
+		}
+	}
+	EXPECT_TRUE(below);
+	EXPECT_TRUE(above);
+
 	// Cubic is left out: near the edges its weights sum to more than one.
 	for (Image::Interpolation filter : { Image::INTERPOLATE_NEAREST, Image::INTERPOLATE_BILINEAR, Image::INTERPOLATE_LANCZOS }) {
 		Ref<Image> one = l8(1, 1, { 77 });
