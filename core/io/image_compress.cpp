@@ -25,7 +25,8 @@ Error Image::decompress() {
 		return ERR_UNAVAILABLE;
 	}
 	decompressor(this);
-	return OK;
+	// A hook that failed leaves the image compressed: that is no success.
+	return is_compressed() ? ERR_UNAVAILABLE : OK;
 }
 
 bool Image::has_decompressor(const String &p_format_tag) {
@@ -100,7 +101,9 @@ Error Image::_compress_from_channels(CompressMode p_mode, UsedChannels p_channel
 		case COMPRESS_MAX:
 			ERR_FAIL_V(ERR_INVALID_PARAMETER);
 	}
-	return OK;
+	// A mode past the enumeration would otherwise report success without
+	// compressing anything.
+	ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, vformat("Invalid compress mode (%d).", int(p_mode)));
 }
 
 Image::UsedChannels Image::detect_used_channels(CompressSource p_source) const {

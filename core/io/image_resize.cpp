@@ -22,6 +22,10 @@ void Image::resize(int p_width, int p_height, Interpolation p_interpolation) {
 	if (p_width == width && p_height == height) {
 		return;
 	}
+	// An unknown filter would leave the new image all zero: refuse it and
+	// keep the pixels.
+	const int interpolation = int(p_interpolation);
+	ERR_FAIL_INDEX_MSG(interpolation, int(INTERPOLATE_LANCZOS) + 1, vformat("Unknown resize interpolation (%d).", interpolation));
 
 	// Packed formats have no kernel: they are resampled through a
 	// neighbouring format and converted back at the end.

@@ -110,8 +110,13 @@ TEST_F(ImageAnalysis, CompressionDispatch) {
 	EXPECT_EQ(img->compress_from_channels(Image::COMPRESS_MAX, Image::USED_CHANNELS_RGBA), ERR_INVALID_PARAMETER);
 	EXPECT_EQ(errors.last().error, "Method/function failed. Returning: ERR_INVALID_PARAMETER");
 	errors.clear();
-	EXPECT_EQ(img->compress_from_channels(Image::CompressMode(6), Image::USED_CHANNELS_RGBA), OK);
-	EXPECT_TRUE(errors.empty());
+	// A mode past the enumeration is refused, not a silent success.
+	const std::vector<uint8_t> before = std::vector<uint8_t>(img->ptr(), img->ptr() + img->get_data_size());
+	EXPECT_EQ(img->compress_from_channels(Image::CompressMode(6), Image::USED_CHANNELS_RGBA), ERR_INVALID_PARAMETER);
+	ASSERT_EQ(errors.count(), 1u);
+	EXPECT_EQ(errors.last().message, "Invalid compress mode (6).");
+	EXPECT_EQ(img->get_format(), Image::FORMAT_RGBA8);
+	EXPECT_EQ(std::vector<uint8_t>(img->ptr(), img->ptr() + img->get_data_size()), before);
 
 	// A registered decompressor is called for its family and replaces the
 	// image with uncompressed pixels.
@@ -122,6 +127,12 @@ TEST_F(ImageAnalysis, CompressionDispatch) {
 	EXPECT_TRUE(Image::has_decompressor("etc2"));
 	EXPECT_EQ(etc2->decompress(), OK);
 	EXPECT_EQ(etc2->get_format(), Image::FORMAT_RGBA8);
+	// A hook that reports its own failure and leaves the image compressed
+	// does not make decompress() succeed.
+	Image::_image_decompress_etc2_func = [](Image *) {};
+	Ref<Image> stuck = Image::create_empty(4, 4, false, Image::FORMAT_ETC2_RGBA8);
+	EXPECT_EQ(stuck->decompress(), ERR_UNAVAILABLE);
+	EXPECT_EQ(stuck->get_format(), Image::FORMAT_ETC2_RGBA8);
 	Image::_image_decompress_etc2_func = nullptr;
 }
 
@@ -147,6 +158,21 @@ TEST_F(ImageAnalysis, Metrics) {
 	const Dictionary hdr = Image::create_empty(1, 1, false, Image::FORMAT_RGBAH)->compute_image_metrics(a, false);
 	EXPECT_TRUE(std::isinf(double(hdr["max"])));
 	EXPECT_EQ(errors.last().message, "Metrics on HDR images are not supported.");
+
+	// No overlap: no counter moves, the maximum is 0 and the averages are 0 / 0.
+	Ref<Image> empty;
+	empty.instantiate();
+	const Dictionary none = empty->compute_image_metrics(a, false);
+	EXPECT_DOUBLE_EQ(double(none["max"]), 0.0);
+	for (const char *key : { "mean", "mean_squared", "root_mean_squared", "peak_snr" }) {
+		EXPECT_TRUE(std::isnan(double(none[key]))) << key;
+	}
+	// A compressed image nobody can decompress keeps the initial values.
+	errors.clear();
+	const Dictionary packed = a->compute_image_metrics(Image::create_empty(4, 4, false, Image::FORMAT_DXT1), false);
+	EXPECT_TRUE(std::isinf(double(packed["mean"])));
+	EXPECT_DOUBLE_EQ(double(packed["peak_snr"]), 0.0);
+	EXPECT_EQ(errors.last().error, "Condition \"err != OK\" is true. Returning: result");
 }
 
 TEST_F(ImageAnalysis, AlphaOperations) {
@@ -178,6 +204,49 @@ TEST_F(ImageAnalysis, AlphaOperations) {
 	Ref<Image> neg_zero = Image::create_empty(1, 1, false, Image::FORMAT_RGBAF);
 	neg_zero->set_pixel(0, 0, Color(1, 1, 1, -0.0f));
 	EXPECT_TRUE(neg_zero->is_invisible());
+}
+
+// Transparent pixels take the colour of the nearest visible pixel within
+// four rows and columns; ties go to the one met first scanning rows top
+// down, and alpha 20 is the first visible value.
+TEST_F(ImageAnalysis, AlphaEdgesNearestInScanOrder) {
+	std::vector<uint8_t> px(5 * 5 * 4, 0);
+	auto set = [&](int x, int y, uint8_t c, uint8_t a) {
+		uint8_t *p = &px[(y * 5 + x) * 4];
+		p[0] = p[1] = p[2] = c;
+		p[3] = a;
+	};
+	set(2, 1, 10, 255);
+	set(1, 2, 20, 255);
+	set(4, 0, 77, 20);
+	set(4, 4, 99, 19);
+	Ref<Image> img = rgba8(5, 5, px);
+	img->fix_alpha_edges();
+	const struct {
+		int x, y;
+		uint8_t colour, alpha;
+	} expected[] = {
+		{ 2, 2, 10, 0 }, // above and left at distance 1: above comes first
+		{ 0, 0, 10, 0 }, // (2, 1) and (1, 2) both at 5
+		{ 0, 2, 20, 0 },
+		{ 3, 0, 77, 0 }, // alpha 20 serves as a source
+		{ 4, 0, 77, 20 },
+		{ 4, 4, 10, 19 }, // alpha 19 is recoloured, its alpha kept
+	};
+	for (const auto &e : expected) {
+		const uint8_t *p = img->ptr() + (e.y * 5 + e.x) * 4;
+		EXPECT_EQ(p[0], e.colour) << e.x << "," << e.y;
+		EXPECT_EQ(p[2], e.colour) << e.x << "," << e.y;
+		EXPECT_EQ(p[3], e.alpha) << e.x << "," << e.y;
+	}
+
+	std::vector<uint8_t> row(10 * 4, 0);
+	row[0] = 50;
+	row[3] = 255;
+	Ref<Image> far = rgba8(10, 1, row);
+	far->fix_alpha_edges();
+	EXPECT_EQ(far->ptr()[4 * 4], 50);
+	EXPECT_EQ(far->ptr()[5 * 4], 0);
 }
 
 TEST_F(ImageAnalysis, RoughnessMipmaps) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -54,6 +55,73 @@ TEST_F(ImageLayout, ChainSizesAndLevelOffsets) {
 	EXPECT_EQ(Vector2i(w, h), Vector2i(7, 9));
 }
 
+// The display name (also the stored form of the format) and the storage
+// parameters of every format, in enumeration order.
+TEST_F(ImageLayout, EveryFormatNameAndStorage) {
+	const struct {
+		const char *name;
+		int pixel_size, block, shift;
+	} formats[] = {
+		{ "Lum8", 1, 1, 0 },
+		{ "LumAlpha8", 2, 1, 0 },
+		{ "Red8", 1, 1, 0 },
+		{ "RedGreen", 2, 1, 0 },
+		{ "RGB8", 3, 1, 0 },
+		{ "RGBA8", 4, 1, 0 },
+		{ "RGBA4444", 2, 1, 0 },
+		{ "RGBA5551", 2, 1, 0 },
+		{ "RFloat", 4, 1, 0 },
+		{ "RGFloat", 8, 1, 0 },
+		{ "RGBFloat", 12, 1, 0 },
+		{ "RGBAFloat", 16, 1, 0 },
+		{ "RHalf", 2, 1, 0 },
+		{ "RGHalf", 4, 1, 0 },
+		{ "RGBHalf", 6, 1, 0 },
+		{ "RGBAHalf", 8, 1, 0 },
+		{ "RGBE9995", 4, 1, 0 },
+		{ "DXT1 RGB8", 1, 4, 1 },
+		{ "DXT3 RGBA8", 1, 4, 0 },
+		{ "DXT5 RGBA8", 1, 4, 0 },
+		{ "RGTC Red8", 1, 4, 1 },
+		{ "RGTC RedGreen8", 1, 4, 0 },
+		{ "BPTC_RGBA", 1, 4, 0 },
+		{ "BPTC_RGBF", 1, 4, 0 },
+		{ "BPTC_RGBFU", 1, 4, 0 },
+		{ "ETC", 1, 4, 1 },
+		{ "ETC2_R11", 1, 4, 1 },
+		{ "ETC2_R11S", 1, 4, 1 },
+		{ "ETC2_RG11", 1, 4, 0 },
+		{ "ETC2_RG11S", 1, 4, 0 },
+		{ "ETC2_RGB8", 1, 4, 1 },
+		{ "ETC2_RGBA8", 1, 4, 0 },
+		{ "ETC2_RGB8A1", 1, 4, 1 },
+		{ "ETC2_RA_AS_RG", 1, 4, 0 },
+		{ "FORMAT_DXT5_RA_AS_RG", 1, 4, 0 },
+		{ "ASTC_4x4", 1, 4, 0 },
+		{ "ASTC_4x4_HDR", 1, 4, 0 },
+		{ "ASTC_8x8", 1, 8, 2 },
+		{ "ASTC_8x8_HDR", 1, 8, 0 },
+		{ "R16", 2, 1, 0 },
+		{ "RG16", 4, 1, 0 },
+		{ "RGB16", 6, 1, 0 },
+		{ "RGBA16", 8, 1, 0 },
+		{ "R16Int", 2, 1, 0 },
+		{ "RG16Int", 4, 1, 0 },
+		{ "RGB16Int", 6, 1, 0 },
+		{ "RGBA16Int", 8, 1, 0 },
+	};
+	ASSERT_EQ(std::size(formats), size_t(Image::FORMAT_MAX));
+	for (int f = 0; f < Image::FORMAT_MAX; f++) {
+		const Image::Format format = Image::Format(f);
+		SCOPED_TRACE(f);
+		EXPECT_EQ(text(Image::get_format_name(format)), formats[f].name);
+		EXPECT_EQ(Image::get_format_pixel_size(format), formats[f].pixel_size);
+		EXPECT_EQ(Image::get_format_block_size(format), formats[f].block);
+		EXPECT_EQ(Image::get_format_pixel_rshift(format), formats[f].shift);
+		EXPECT_EQ(Image::is_format_compressed(format), f >= Image::FORMAT_DXT1 && f <= Image::FORMAT_ASTC_8x8_HDR);
+	}
+}
+
 TEST_F(ImageLayout, FormatTableEdges) {
 	EXPECT_EQ(text(Image::get_format_name(Image::FORMAT_RGB565)), "RGBA5551");
 	EXPECT_EQ(text(Image::get_format_name(Image::FORMAT_DXT5_RA_AS_RG)), "FORMAT_DXT5_RA_AS_RG");
@@ -74,6 +142,29 @@ TEST_F(ImageLayout, MipmapOffsetIndexIsChecked) {
 	EXPECT_EQ(img->get_mipmap_offset(1), -1);
 	ASSERT_EQ(errors.count(), 1u);
 	EXPECT_EQ(errors.last().function, "get_mipmap_offset");
+	EXPECT_EQ(errors.last().error, "Index p_mipmap = 1 is out of bounds (get_mipmap_count() + 1 = 1).");
+
+	// A failed construction keeps the requested flag over empty data; the
+	// walk from 0x0 reaches 1x1 after one step.
+	errors.clear();
+	Ref<Image> failed(memnew(Image(0, 4, true, Image::FORMAT_RGBA8)));
+	EXPECT_EQ(errors.count(), 1u);
+	EXPECT_TRUE(failed->is_empty());
+	EXPECT_EQ(failed->get_mipmap_count(), 1);
+
+	// Below the block side the member walk keeps whole blocks: the levels of
+	// an 8x8 DXT1 chain report 4x4 where the static walk reaches 2x2 and 1x1.
+	Ref<Image> blocks = Image::create_empty(8, 8, true, Image::FORMAT_DXT1);
+	int64_t ofs = 0;
+	int64_t size = 0;
+	int w = 0;
+	int h = 0;
+	blocks->get_mipmap_byte_range_and_dimensions(3, ofs, size, w, h);
+	EXPECT_EQ(Vector2i(w, h), Vector2i(4, 4));
+	EXPECT_EQ(ofs, Image::get_image_mipmap_offset(8, 8, Image::FORMAT_DXT1, 3));
+	EXPECT_EQ(size, 8);
+	Image::get_image_mipmap_offset_and_dimensions(8, 8, Image::FORMAT_DXT1, 3, w, h);
+	EXPECT_EQ(Vector2i(w, h), Vector2i(1, 1));
 }
 
 TEST_F(ImageLayout, Validate3DImages) {

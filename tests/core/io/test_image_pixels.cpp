@@ -22,6 +22,14 @@ std::vector<uint8_t> bytes_of(const Ref<Image> &p_img) {
 	return std::vector<uint8_t>(p_img->ptr(), p_img->ptr() + p_img->get_data_size());
 }
 
+Ref<Image> image_from_vector(int p_width, int p_height, Image::Format p_format, const std::vector<uint8_t> &p_bytes) {
+	Vector<uint8_t> v;
+	for (uint8_t b : p_bytes) {
+		v.push_back(b);
+	}
+	return Image::create_from_data(p_width, p_height, false, p_format, v);
+}
+
 uint16_t u16_at(const Ref<Image> &p_img, int p_byte) {
 	return uint16_t(p_img->ptr()[p_byte] | (p_img->ptr()[p_byte + 1] << 8));
 }
@@ -205,6 +213,58 @@ TEST_F(ImagePixels, DirectConversionsWithinAFamily) {
 	EXPECT_EQ(rgf->get_pixel(0, 0), Color(0.5f, 2.0f, 0, 1));
 }
 
+// Every pair of uncompressed formats: where the target holds every channel
+// of the source, a trip there and back gives the source bytes again. Values
+// are 0 and 1, which every element type holds exactly, so a failure is a
+// lost or misplaced channel, not rounding.
+TEST_F(ImagePixels, EveryLosslessPairRoundTrips) {
+	enum : int { R = 1, G = 2, B = 4, A = 8, L = 16 };
+	auto channels = [](Image::Format p_format) -> int {
+		switch (p_format) {
+			case Image::FORMAT_L8: return L;
+			case Image::FORMAT_LA8: return L | A;
+			case Image::FORMAT_R8: case Image::FORMAT_RF: case Image::FORMAT_RH: case Image::FORMAT_R16: case Image::FORMAT_R16I: return R;
+			case Image::FORMAT_RG8: case Image::FORMAT_RGF: case Image::FORMAT_RGH: case Image::FORMAT_RG16: case Image::FORMAT_RG16I: return R | G;
+			case Image::FORMAT_RGB8: case Image::FORMAT_RGB565: case Image::FORMAT_RGBF: case Image::FORMAT_RGBH: case Image::FORMAT_RGBE9995: case Image::FORMAT_RGB16: case Image::FORMAT_RGB16I: return R | G | B;
+			default: return R | G | B | A;
+		}
+	};
+	auto holds = [](int p_target, int p_source) {
+		if (p_source & L) {
+			// Luminance comes back from a grey pixel, or from a luminance target.
+			const int rest = p_source & A;
+			return ((p_target & L) && (p_target & rest) == rest) || (p_target & (R | G | B | rest)) == (R | G | B | rest);
+		}
+		return (p_target & ~L & p_source) == p_source;
+	};
+	std::vector<Image::Format> formats;
+	for (int f = 0; f < Image::FORMAT_MAX; f++) {
+		if (!Image::is_format_compressed(Image::Format(f))) {
+			formats.push_back(Image::Format(f));
+		}
+	}
+	ASSERT_EQ(formats.size(), 25u);
+	int pairs = 0;
+	for (Image::Format from : formats) {
+		Ref<Image> source = Image::create_empty(4, 4, false, from);
+		for (int i = 0; i < 16; i++) {
+			const float r = float(i & 1), g = float((i >> 1) & 1), b = float((i >> 2) & 1), a = float((i >> 3) & 1);
+			source->set_pixel(i % 4, i / 4, (channels(from) & L) ? Color(r, r, r, g) : Color(r, g, b, a));
+		}
+		for (Image::Format to : formats) {
+			if (to == from || !holds(channels(to), channels(from))) {
+				continue;
+			}
+			Ref<Image> img = Image::create_from_data(4, 4, false, from, source->get_data());
+			img->convert(to);
+			img->convert(from);
+			EXPECT_EQ(bytes_of(img), bytes_of(source)) << Image::get_format_name(from).utf8().get_data() << " through " << Image::get_format_name(to).utf8().get_data();
+			pairs++;
+		}
+	}
+	EXPECT_GT(pairs, 300);
+}
+
 TEST_F(ImagePixels, ConversionsThroughColourAndRefusals) {
 	Ref<Image> f = Image::create_empty(1, 1, false, Image::FORMAT_RGBAF);
 	f->set_pixel(0, 0, Color(0.25f, 0.75f, 0.5f, 1));
@@ -239,9 +299,39 @@ TEST_F(ImagePixels, MipmapChains) {
 	ASSERT_EQ(column->generate_mipmaps(), OK);
 	EXPECT_EQ(bytes_of(column), (std::vector<uint8_t>{ 10, 20, 30, 40, 15, 35, 25 }));
 
-	Ref<Image> rounding = image_from_bytes(2, 2, Image::FORMAT_L8, { 1, 2, 2, 2 });
-	rounding->generate_mipmaps();
-	EXPECT_EQ(rounding->ptr()[4], 2);
+	// Integer box averages round halves up.
+	const struct {
+		std::vector<uint8_t> texels;
+		uint8_t mean;
+	} roundings[] = { { { 1, 2, 2, 2 }, 2 }, { { 0, 0, 1, 1 }, 1 }, { { 0, 0, 0, 1 }, 0 } };
+	for (const auto &r : roundings) {
+		Ref<Image> rounding = image_from_vector(2, 2, Image::FORMAT_L8, r.texels);
+		rounding->generate_mipmaps();
+		EXPECT_EQ(rounding->ptr()[4], r.mean);
+	}
+
+	// 5x3: column 4 and row 2 never contribute; level 2 counts each of the
+	// two level-1 texels twice.
+	std::vector<uint8_t> odd(5 * 3 * 4, 200);
+	for (int i = 0; i < 15; i++) {
+		if (i % 5 == 4 || i / 5 == 2) {
+			memset(&odd[i * 4], 250, 4);
+		}
+	}
+	const uint8_t corner[4] = { 10, 20, 30, 41 };
+	for (int i = 0; i < 4; i++) {
+		odd[i] = odd[4 + i] = odd[20 + i] = odd[24 + i] = corner[i];
+		odd[8 + i] = odd[28 + i] = uint8_t(corner[i] + 1);
+	}
+	Ref<Image> odd_img = image_from_vector(5, 3, Image::FORMAT_RGBA8, odd);
+	odd_img->generate_mipmaps();
+	ASSERT_EQ(odd_img->get_data_size(), (15 + 2 + 1) * 4);
+	const std::vector<uint8_t> odd_levels = bytes_of(odd_img);
+	const std::vector<uint8_t> level1(odd_levels.begin() + 60, odd_levels.begin() + 68);
+	EXPECT_EQ(level1, (std::vector<uint8_t>{ 10, 20, 30, 41, 106, 111, 116, 121 }));
+	for (int c = 0; c < 4; c++) {
+		EXPECT_EQ(odd_levels[68 + c], (2 * level1[c] + 2 * level1[4 + c] + 2) >> 2) << c;
+	}
 
 	struct Normal {
 		std::vector<uint8_t> texel;
@@ -258,6 +348,28 @@ TEST_F(ImagePixels, MipmapChains) {
 		img->generate_mipmaps(true);
 		const std::vector<uint8_t> b = bytes_of(img);
 		EXPECT_EQ(std::vector<uint8_t>(b.begin() + 12, b.end()), n.expected);
+	}
+
+	// Alpha is averaged, never renormalised; a zero float vector stays at
+	// the middle value; formats without a renormaliser ignore the request.
+	Ref<Image> with_alpha = image_from_bytes(2, 2, Image::FORMAT_RGBA8, { 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 11, 0, 0, 0, 11 });
+	with_alpha->generate_mipmaps(true);
+	EXPECT_EQ(std::vector<uint8_t>(with_alpha->ptr() + 16, with_alpha->ptr() + 20), (std::vector<uint8_t>{ 54, 54, 54, 11 }));
+	Ref<Image> zero_vector = Image::create_empty(2, 2, false, Image::FORMAT_RGBF);
+	zero_vector->fill(Color(0.5f, 0.5f, 0.5f));
+	zero_vector->generate_mipmaps(true);
+	float level_one[3];
+	memcpy(level_one, zero_vector->ptr() + 4 * 12, sizeof(level_one));
+	EXPECT_EQ(level_one[0], 0.5f);
+	EXPECT_EQ(level_one[2], 0.5f);
+	for (Image::Format f : { Image::FORMAT_RG8, Image::FORMAT_RF }) {
+		Ref<Image> plain = Image::create_empty(4, 2, false, f);
+		plain->set_pixel(0, 0, Color(0.3f, 0.9f, 0));
+		plain->set_pixel(3, 1, Color(0.7f, 0.1f, 0));
+		Ref<Image> renormalised = Image::create_from_data(4, 2, false, f, plain->get_data());
+		plain->generate_mipmaps(false);
+		renormalised->generate_mipmaps(true);
+		EXPECT_EQ(bytes_of(plain), bytes_of(renormalised)) << int(f);
 	}
 
 	Ref<Image> packed = Image::create_empty(2, 2, false, Image::FORMAT_RGBA4444);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -139,6 +141,58 @@ TEST_F(ImageTransform, SrgbTablesAndRgbe) {
 	EXPECT_EQ(errors.count(), 1u);
 }
 
+// Both tables truncate the curve at every byte; the encoding table's last
+// entry is pinned to 255, where the curve falls a hair short.
+TEST_F(ImageTransform, SrgbTablesEveryByte) {
+	Vector<uint8_t> ramp;
+	for (int i = 0; i < 256; i++) {
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+	}
+	Ref<Image> to_linear = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	to_linear->srgb_to_linear();
+	Ref<Image> to_srgb = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	to_srgb->linear_to_srgb();
+	for (int i = 0; i < 256; i++) {
+		const double c = i / 255.0;
+		const int linear = int(std::floor(255.0 * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4))));
+		const int srgb = i == 255 ? 255 : int(std::floor(255.0 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055)));
+		EXPECT_EQ(to_linear->ptr()[i * 3], linear) << i;
+		EXPECT_EQ(to_srgb->ptr()[i * 3], srgb) << i;
+	}
+	const struct {
+		int index, linear, srgb;
+	} named[] = { { 1, 0, 12 }, { 2, 0, 21 }, { 12, 0, -1 }, { 13, 1, -1 }, { 64, 13, 137 }, { 128, 55, 187 }, { 254, -1, 254 }, { 255, 255, 255 } };
+	for (const auto &n : named) {
+		if (n.linear >= 0) {
+			EXPECT_EQ(to_linear->ptr()[n.index * 3], n.linear) << n.index;
+		}
+		if (n.srgb >= 0) {
+			EXPECT_EQ(to_srgb->ptr()[n.index * 3], n.srgb) << n.index;
+		}
+	}
+}
+
+// The neutral setting is not a no-op in 8 bits: subtracting and adding back
+// 0.5 in single precision rounds, and the encoder truncates, so greys 1 to 63
+// come back one lower.
+TEST_F(ImageTransform, NeutralAdjustmentRoundsLowGreysDown) {
+	Vector<uint8_t> ramp;
+	for (int i = 0; i < 256; i++) {
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+		ramp.push_back(uint8_t(i));
+	}
+	Ref<Image> img = Image::create_from_data(256, 1, false, Image::FORMAT_RGB8, ramp);
+	img->adjust_bcs(1, 1, 1);
+	for (int i = 0; i < 256; i++) {
+		const int expected = (i >= 1 && i <= 63) ? i - 1 : i;
+		EXPECT_EQ(img->ptr()[i * 3], expected) << i;
+		EXPECT_EQ(img->ptr()[i * 3 + 2], expected) << i;
+	}
+}
+
 TEST_F(ImageTransform, BrightnessContrastSaturation) {
 	Ref<Image> img = Image::create_empty(1, 1, true, Image::FORMAT_RGBA8);
 	img->fill(Color(1, 0, 0, 0.5f));
@@ -203,6 +257,30 @@ TEST_F(ImageTransform, ResampleKernels) {
 	EXPECT_EQ(c[9], 100);
 	EXPECT_EQ(c[63], 100);
 
+	// A hard edge overshoots: floats keep the lobes, bytes clamp them
+	// instead of wrapping.
+	Ref<Image> edge_f = Image::create_empty(4, 1, false, Image::FORMAT_RF);
+	edge_f->set_pixel(2, 0, Color(1, 0, 0));
+	edge_f->set_pixel(3, 0, Color(1, 0, 0));
+	Ref<Image> edge_8 = l8(4, 1, { 0, 0, 255, 255 });
+	edge_f->resize(8, 1, Image::INTERPOLATE_CUBIC);
+	edge_8->resize(8, 1, Image::INTERPOLATE_CUBIC);
+	bool below = false;
+	bool above = false;
+	for (int x = 0; x < 8; x++) {
+		const float v = edge_f->get_pixel(x, 0).r;
+		if (v < 0.0f) {
+			below = true;
+			EXPECT_EQ(edge_8->ptr()[x], 0) << x;
+		}
+		if (v > 1.0f) {
+			above = true;
+			EXPECT_EQ(edge_8->ptr()[x], 255) << x;
+		}
+	}
+	EXPECT_TRUE(below);
+	EXPECT_TRUE(above);
+
 	// Cubic is left out: near the edges its weights sum to more than one.
 	for (Image::Interpolation filter : { Image::INTERPOLATE_NEAREST, Image::INTERPOLATE_BILINEAR, Image::INTERPOLATE_LANCZOS }) {
 		Ref<Image> one = l8(1, 1, { 77 });
@@ -214,6 +292,26 @@ TEST_F(ImageTransform, ResampleKernels) {
 	Ref<Image> same_width = l8(3, 2, { 10, 200, 30, 40, 50, 60 });
 	same_width->resize(3, 4, Image::INTERPOLATE_LANCZOS);
 	EXPECT_EQ(same_width->get_size(), Vector2i(3, 4));
+	Ref<Image> one_row = l8(5, 1, { 0, 255, 17, 128, 3 });
+	one_row->resize(5, 3, Image::INTERPOLATE_LANCZOS);
+	EXPECT_EQ(bytes_of(one_row), (std::vector<uint8_t>{ 0, 255, 17, 128, 3, 0, 255, 17, 128, 3, 0, 255, 17, 128, 3 }));
+	// Halving a row of 100: output x reads source columns 2x - 4 to 2x + 7,
+	// the last at window argument 3.25 (weight 0). An impulse at column 15
+	// therefore reaches outputs 5 to 9 only: not 4 (15 is its zero-weight
+	// last tap) and not 10 (15 lies left of its first tap, though inside
+	// the window).
+	Ref<Image> impulse = Image::create_empty(100, 1, false, Image::FORMAT_RF);
+	impulse->set_pixel(15, 0, Color(1, 0, 0));
+	impulse->resize(50, 1, Image::INTERPOLATE_LANCZOS);
+	for (int x = 0; x < 50; x++) {
+		const float v = impulse->get_pixel(x, 0).r;
+		if (x >= 5 && x <= 9) {
+			EXPECT_NE(v, 0.0f) << x;
+		} else {
+			EXPECT_EQ(v, 0.0f) << x;
+		}
+	}
+
 	Ref<Image> r16 = Image::create_empty(4, 1, false, Image::FORMAT_R16);
 	Ref<Image> r16i = Image::create_empty(4, 1, false, Image::FORMAT_R16I);
 	for (int x = 0; x < 4; x++) {
@@ -255,6 +353,34 @@ TEST_F(ImageTransform, ResizeKeepsFormatAndChain) {
 	EXPECT_FALSE(big->has_mipmaps());
 	EXPECT_EQ(big->get_data_size(), 96 * 96);
 	EXPECT_EQ(big->ptr()[0], 127);
+
+	// 256 to 96 sits between levels 1 and 2 (level 1.415): level 1 weighs
+	// 149/256. With level 1 all 0 and level 2 all 255 the blend is
+	// (255 * 107) >> 8 = 106 everywhere.
+	Ref<Image> levels = Image::create_empty(256, 256, true, Image::FORMAT_L8);
+	const int64_t level2 = levels->get_mipmap_offset(2);
+	const int64_t level3 = levels->get_mipmap_offset(3);
+	memset(levels->ptrw() + level2, 255, size_t(level3 - level2));
+	levels->resize(96, 96, Image::INTERPOLATE_TRILINEAR);
+	EXPECT_TRUE(levels->has_mipmaps());
+	const std::vector<uint8_t> blended = bytes_of(levels);
+	EXPECT_EQ(std::vector<uint8_t>(blended.begin(), blended.begin() + 96 * 96), std::vector<uint8_t>(96 * 96, 106));
+
+	// An unknown filter is refused and the pixels stay; the same size needs
+	// no filter at all.
+	Ref<Image> kept = l8(2, 1, { 9, 8 });
+	{
+		ErrorCapture bad;
+		kept->resize(4, 1, Image::Interpolation(5));
+		kept->resize(4, 1, Image::Interpolation(-1));
+		ASSERT_EQ(bad.count(), 2u);
+		EXPECT_EQ(bad.errors[0].function, "resize");
+		EXPECT_EQ(bad.errors[0].message, "Unknown resize interpolation (5).");
+		kept->resize(2, 1, Image::Interpolation(5));
+		EXPECT_EQ(bad.count(), 2u);
+	}
+	EXPECT_EQ(kept->get_size(), Vector2i(2, 1));
+	EXPECT_EQ(bytes_of(kept), (std::vector<uint8_t>{ 9, 8 }));
 
 	Ref<Image> po2 = Image::create_empty(3, 5, false, Image::FORMAT_L8);
 	po2->resize_to_po2();

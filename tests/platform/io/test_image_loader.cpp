@@ -6,12 +6,17 @@
 #include "core/io/image_loader.h"
 #include "core/io/image_resource_format.h"
 #include "core/object/class_db.h"
+#include "core/object/method_bind.h"
+#include "core/os/thread.h"
 #include "resource_io_env.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,11 +55,18 @@ void image_loader_setup() {
 	}
 	done = true;
 	resource_io_test_setup();
-	ClassDB::register_class<Image>();
-	ClassDB::register_abstract_class<ImageFormatLoader>();
-	ClassDB::register_class<ImageFormatLoaderExtension>();
-	ClassDB::register_class<ResourceFormatLoaderImage>();
-	ClassDB::register_class<TimgLoader>();
+	// Classes bind their constants on the main thread only: a helper is main
+	// while they register, as in the resource set-up.
+	std::thread helper([] {
+		Thread::make_main_thread();
+		ClassDB::register_class<Image>();
+		ClassDB::register_abstract_class<ImageFormatLoader>();
+		ClassDB::register_class<ImageFormatLoaderExtension>();
+		ClassDB::register_class<ResourceFormatLoaderImage>();
+		ClassDB::register_class<TimgLoader>();
+		Thread::release_main_thread();
+	});
+	helper.join();
 }
 
 std::string timg(int p_w, int p_h, uint8_t p_fill) {
@@ -245,4 +257,157 @@ TEST_F(ImageLoaderTest, SaveAndBufferSlots) {
 	Ref<Image> decoded(memnew(Image(raw, 1)));
 	EXPECT_EQ(decoded->get_size(), Vector2i(3, 3));
 	Image::_png_mem_loader_func = nullptr;
+
+	// The string form hands its UTF-8 bytes and the scale to the SVG slot;
+	// empty text is refused before the slot runs.
+	static float seen_scale = 0.0f;
+	static int seen_size = 0;
+	Image::_svg_scalable_mem_loader_func = [](const uint8_t *, int p_size, float p_scale) -> Ref<Image> {
+		seen_scale = p_scale;
+		seen_size = p_size;
+		return Image::create_empty(2, 1, false, Image::FORMAT_RGBA8);
+	};
+	errors.clear();
+	seen_size = -1;
+	EXPECT_EQ(img->load_svg_from_string(""), ERR_INVALID_PARAMETER);
+	EXPECT_EQ(errors.last().error, "Condition \"buffer_size == 0\" is true. Returning: ERR_INVALID_PARAMETER");
+	EXPECT_EQ(seen_size, -1);
+	EXPECT_EQ(img->load_svg_from_string(String::utf8("<svg>\xc3\xa9</svg>")), OK);
+	EXPECT_EQ(seen_size, 13);
+	EXPECT_EQ(seen_scale, 1.0f);
+	EXPECT_EQ(img->get_size(), Vector2i(2, 1));
+	Image::_svg_scalable_mem_loader_func = nullptr;
+}
+
+// What scripts see of Image: the method table in registration order with its
+// defaults, the stored property, the constants and the older exr savers.
+TEST_F(ImageLoaderTest, ScriptInterfaceRegistration) {
+	const char *expected[] = { "get_width", "get_height", "get_size", "has_mipmaps", "get_format", "get_data", "get_data_size", "convert", "get_mipmap_count", "get_mipmap_offset", "resize_to_po2", "resize", "shrink_x2", "crop", "flip_x", "flip_y", "generate_mipmaps", "clear_mipmaps", "create", "create_empty", "create_from_data", "set_data", "is_empty", "load", "load_from_file", "save_png", "save_png_to_buffer", "save_jpg", "save_jpg_to_buffer", "save_exr", "save_exr_to_buffer", "save_dds", "save_dds_to_buffer", "save_webp", "save_webp_to_buffer", "detect_alpha", "is_invisible", "detect_used_channels", "compress", "compress_from_channels", "decompress", "is_compressed", "rotate_90", "rotate_180", "fix_alpha_edges", "premultiply_alpha", "srgb_to_linear", "linear_to_srgb", "normal_map_to_xy", "rgbe_to_srgb", "bump_map_to_normal_map", "compute_image_metrics", "blit_rect", "blit_rect_mask", "blend_rect", "blend_rect_mask", "fill", "fill_rect", "get_used_rect", "get_region", "copy_from", "_set_data", "_get_data", "get_pixelv", "get_pixel", "set_pixelv", "set_pixel", "adjust_bcs", "load_png_from_buffer", "load_jpg_from_buffer", "load_webp_from_buffer", "load_tga_from_buffer", "load_bmp_from_buffer", "load_ktx_from_buffer", "load_dds_from_buffer", "load_exr_from_buffer", "load_svg_from_buffer", "load_svg_from_string" };
+	List<MethodInfo> methods;
+	ClassDB::get_method_list("Image", &methods, true);
+	ASSERT_EQ(methods.size(), int(std::size(expected)));
+	int i = 0;
+	for (const MethodInfo &mi : methods) {
+		EXPECT_EQ(mi.name, expected[i]) << i;
+		i++;
+	}
+
+	// Trailing defaults, by method: the argument count and the defaults.
+	struct Defaults {
+		const char *method;
+		int arguments;
+		std::vector<Variant> defaults;
+	};
+	const Defaults cases[] = {
+		{ "resize", 3, { Variant(int64_t(Image::INTERPOLATE_BILINEAR)) } },
+		{ "resize_to_po2", 2, { Variant(false), Variant(int64_t(Image::INTERPOLATE_BILINEAR)) } },
+		{ "generate_mipmaps", 1, { Variant(false) } },
+		{ "save_jpg", 2, { Variant(0.75) } },
+		{ "save_jpg_to_buffer", 1, { Variant(0.75) } },
+		{ "save_exr", 4, { Variant(false), Variant(false), Variant(-1.0) } },
+		{ "save_exr_to_buffer", 3, { Variant(false), Variant(false), Variant(-1.0) } },
+		{ "save_webp", 3, { Variant(false), Variant(0.75) } },
+		{ "save_webp_to_buffer", 2, { Variant(false), Variant(0.75) } },
+		{ "detect_used_channels", 1, { Variant(int64_t(Image::COMPRESS_SOURCE_GENERIC)) } },
+		{ "compress", 3, { Variant(int64_t(Image::COMPRESS_SOURCE_GENERIC)), Variant(int64_t(Image::ASTC_FORMAT_4x4)) } },
+		{ "compress_from_channels", 3, { Variant(int64_t(Image::ASTC_FORMAT_4x4)) } },
+		{ "bump_map_to_normal_map", 1, { Variant(1.0) } },
+		{ "load_svg_from_buffer", 2, { Variant(1.0) } },
+		{ "load_svg_from_string", 2, { Variant(1.0) } },
+		{ "create", 4, {} },
+		{ "compute_image_metrics", 2, {} },
+		{ "rotate_90", 1, {} },
+	};
+	for (const Defaults &c : cases) {
+		SCOPED_TRACE(c.method);
+		MethodBind *bind = ClassDB::get_method("Image", c.method);
+		ASSERT_NE(bind, nullptr);
+		EXPECT_EQ(bind->get_argument_count(), c.arguments);
+		ASSERT_EQ(bind->get_default_argument_count(), int(c.defaults.size()));
+		for (size_t k = 0; k < c.defaults.size(); k++) {
+			const int arg = c.arguments - int(c.defaults.size()) + int(k);
+			EXPECT_EQ(bind->get_default_argument(arg), c.defaults[k]) << k;
+		}
+	}
+	for (const char *name : { "create", "create_empty", "create_from_data", "load_from_file" }) {
+		EXPECT_TRUE(ClassDB::get_method("Image", name)->is_static()) << name;
+	}
+	EXPECT_FALSE(ClassDB::get_method("Image", "load")->is_static());
+
+	// The older exr savers sit in the compatibility list, beside the current ones.
+	EXPECT_EQ(ClassDB::get_compatibility_bind_hashes("Image", "save_exr").size(), 1);
+	EXPECT_EQ(ClassDB::get_compatibility_bind_hashes("Image", "save_exr_to_buffer").size(), 1);
+	EXPECT_TRUE(ClassDB::get_compatibility_bind_hashes("Image", "save_jpg").is_empty());
+	{
+		// The older form passes clamp_negative false and max_value -1.
+		static bool seen_gray = false, seen_clamp = true;
+		static float seen_max = 0.0f;
+		Image::save_exr_func = [](const String &, const Ref<Image> &, bool p_gray, bool p_clamp, float p_max) -> Error {
+			seen_gray = p_gray;
+			seen_clamp = p_clamp;
+			seen_max = p_max;
+			return OK;
+		};
+		MethodBind *old_exr = ClassDB::get_method_by_hash("Image", "save_exr", ClassDB::get_compatibility_bind_hashes("Image", "save_exr")[0]);
+		ASSERT_NE(old_exr, nullptr);
+		EXPECT_EQ(old_exr->get_argument_count(), 2);
+		Ref<Image> img = Image::create_empty(1, 1, false, Image::FORMAT_RGBAF);
+		Variant exr_path(path("old.exr")), gray(true);
+		const Variant *exr_args[] = { &exr_path, &gray };
+		Callable::CallError exr_ce;
+		EXPECT_EQ(int(old_exr->call(img.ptr(), exr_args, 2, exr_ce)), int(OK));
+		EXPECT_TRUE(seen_gray);
+		EXPECT_FALSE(seen_clamp);
+		EXPECT_EQ(seen_max, -1.0f);
+		Image::save_exr_func = nullptr;
+	}
+
+	PropertyInfo data;
+	ASSERT_TRUE(ClassDB::get_property_info("Image", "data", &data, true));
+	EXPECT_EQ(data.type, Variant::DICTIONARY);
+	EXPECT_EQ(data.usage, uint32_t(PROPERTY_USAGE_STORAGE));
+	EXPECT_EQ(ClassDB::get_property_setter("Image", "data"), StringName("_set_data"));
+	EXPECT_EQ(ClassDB::get_property_getter("Image", "data"), StringName("_get_data"));
+
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "MAX_WIDTH"), 16777216);
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "MAX_HEIGHT"), 16777216);
+	EXPECT_FALSE(ClassDB::has_integer_constant("Image", "MAX_PIXELS"));
+	EXPECT_FALSE(ClassDB::has_integer_constant("Image", "COMPRESS_SOURCE_MAX"));
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "FORMAT_MAX"), 47);
+	EXPECT_EQ(ClassDB::get_integer_constant_enum("Image", "FORMAT_MAX"), StringName("Format"));
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "FORMAT_RGBA16I"), 46);
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "INTERPOLATE_LANCZOS"), 4);
+	EXPECT_EQ(ClassDB::get_integer_constant("Image", "ASTC_FORMAT_8x8"), 1);
+	EXPECT_FALSE(ClassDB::has_integer_constant("Image", "CLOCKWISE", true));
+
+	List<StringName> enums;
+	ClassDB::get_enum_list("Image", &enums, true);
+	const char *enum_order[] = { "Format", "Interpolation", "AlphaMode", "CompressMode", "UsedChannels", "CompressSource", "ASTCFormat" };
+	ASSERT_EQ(enums.size(), int(std::size(enum_order)));
+	i = 0;
+	for (const StringName &e : enums) {
+		EXPECT_EQ(e, StringName(enum_order[i])) << i;
+		i++;
+	}
+	List<StringName> formats;
+	ClassDB::get_enum_constants("Image", "Format", &formats, true);
+	ASSERT_EQ(formats.size(), 48);
+	EXPECT_EQ(formats.front()->get(), StringName("FORMAT_L8"));
+	EXPECT_EQ(formats.back()->get(), StringName("FORMAT_MAX"));
+
+	// Two script arguments resize bilinearly, like the three-argument call.
+	Ref<Image> a = Image::create_empty(4, 4, false, Image::FORMAT_L8);
+	for (int y = 0; y < 4; y++) {
+		for (int x = 0; x < 4; x++) {
+			a->set_pixel(x, y, Color((x * 60 + y * 3) / 255.0f, 0, 0));
+		}
+	}
+	Ref<Image> b = Image::create_from_data(4, 4, false, Image::FORMAT_L8, a->get_data());
+	Variant width(3), height(2);
+	const Variant *args[] = { &width, &height };
+	Callable::CallError ce;
+	ClassDB::get_method("Image", "resize")->call(a.ptr(), args, 2, ce);
+	EXPECT_EQ(ce.error, Callable::CallError::CALL_OK);
+	b->resize(3, 2, Image::INTERPOLATE_BILINEAR);
+	EXPECT_EQ(a->get_data(), b->get_data());
 }
