@@ -14,6 +14,7 @@ enum PropertyHint {
 	PROPERTY_HINT_NONE = 0,
 	PROPERTY_HINT_ENUM = 2,
 	PROPERTY_HINT_RESOURCE_TYPE = 17,
+	PROPERTY_HINT_LOCALE_ID = 32,
 };
 
 enum PropertyUsageFlags {
