@@ -1,5 +1,7 @@
 #include "core/string/register_translation_types.h"
 
+#include "core/io/resource_loader.h"
+#include "core/io/translation_loader_po.h"
 #include "core/object/class_db.h"
 #include "core/os/memory.h"
 #include "core/string/translation.h"
@@ -8,6 +10,7 @@
 
 namespace {
 TranslationServer *translation_server = nullptr;
+Ref<TranslationLoaderPO> po_loader;
 } // namespace
 
 void register_translation_types() {
@@ -17,9 +20,17 @@ void register_translation_types() {
 	if (!translation_server) {
 		translation_server = memnew(TranslationServer);
 	}
+	if (po_loader.is_null()) {
+		po_loader.instantiate();
+		ResourceLoader::add_resource_format_loader(po_loader);
+	}
 }
 
 void unregister_translation_types() {
+	if (po_loader.is_valid()) {
+		ResourceLoader::remove_resource_format_loader(po_loader);
+		po_loader.unref();
+	}
 	if (translation_server) {
 		memdelete(translation_server);
 		translation_server = nullptr;

@@ -27,8 +27,12 @@ void translation_test_setup() {
 	setup_names_and_variant_tables();
 	Thread::make_main_thread();
 	register_core_object_classes();
-	register_resource_types();
-	ClassDB::register_class<Translation>();
+	if (!ClassDB::class_exists("Resource")) {
+		register_resource_types();
+	}
+	if (!ClassDB::class_exists("Translation")) {
+		ClassDB::register_class<Translation>();
+	}
 }
 
 class TranslationTest : public testing::Test {

@@ -30,12 +30,16 @@ void server_test_setup() {
 	setup_names_and_variant_tables();
 	Thread::make_main_thread();
 	register_core_object_classes();
-	register_resource_types();
+	if (!ClassDB::class_exists("Resource")) {
+		register_resource_types();
+	}
 	if (!ClassDB::class_exists("Translation")) {
 		ClassDB::register_class<Translation>();
 	}
-	ClassDB::register_class<TranslationDomain>();
-	ClassDB::register_class<TranslationServer>();
+	if (!ClassDB::class_exists("TranslationDomain")) {
+		ClassDB::register_class<TranslationDomain>();
+		ClassDB::register_class<TranslationServer>();
+	}
 }
 
 std::string text(const String &p_string) {
