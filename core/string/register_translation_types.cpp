@@ -4,6 +4,7 @@
 #include "core/io/translation_loader_po.h"
 #include "core/object/class_db.h"
 #include "core/os/memory.h"
+#include "core/string/optimized_translation.h"
 #include "core/string/translation.h"
 #include "core/string/translation_domain.h"
 #include "core/string/translation_server.h"
@@ -15,6 +16,7 @@ Ref<TranslationLoaderPO> po_loader;
 
 void register_translation_types() {
 	ClassDB::register_class<Translation>();
+	ClassDB::register_class<OptimizedTranslation>();
 	ClassDB::register_class<TranslationDomain>();
 	ClassDB::register_class<TranslationServer>();
 	if (!translation_server) {
