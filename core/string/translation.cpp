@@ -34,6 +34,7 @@ Translation::~Translation() {
 }
 
 void Translation::_clear_plural_rules_cache() const {
+	MutexLock lock(plural_rules_mutex);
 	if (plural_rules_cache) {
 		memdelete(plural_rules_cache);
 		plural_rules_cache = nullptr;
@@ -60,6 +61,7 @@ PluralRules *Translation::_get_plural_rules() const {
 }
 
 int Translation::get_nplurals() const {
+	MutexLock lock(plural_rules_mutex);
 	const PluralRules *rules = _get_plural_rules();
 	return rules ? rules->get_nplurals() : 2;
 }
@@ -150,8 +152,12 @@ StringName Translation::get_plural_message(const StringName &p_src_text, const S
 	if (!msgstrs) {
 		return StringName();
 	}
-	PluralRules *rules = _get_plural_rules();
-	const int index = rules ? rules->evaluate(p_n) : 0;
+	int index = 0;
+	{
+		MutexLock lock(plural_rules_mutex);
+		PluralRules *rules = _get_plural_rules();
+		index = rules ? rules->evaluate(p_n) : 0;
+	}
 	ERR_FAIL_INDEX_V_MSG(index, msgstrs->size(), StringName(), "Plural index returned or number of plural translations is not valid.");
 	return (*msgstrs)[index];
 }

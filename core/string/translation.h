@@ -3,9 +3,11 @@
 // The translated messages of one locale: source text (optionally with a
 // context) to one translated text or a list of plural forms, the form chosen
 // by the plural rules of the locale. Keys keep the order they were first
-// added in. One thread at a time: lookups fill caches.
+// added in. Lookups may come from several threads (they fill the plural
+// rules cache under a lock); changes come from one thread at a time.
 
 #include "core/io/resource.h"
+#include "core/os/mutex.h"
 #include "core/templates/hash_map.h"
 
 class PluralRules;
@@ -26,6 +28,9 @@ private:
 	String locale = "en";
 	HashMap<MessageKey, Vector<StringName>, MessageKey> translation_map;
 	mutable PluralRules *plural_rules_cache = nullptr;
+	// Scripts on worker threads translate too: the lazily built rules and
+	// their result cache are reached under this lock.
+	mutable Mutex plural_rules_mutex;
 	String plural_rules_override;
 
 	PluralRules *_get_plural_rules() const;

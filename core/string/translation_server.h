@@ -8,6 +8,7 @@
 
 #include "core/object/object.h"
 #include "core/os/mutex.h"
+#include "core/string/runtime_translate.h"
 #include "core/string/translation_domain.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/hash_set.h"
@@ -132,7 +133,3 @@ public:
 	TranslationServer();
 	~TranslationServer() override;
 };
-
-// Translate engine texts; work before the server exists (untranslated).
-String runtime_translate(const String &p_text, const String &p_context = String());
-String runtime_translate_plural(const String &p_text, const String &p_text_plural, int p_n, const String &p_context = String());

@@ -425,3 +425,52 @@ TEST_F(TranslationServerTest, Pseudolocalization) {
 	EXPECT_EQ(text(d->translate("abcde")), "<__abcde__>");
 	EXPECT_EQ(text(d->translate_plural("abcde", "x", 1)), "abcde");
 }
+
+// Scripts on worker threads call tr_n(): the plural rules are built lazily
+// and cache results, which several threads must be able to share.
+TEST_F(TranslationServerTest, PluralLookupsFromSeveralThreads) {
+	Ref<Translation> t;
+	t.instantiate();
+	t->set_locale("ru");
+	Vector<String> forms;
+	forms.push_back("one");
+	forms.push_back("few");
+	forms.push_back("many");
+	t->add_plural_message("file", forms);
+	constexpr int THREADS = 4;
+	std::atomic<int> wrong{ 0 };
+	Semaphore start;
+	struct Job {
+		Translation *translation;
+		Semaphore *start;
+		std::atomic<int> *wrong;
+	} job{ t.ptr(), &start, &wrong };
+	Thread threads[THREADS];
+	for (Thread &thread : threads) {
+		thread.start([](void *p_job) {
+			Job *j = static_cast<Job *>(p_job);
+			j->start->wait();
+			for (int n = 0; n < 3000; n++) {
+				const int form = (n % 10 == 1 && n % 100 != 11) ? 0 : (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20)) ? 1 : 2;
+				const char *expected[] = { "one", "few", "many" };
+				if (String(j->translation->get_plural_message("file", "files", n)) != expected[form]) {
+					j->wrong->fetch_add(1);
+				}
+			}
+		},
+				&job);
+	}
+	start.post(THREADS);
+	for (Thread &thread : threads) {
+		thread.wait_to_finish();
+	}
+	EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(TranslationServerTest, SizeUnitsAreTranslated) {
+	EXPECT_EQ(text(String::humanize_size(1536)), "1.50 KiB");
+	server->add_translation(make_translation("fr", { { "KiB", "Kio" }, { "B", "o" } }));
+	server->set_locale("fr");
+	EXPECT_EQ(text(String::humanize_size(1536)), "1.50 Kio");
+	EXPECT_EQ(text(String::humanize_size(12)), "12 o");
+}
