@@ -151,4 +151,5 @@ void OptimizedTranslation::get_property_list_by_name(List<PropertyInfo> *p_list,
 
 void OptimizedTranslation::_bind_methods() {
 	ClassDB::bind_method("generate", &OptimizedTranslation::generate);
+	ClassDB::bind_compatibility_method("generate", &OptimizedTranslation::_generate_compat);
 }

@@ -17,6 +17,8 @@ class OptimizedTranslation : public Translation {
 	// The text of one bucket element, or false when the tables (from a
 	// damaged resource) point outside themselves or the element needs smaz.
 	bool _decode_element(int p_word, String &r_text) const;
+	// The form older callers were bound against, without a result.
+	void _generate_compat(const Ref<Translation> &p_from) { generate(p_from); }
 
 protected:
 	static void _bind_methods();

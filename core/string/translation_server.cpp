@@ -252,6 +252,8 @@ void TranslationServer::_bind_methods() {
 	ClassDB::bind_method("pseudolocalize", &TranslationServer::pseudolocalize);
 
 	ADD_PROPERTY(PropertyInfo(Variant::BOOL, "pseudolocalization_enabled"), "set_pseudolocalization_enabled", "is_pseudolocalization_enabled");
+
+	ClassDB::bind_compatibility_method("standardize_locale", &TranslationServer::_standardize_locale_compat);
 }
 
 String runtime_translate(const String &p_text, const String &p_context) {

@@ -71,6 +71,9 @@ private:
 	static PackedStringArray _keys(const HashMap<String, String> &p_map);
 	static int _score_locales(const LocaleParts &p_a, const LocaleParts &p_b);
 
+	// The one-argument form older callers were bound against.
+	String _standardize_locale_compat(const String &p_locale) const { return standardize_locale(p_locale, false); }
+
 protected:
 	static void _bind_methods();
 

@@ -474,3 +474,18 @@ TEST_F(TranslationServerTest, SizeUnitsAreTranslated) {
 	EXPECT_EQ(text(String::humanize_size(1536)), "1.50 Kio");
 	EXPECT_EQ(text(String::humanize_size(12)), "12 o");
 }
+
+TEST_F(TranslationServerTest, ScriptInterface) {
+	EXPECT_EQ(text(server->call("standardize_locale", "en-US")), "en_US");
+	EXPECT_EQ(text(server->call("standardize_locale", "zh", true)), "zh_Hans_CN");
+	EXPECT_EQ(int(server->call("compare_locales", "en", "en_US")), 5);
+	server->call("set_locale", "de-DE");
+	EXPECT_EQ(text(server->call("get_locale")), "de_DE");
+	server->set("pseudolocalization_enabled", true);
+	EXPECT_TRUE(server->is_pseudolocalization_enabled());
+	const Variant domain_value = server->call("get_or_add_domain", "ui");
+	Ref<TranslationDomain> domain(domain_value);
+	ASSERT_TRUE(domain.is_valid());
+	domain->set("pseudolocalization_prefix", "<");
+	EXPECT_EQ(text(domain->get_pseudolocalization_prefix()), "<");
+}
