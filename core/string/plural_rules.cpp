@@ -121,8 +121,10 @@ int32_t PluralRules::_eq_test(const Array &p_input_val, const Ref<EQNode> &p_nod
 	Variant result = p_result;
 	while (node.is_valid()) {
 		const Error err = expression->parse(node->text, input_names());
+		evaluation_failed = evaluation_failed || err != OK;
 		ERR_FAIL_COND_V_MSG(err != OK, 0, vformat("Cannot parse expression \"%s\". Error: %s", node->text, expression->get_error_text()));
 		result = expression->execute(p_input_val, nullptr, true, false);
+		evaluation_failed = evaluation_failed || expression->has_execute_failed();
 		ERR_FAIL_COND_V_MSG(expression->has_execute_failed(), 0, vformat("Cannot evaluate expression \"%s\".", node->text));
 		node = result.booleanize() ? node->true_branch : node->false_branch;
 	}

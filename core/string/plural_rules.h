@@ -37,6 +37,8 @@ private:
 	HashMap<int32_t, List<CacheEntry>::Element *> cache_map;
 
 	int32_t nplurals = 1;
+	// Set by an evaluation whose expression could not be run (say "n % 0").
+	mutable bool evaluation_failed = false;
 	String plural;
 	Ref<EQNode> equation;
 	Ref<Expression> expression;
@@ -56,6 +58,8 @@ public:
 	static PluralRules *parse(const String &p_rules);
 
 	int32_t evaluate(int32_t p_n);
+	// Whether any evaluation so far failed (and gave form 0).
+	bool has_evaluation_failed() const { return evaluation_failed; }
 	int32_t get_nplurals() const { return nplurals; }
 	const String &get_plural() const { return plural; }
 };

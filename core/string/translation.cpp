@@ -12,6 +12,8 @@
 namespace {
 
 const char32_t EOT = 0x04;
+// The counts a plural rules override is tried with before it is used.
+const int32_t PROBE_COUNTS = 128;
 
 StringName joined_key(const Translation::MessageKey &p_key) {
 	if (p_key.msgctxt == StringName()) {
@@ -47,6 +49,17 @@ PluralRules *Translation::_get_plural_rules() const {
 	}
 	if (!plural_rules_override.is_empty()) {
 		plural_rules_cache = PluralRules::parse(plural_rules_override);
+		// Rules from a translation file that cannot be evaluated for small
+		// counts (a division by zero, say) are refused like unparsable ones,
+		// and the locale's own rules serve instead.
+		for (int32_t n = 0; plural_rules_cache && n < PROBE_COUNTS; n++) {
+			plural_rules_cache->evaluate(n);
+			if (plural_rules_cache->has_evaluation_failed()) {
+				ERR_PRINT(vformat("Plural rules \"%s\" fail to evaluate; the rules of locale \"%s\" are used instead.", plural_rules_override, locale));
+				memdelete(plural_rules_cache);
+				plural_rules_cache = nullptr;
+			}
+		}
 	}
 	if (!plural_rules_cache && TranslationLocaleHooks::get_plural_rules) {
 		const String rules = TranslationLocaleHooks::get_plural_rules(locale);

@@ -489,3 +489,24 @@ TEST_F(TranslationServerTest, ScriptInterface) {
 	domain->set("pseudolocalization_prefix", "<");
 	EXPECT_EQ(text(domain->get_pseudolocalization_prefix()), "<");
 }
+
+// Plural rules from a translation file that cannot be evaluated are reported
+// and the locale's own rules serve instead.
+TEST_F(TranslationServerTest, FailingPluralRulesFallBackToTheLocale) {
+	for (const char *bad : { "nplurals=2; plural=n % 0;", "nplurals=2; plural=n / (n - n);", "nplurals=2; plural=n==1 ? 0;", "nplurals=x;" }) {
+		Ref<Translation> t;
+		t.instantiate();
+		t->set_locale("ru");
+		ErrorCapture errors;
+		t->set_plural_rules_override(bad);
+		EXPECT_EQ(t->get_nplurals(), 3) << bad;
+		EXPECT_FALSE(errors.empty()) << bad;
+		Vector<String> forms;
+		forms.push_back("one");
+		forms.push_back("few");
+		forms.push_back("many");
+		t->add_plural_message("file", forms);
+		EXPECT_EQ(text(t->get_plural_message("file", "files", 3)), "few") << bad;
+		EXPECT_EQ(text(t->get_plural_message("file", "files", 5)), "many") << bad;
+	}
+}
