@@ -165,8 +165,11 @@ public:
 
 	bool read() {
 		while (true) {
+			const uint64_t position = file->get_position();
 			String l = file->get_line().strip_edges();
-			const bool is_eof = file->eof_reached();
+			// A file that stops giving bytes without reaching its end (a read
+			// error) ends the text too, or the loop would never end.
+			const bool is_eof = file->eof_reached() || file->get_position() == position;
 
 			if (is_eof && l.is_empty()) {
 				if (status == STATUS_READING_ID || status == STATUS_READING_CONTEXT || (status == STATUS_READING_PLURAL && plural_index != plural_forms - 1)) {

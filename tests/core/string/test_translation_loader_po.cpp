@@ -235,3 +235,17 @@ TEST_F(TranslationLoaderPOTest, LoaderQueries) {
 	EXPECT_EQ(err, ERR_CANT_OPEN);
 	EXPECT_TRUE(errors.contains("Cannot open file"));
 }
+
+// Files that end at once, or give no bytes at all, end the reading.
+TEST_F(TranslationLoaderPOTest, EmptyAndUnreadableFiles) {
+	ErrorCapture errors;
+	Error err = OK;
+	EXPECT_TRUE(load("", &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+	EXPECT_TRUE(errors.contains("No config found in file"));
+	Ref<FileAccessMemory> no_data;
+	no_data.instantiate();
+	no_data->open_memory(nullptr, 0);
+	EXPECT_TRUE(TranslationLoaderPO::load_translation(no_data, &err).is_null());
+	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+}
