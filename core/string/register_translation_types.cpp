@@ -15,10 +15,22 @@ Ref<TranslationLoaderPO> po_loader;
 } // namespace
 
 void register_translation_types() {
-	ClassDB::register_class<Translation>();
-	ClassDB::register_class<OptimizedTranslation>();
-	ClassDB::register_class<TranslationDomain>();
-	ClassDB::register_class<TranslationServer>();
+	// Test programs may have registered some of these already.
+	if (!ClassDB::class_exists("Translation")) {
+		ClassDB::register_class<Translation>();
+	}
+	if (!ClassDB::class_exists("OptimizedTranslation")) {
+		ClassDB::register_class<OptimizedTranslation>();
+	}
+	if (!ClassDB::class_exists("TranslationDomain")) {
+		ClassDB::register_class<TranslationDomain>();
+	}
+	if (!ClassDB::class_exists("TranslationServer")) {
+		ClassDB::register_class<TranslationServer>();
+	}
+	if (!ClassDB::class_exists("TranslationLoaderPO")) {
+		ClassDB::register_class<TranslationLoaderPO>();
+	}
 	if (!translation_server) {
 		translation_server = memnew(TranslationServer);
 	}

@@ -2,9 +2,11 @@
 
 #include "core/io/file_access_memory.h"
 #include "core/io/register_resource_types.h"
+#include "core/io/resource_loader.h"
 #include "core/io/translation_loader_po.h"
 #include "core/object/class_db.h"
 #include "core/os/thread.h"
+#include "core/string/register_translation_types.h"
 #include "core/string/translation.h"
 #include "core/string/translation_domain.h"
 #include "core/string/translation_server.h"
@@ -248,4 +250,19 @@ TEST_F(TranslationLoaderPOTest, EmptyAndUnreadableFiles) {
 	no_data->open_memory(nullptr, 0);
 	EXPECT_TRUE(TranslationLoaderPO::load_translation(no_data, &err).is_null());
 	EXPECT_EQ(err, ERR_FILE_CORRUPT);
+}
+
+TEST_F(TranslationLoaderPOTest, RegistrationMakesTheServerAndTheLoader) {
+	memdelete(server); // The fixture's; registration makes the process's own.
+	server = nullptr;
+	register_translation_types();
+	ASSERT_NE(TranslationServer::get_singleton(), nullptr);
+	EXPECT_TRUE(ClassDB::class_exists("OptimizedTranslation"));
+	List<String> extensions;
+	ResourceLoader::get_recognized_extensions_for_type("Translation", &extensions);
+	EXPECT_NE(extensions.find("po"), nullptr);
+	EXPECT_NE(extensions.find("mo"), nullptr);
+	unregister_translation_types();
+	EXPECT_EQ(TranslationServer::get_singleton(), nullptr);
+	server = memnew(TranslationServer);
 }
