@@ -1,4 +1,5 @@
 #include "core/object/object.h"
+#include "core/string/translation_server.h"
 
 #include "core/object/class_db.h"
 #include "core/object/ref_counted.h"
@@ -273,12 +274,22 @@ bool Object::notify_instance_bindings_of_reference(bool p_reference) {
 	return !keep;
 }
 
-String Object::tr(const StringName &p_message, const StringName &) const {
-	return String(p_message);
+// Objects translate through the domain they name (the main domain for the
+// empty name); without a server, or with translation off, texts pass as they are.
+String Object::tr(const StringName &p_message, const StringName &p_context) const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!server || !can_translate_messages()) {
+		return String(p_message);
+	}
+	return String(server->get_or_add_domain(get_translation_domain())->translate(p_message, p_context));
 }
 
-String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &) const {
-	return String(p_n == 1 ? p_message : p_message_plural);
+String Object::tr_n(const StringName &p_message, const StringName &p_message_plural, int p_n, const StringName &p_context) const {
+	TranslationServer *server = TranslationServer::get_singleton();
+	if (!server || !can_translate_messages()) {
+		return String(p_n == 1 ? p_message : p_message_plural);
+	}
+	return String(server->get_or_add_domain(get_translation_domain())->translate_plural(p_message, p_message_plural, p_n, p_context));
 }
 
 void object_delete(Object *p_object) {

@@ -2,6 +2,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/string/char_utils.h"
+#include "core/string/runtime_translate.h"
 #include "core/string/ustring_grisu.h"
 
 #include <cfloat>
@@ -226,7 +227,7 @@ int String::num_characters(int64_t p_int) {
 
 String String::humanize_size(uint64_t p_size) {
 	if (p_size <= 1024) {
-		return num_uint64(p_size) + " B";
+		return num_uint64(p_size) + " " + runtime_translate("B");
 	}
 	static const char *units[] = { "KiB", "MiB", "GiB", "TiB", "PiB", "EiB" };
 	int unit = 0;
@@ -242,7 +243,7 @@ String String::humanize_size(uint64_t p_size) {
 	if (unit == 5) {
 		digits = 2;
 	}
-	return num(double(p_size) / double(divisor)).pad_decimals(digits) + " " + units[unit];
+	return num(double(p_size) / double(divisor)).pad_decimals(digits) + " " + runtime_translate(units[unit]);
 }
 
 // Text to numbers.
