@@ -49,6 +49,10 @@ public:
 
 	Error get_entropy(uint8_t *r_buffer, int p_bytes) override;
 
+	// Through fontconfig; the script name is not used (fontconfig selects by
+	// language and coverage).
+	Vector<String> get_system_font_path_for_text(const String &p_font_name, const String &p_text, const String &p_locale = String(), const String &p_script = String(), int p_weight = 400, int p_stretch = 100, bool p_italic = false) const override;
+
 	Error open_dynamic_library(const String &p_path, void *&p_library_handle, LibraryOpenOptions *p_data = nullptr) override;
 	Error close_dynamic_library(void *p_library_handle) override;
 	Error get_dynamic_library_symbol_handle(void *p_library_handle, const String &p_name, void *&p_symbol_handle, bool p_optional = false) override;

@@ -201,3 +201,38 @@ TEST_F(SettingsTest, OsNewBindingsCarryTheirDefaults) {
 		EXPECT_EQ(bind->get_default_arguments(), c.defaults);
 	}
 }
+
+#ifndef _WIN32
+// fontconfig's own configuration package brings at least one font (DejaVu),
+// so a Latin text always finds a file.
+TEST_F(SettingsTest, OsSystemFontPathForText) {
+	CoreBind::OS *os = CoreBind::OS::get_singleton();
+	const PackedStringArray latin = os->get_system_font_path_for_text("sans-serif", "Hello");
+	ASSERT_EQ(latin.size(), 1);
+	EXPECT_TRUE(FileAccess::exists(latin[0])) << to_std(latin[0]);
+
+	// Through the binding, with every default, the same answer.
+	const PackedStringArray bound = os->call("get_system_font_path_for_text", String("sans-serif"), String("Hello"));
+	EXPECT_EQ(bound, latin);
+
+	const struct {
+		const char *font;
+		String text;
+		const char *locale;
+	} nothing[] = {
+		{ "sans-serif", String(), "" },
+		// A private-use code point of the last plane: no font draws it.
+		{ "sans-serif", String(U"\U0010FFFD"), "" },
+	};
+	for (const auto &c : nothing) {
+		SCOPED_TRACE(to_std(c.text));
+		EXPECT_EQ(os->get_system_font_path_for_text(c.font, c.text, c.locale).size(), 0);
+	}
+
+	// Out-of-range weights and stretches, an unknown family and a locale
+	// still give a drawable file rather than a failure.
+	const PackedStringArray odd = os->get_system_font_path_for_text("No Such Family", "Hello", "en_US", "Latn", 5000, -3, true);
+	ASSERT_EQ(odd.size(), 1);
+	EXPECT_TRUE(FileAccess::exists(odd[0]));
+}
+#endif
