@@ -90,12 +90,12 @@ TEST_F(SettingsTest, OsMidiWithoutDriverReportsAndAnswersEmpty) {
 	}
 }
 
+#ifndef _WIN32
+// Not on Windows: there the call opens Explorer windows.
 TEST_F(SettingsTest, OsShowInFileManagerWarnsOnVirtualPaths) {
 	CoreBind::OS *os = CoreBind::OS::get_singleton();
-#ifndef _WIN32
 	// Nothing is opened: the opener is a program that does nothing.
 	static_cast<OS_Linux *>(::OS::get_singleton())->set_desktop_opener("/bin/true");
-#endif
 	const struct {
 		const char *path;
 		const char *warning;
@@ -117,12 +117,9 @@ TEST_F(SettingsTest, OsShowInFileManagerWarnsOnVirtualPaths) {
 			EXPECT_TRUE(capture.empty());
 		}
 	}
-#ifndef _WIN32
 	static_cast<OS_Linux *>(::OS::get_singleton())->set_desktop_opener("xdg-open");
-#endif
 }
 
-#ifndef _WIN32
 // The opener receives the folder as one argument, exactly as given; a
 // recording script stands in for xdg-open so no window opens.
 TEST_F(SettingsTest, OsShowInFileManagerOpensTheContainingFolder) {
