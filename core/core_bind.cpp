@@ -546,6 +546,9 @@ PackedByteArray OS::get_entropy(int p_bytes) {
 }
 
 String OS::get_system_ca_certificates() { return ::OS::get_singleton()->get_system_ca_certificates(); }
+PackedStringArray OS::get_connected_midi_inputs() { return to_packed(::OS::get_singleton()->get_connected_midi_inputs()); }
+void OS::open_midi_inputs() { ::OS::get_singleton()->open_midi_inputs(); }
+void OS::close_midi_inputs() { ::OS::get_singleton()->close_midi_inputs(); }
 void OS::alert(const String &p_alert, const String &p_title) { ::OS::get_singleton()->alert(p_alert, p_title); }
 
 void OS::crash(const String &p_message) {
@@ -560,6 +563,9 @@ void OS::set_delta_smoothing(bool p_enabled) { ::OS::get_singleton()->set_delta_
 bool OS::is_delta_smoothing_enabled() const { return ::OS::get_singleton()->is_delta_smoothing_enabled(); }
 PackedStringArray OS::get_system_fonts() const { return to_packed(::OS::get_singleton()->get_system_fonts()); }
 String OS::get_system_font_path(const String &p_font_name, int p_weight, int p_stretch, bool p_italic) const { return ::OS::get_singleton()->get_system_font_path(p_font_name, p_weight, p_stretch, p_italic); }
+PackedStringArray OS::get_system_font_path_for_text(const String &p_font_name, const String &p_text, const String &p_locale, const String &p_script, int p_weight, int p_stretch, bool p_italic) const {
+	return to_packed(::OS::get_singleton()->get_system_font_path_for_text(p_font_name, p_text, p_locale, p_script, p_weight, p_stretch, p_italic));
+}
 String OS::read_string_from_stdin(int64_t p_buffer_size) { return ::OS::get_singleton()->read_string_from_stdin(p_buffer_size); }
 PackedByteArray OS::read_buffer_from_stdin(int64_t p_buffer_size) { return ::OS::get_singleton()->read_buffer_from_stdin(p_buffer_size); }
 OS::StdHandleType OS::get_stdin_type() const { return StdHandleType(::OS::get_singleton()->get_stdin_type()); }
@@ -665,6 +671,17 @@ Error OS::shell_open(const String &p_uri) {
 	}
 	return ::OS::get_singleton()->shell_open(p_uri);
 }
+Error OS::shell_show_in_file_manager(const String &p_path, bool p_open_folder) {
+	if (p_path.begins_with("res://")) {
+		WARN_PRINT("Attempting to explore file path with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Vexlo-specific path to a system path before opening it with `OS.shell_show_in_file_manager()`.");
+	} else if (p_path.begins_with("user://")) {
+		WARN_PRINT("Attempting to explore file path with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` to convert a Vexlo-specific path to a system path before opening it with `OS.shell_show_in_file_manager()`.");
+	}
+	return ::OS::get_singleton()->shell_show_in_file_manager(p_path, p_open_folder);
+}
+String OS::get_keycode_string(Key p_code) const { return key_code_to_text(p_code); }
+bool OS::is_keycode_unicode(char32_t p_unicode) const { return key_code_has_character(Key(p_unicode)); }
+Key OS::find_keycode_from_string(const String &p_code) const { return key_code_from_text(p_code); }
 Error OS::move_to_trash(const String &p_path) const { return ::OS::get_singleton()->move_to_trash(p_path); }
 uint64_t OS::get_static_memory_usage() const { return ::OS::get_singleton()->get_static_memory_usage(); }
 uint64_t OS::get_static_memory_peak_usage() const { return ::OS::get_singleton()->get_static_memory_peak_usage(); }
@@ -673,6 +690,9 @@ Dictionary OS::get_memory_info() const { return ::OS::get_singleton()->get_memor
 void OS::_bind_methods() {
 	ClassDB::bind_method("get_entropy", &OS::get_entropy);
 	ClassDB::bind_method("get_system_ca_certificates", &OS::get_system_ca_certificates);
+	ClassDB::bind_method("get_connected_midi_inputs", &OS::get_connected_midi_inputs);
+	ClassDB::bind_method("open_midi_inputs", &OS::open_midi_inputs);
+	ClassDB::bind_method("close_midi_inputs", &OS::close_midi_inputs);
 	ClassDB::bind_method("alert", &OS::alert, "Alert!");
 	ClassDB::bind_method("crash", &OS::crash);
 	ClassDB::bind_method("set_low_processor_usage_mode", &OS::set_low_processor_usage_mode);
@@ -681,8 +701,12 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("get_low_processor_usage_mode_sleep_usec", &OS::get_low_processor_usage_mode_sleep_usec);
 	ClassDB::bind_method("set_delta_smoothing", &OS::set_delta_smoothing);
 	ClassDB::bind_method("is_delta_smoothing_enabled", &OS::is_delta_smoothing_enabled);
+	ClassDB::bind_method("get_processor_count", &OS::get_processor_count);
+	ClassDB::bind_method("get_processor_name", &OS::get_processor_name);
 	ClassDB::bind_method("get_system_fonts", &OS::get_system_fonts);
 	ClassDB::bind_method("get_system_font_path", &OS::get_system_font_path, 400, 100, false);
+	ClassDB::bind_method("get_system_font_path_for_text", &OS::get_system_font_path_for_text, String(), String(), 400, 100, false);
+	ClassDB::bind_method("get_executable_path", &OS::get_executable_path);
 	ClassDB::bind_method("read_string_from_stdin", &OS::read_string_from_stdin, int64_t(1024));
 	ClassDB::bind_method("read_buffer_from_stdin", &OS::read_buffer_from_stdin, int64_t(1024));
 	ClassDB::bind_method("get_stdin_type", &OS::get_stdin_type);
@@ -694,22 +718,52 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("create_instance", &OS::create_instance);
 	ClassDB::bind_method("open_with_program", &OS::open_with_program);
 	ClassDB::bind_method("kill", &OS::kill);
+	ClassDB::bind_method("shell_open", &OS::shell_open);
+	ClassDB::bind_method("shell_show_in_file_manager", &OS::shell_show_in_file_manager, true);
 	ClassDB::bind_method("is_process_running", &OS::is_process_running);
 	ClassDB::bind_method("get_process_exit_code", &OS::get_process_exit_code);
+	ClassDB::bind_method("get_process_id", &OS::get_process_id);
+	ClassDB::bind_method("has_environment", &OS::has_environment);
+	ClassDB::bind_method("get_environment", &OS::get_environment);
+	ClassDB::bind_method("set_environment", &OS::set_environment);
+	ClassDB::bind_method("unset_environment", &OS::unset_environment);
+	ClassDB::bind_method("get_name", &OS::get_name);
 	ClassDB::bind_method("get_distribution_name", &OS::get_distribution_name);
 	ClassDB::bind_method("get_version", &OS::get_version);
 	ClassDB::bind_method("get_version_alias", &OS::get_version_alias);
+	ClassDB::bind_method("get_cmdline_args", &OS::get_cmdline_args);
+	ClassDB::bind_method("get_cmdline_user_args", &OS::get_cmdline_user_args);
 	ClassDB::bind_method("get_video_adapter_driver_info", &OS::get_video_adapter_driver_info);
 	ClassDB::bind_method("set_restart_on_exit", &OS::set_restart_on_exit, PackedStringArray());
 	ClassDB::bind_method("is_restart_on_exit_set", &OS::is_restart_on_exit_set);
 	ClassDB::bind_method("get_restart_on_exit_arguments", &OS::get_restart_on_exit_arguments);
+	ClassDB::bind_method("delay_usec", &OS::delay_usec);
+	ClassDB::bind_method("delay_msec", &OS::delay_msec);
+	ClassDB::bind_method("get_locale", &OS::get_locale);
+	ClassDB::bind_method("get_locale_language", &OS::get_locale_language);
 	ClassDB::bind_method("get_model_name", &OS::get_model_name);
 	ClassDB::bind_method("is_userfs_persistent", &OS::is_userfs_persistent);
+	ClassDB::bind_method("is_stdout_verbose", &OS::is_stdout_verbose);
+	ClassDB::bind_method("is_debug_build", &OS::is_debug_build);
+	ClassDB::bind_method("get_static_memory_usage", &OS::get_static_memory_usage);
+	ClassDB::bind_method("get_static_memory_peak_usage", &OS::get_static_memory_peak_usage);
+	ClassDB::bind_method("get_memory_info", &OS::get_memory_info);
+	ClassDB::bind_method("move_to_trash", &OS::move_to_trash);
+	ClassDB::bind_method("get_user_data_dir", &OS::get_user_data_dir);
 	ClassDB::bind_method("get_system_dir", &OS::get_system_dir, true);
+	ClassDB::bind_method("get_config_dir", &OS::get_config_dir);
+	ClassDB::bind_method("get_data_dir", &OS::get_data_dir);
+	ClassDB::bind_method("get_cache_dir", &OS::get_cache_dir);
+	ClassDB::bind_method("get_temp_dir", &OS::get_temp_dir);
+	ClassDB::bind_method("get_unique_id", &OS::get_unique_id);
+	ClassDB::bind_method("get_keycode_string", &OS::get_keycode_string);
+	ClassDB::bind_method("is_keycode_unicode", &OS::is_keycode_unicode);
+	ClassDB::bind_method("find_keycode_from_string", &OS::find_keycode_from_string);
 	ClassDB::bind_method("set_use_file_access_save_and_swap", &OS::set_use_file_access_save_and_swap);
 	ClassDB::bind_method("set_thread_name", &OS::set_thread_name);
 	ClassDB::bind_method("get_thread_caller_id", &OS::get_thread_caller_id);
 	ClassDB::bind_method("get_main_thread_id", &OS::get_main_thread_id);
+	ClassDB::bind_method("has_feature", &OS::has_feature);
 	ClassDB::bind_method("is_sandboxed", &OS::is_sandboxed);
 	ClassDB::bind_method("request_permission", &OS::request_permission);
 	ClassDB::bind_method("request_permissions", &OS::request_permissions);
@@ -717,39 +771,11 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("revoke_granted_permissions", &OS::revoke_granted_permissions);
 	ClassDB::bind_method("add_logger", &OS::add_logger);
 	ClassDB::bind_method("remove_logger", &OS::remove_logger);
-	ClassDB::bind_method("has_feature", &OS::has_feature);
-	ClassDB::bind_method("delay_msec", &OS::delay_msec);
-	ClassDB::bind_method("delay_usec", &OS::delay_usec);
+	// Engine-specific additions, after the common interface.
 	ClassDB::bind_method("get_ticks_msec", &OS::get_ticks_msec);
 	ClassDB::bind_method("get_ticks_usec", &OS::get_ticks_usec);
-	ClassDB::bind_method("get_name", &OS::get_name);
-	ClassDB::bind_method("get_executable_path", &OS::get_executable_path);
-	ClassDB::bind_method("get_cmdline_args", &OS::get_cmdline_args);
-	ClassDB::bind_method("get_cmdline_user_args", &OS::get_cmdline_user_args);
-	ClassDB::bind_method("has_environment", &OS::has_environment);
-	ClassDB::bind_method("get_environment", &OS::get_environment);
-	ClassDB::bind_method("set_environment", &OS::set_environment);
-	ClassDB::bind_method("unset_environment", &OS::unset_environment);
-	ClassDB::bind_method("get_processor_count", &OS::get_processor_count);
-	ClassDB::bind_method("get_processor_name", &OS::get_processor_name);
-	ClassDB::bind_method("get_user_data_dir", &OS::get_user_data_dir);
-	ClassDB::bind_method("get_data_dir", &OS::get_data_dir);
-	ClassDB::bind_method("get_config_dir", &OS::get_config_dir);
-	ClassDB::bind_method("get_cache_dir", &OS::get_cache_dir);
-	ClassDB::bind_method("get_temp_dir", &OS::get_temp_dir);
-	ClassDB::bind_method("get_unique_id", &OS::get_unique_id);
-	ClassDB::bind_method("get_locale", &OS::get_locale);
-	ClassDB::bind_method("get_locale_language", &OS::get_locale_language);
-	ClassDB::bind_method("get_process_id", &OS::get_process_id);
-	ClassDB::bind_method("is_stdout_verbose", &OS::is_stdout_verbose);
-	ClassDB::bind_method("is_debug_build", &OS::is_debug_build);
 	ClassDB::bind_method("get_exit_code", &OS::get_exit_code);
 	ClassDB::bind_method("set_exit_code", &OS::set_exit_code);
-	ClassDB::bind_method("shell_open", &OS::shell_open);
-	ClassDB::bind_method("move_to_trash", &OS::move_to_trash);
-	ClassDB::bind_method("get_static_memory_usage", &OS::get_static_memory_usage);
-	ClassDB::bind_method("get_static_memory_peak_usage", &OS::get_static_memory_peak_usage);
-	ClassDB::bind_method("get_memory_info", &OS::get_memory_info);
 
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_INVALID);
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_CONSOLE);

@@ -7,6 +7,7 @@
 #include "core/object/class_db.h"
 #include "core/object/object.h"
 #include "core/object/ref_counted.h"
+#include "core/os/keyboard.h"
 #include "core/os/logger.h"
 #include "core/os/mutex.h"
 #include "core/os/semaphore.h"
@@ -217,6 +218,10 @@ public:
 
 	PackedByteArray get_entropy(int p_bytes);
 	String get_system_ca_certificates();
+	// Virtual so that a platform-specific binding can answer MIDI itself.
+	virtual PackedStringArray get_connected_midi_inputs();
+	virtual void open_midi_inputs();
+	virtual void close_midi_inputs();
 	void alert(const String &p_alert, const String &p_title = "Alert!");
 	void crash(const String &p_message);
 	void set_low_processor_usage_mode(bool p_enabled);
@@ -227,6 +232,7 @@ public:
 	bool is_delta_smoothing_enabled() const;
 	PackedStringArray get_system_fonts() const;
 	String get_system_font_path(const String &p_font_name, int p_weight = 400, int p_stretch = 100, bool p_italic = false) const;
+	PackedStringArray get_system_font_path_for_text(const String &p_font_name, const String &p_text, const String &p_locale = String(), const String &p_script = String(), int p_weight = 400, int p_stretch = 100, bool p_italic = false) const;
 	String read_string_from_stdin(int64_t p_buffer_size = 1024);
 	PackedByteArray read_buffer_from_stdin(int64_t p_buffer_size = 1024);
 	StdHandleType get_stdin_type() const;
@@ -289,6 +295,10 @@ public:
 	int get_exit_code() const;
 	void set_exit_code(int p_code);
 	Error shell_open(const String &p_uri);
+	Error shell_show_in_file_manager(const String &p_path, bool p_open_folder = true);
+	String get_keycode_string(Key p_code) const;
+	bool is_keycode_unicode(char32_t p_unicode) const;
+	Key find_keycode_from_string(const String &p_code) const;
 	Error move_to_trash(const String &p_path) const;
 	uint64_t get_static_memory_usage() const;
 	uint64_t get_static_memory_peak_usage() const;

@@ -1,4 +1,5 @@
 #include "core/os/os.h"
+#include "core/io/dir_access.h"
 
 #include "core/config/project_settings.h"
 #include "core/os/logger.h"
@@ -310,4 +311,25 @@ String OS::get_platform_string(int p_kind) const {
 	}
 	ERR_FAIL_V_MSG("", String("Couldn't find a string for platform string: ") + String::num_int64(p_kind) + ".");
 	return String(); // Not reached; some builds cannot see that the line above returns.
+}
+
+Error OS::shell_show_in_file_manager(String p_path, bool p_open_folder) {
+	p_path = p_path.trim_prefix("file://");
+	if (!DirAccess::dir_exists_absolute(p_path)) {
+		p_path = p_path.get_base_dir();
+	}
+	return shell_open("file://" + p_path);
+}
+
+Vector<String> OS::get_connected_midi_inputs() {
+	Vector<String> list;
+	ERR_FAIL_V_MSG(list, vformat("MIDI input isn't supported on %s.", get_name()));
+}
+
+void OS::open_midi_inputs() {
+	ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
+}
+
+void OS::close_midi_inputs() {
+	ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
 }

@@ -256,9 +256,18 @@ public:
 	virtual int get_process_id() const { return -1; }
 	virtual bool is_process_running(const int64_t &p_pid) const = 0;
 	virtual int get_process_exit_code(const int64_t &p_pid) const = 0;
+	// MIDI input. No MIDI driver exists on this build's platforms, so
+	// these report that the platform has no MIDI input.
+	virtual Vector<String> get_connected_midi_inputs();
+	virtual void open_midi_inputs();
+	virtual void close_midi_inputs();
 	virtual void vibrate_handheld(int p_duration_ms = 500, float p_amplitude = -1.0) {}
 
 	virtual Error shell_open(const String &p_uri) { return ERR_UNAVAILABLE; }
+	// Opens the folder holding a file (or the folder itself) through
+	// shell_open as a "file://" address; the open-folder flag is for
+	// platforms whose file manager can select a file.
+	virtual Error shell_show_in_file_manager(String p_path, bool p_open_folder = true);
 	virtual Error set_working_dir(const String &p_dir) { return ERR_CANT_OPEN; }
 	virtual String get_working_dir() const { return "."; }
 

@@ -17,6 +17,9 @@ class OS_Linux : public OS {
 	mutable BinaryMutex process_lock;
 	mutable HashMap<int64_t, int> exited_processes;
 
+	// The desktop's opener for addresses and folders.
+	String desktop_opener = "xdg-open";
+
 	static Error _set_thread_name(const String &p_name);
 	uint64_t _monotonic_usec() const;
 	String _home_dir() const;
@@ -46,6 +49,10 @@ public:
 
 	Error get_entropy(uint8_t *r_buffer, int p_bytes) override;
 
+	// Through fontconfig; the script name is not used (fontconfig selects by
+	// language and coverage).
+	Vector<String> get_system_font_path_for_text(const String &p_font_name, const String &p_text, const String &p_locale = String(), const String &p_script = String(), int p_weight = 400, int p_stretch = 100, bool p_italic = false) const override;
+
 	Error open_dynamic_library(const String &p_path, void *&p_library_handle, LibraryOpenOptions *p_data = nullptr) override;
 	Error close_dynamic_library(void *p_library_handle) override;
 	Error get_dynamic_library_symbol_handle(void *p_library_handle, const String &p_name, void *&p_symbol_handle, bool p_optional = false) override;
@@ -59,6 +66,10 @@ public:
 	int get_process_exit_code(const int64_t &p_pid) const override;
 
 	Error shell_open(const String &p_uri) override;
+	Error shell_show_in_file_manager(String p_path, bool p_open_folder = true) override;
+	// Replaces the desktop opener program (tests run a recorder instead of
+	// opening windows).
+	void set_desktop_opener(const String &p_program) { desktop_opener = p_program; }
 	Error move_to_trash(const String &p_path) override;
 	Error set_working_dir(const String &p_dir) override;
 	String get_working_dir() const override;

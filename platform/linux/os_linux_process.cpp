@@ -2,6 +2,8 @@
 
 // Child processes and dynamic libraries.
 
+#include "core/io/dir_access.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -228,5 +230,27 @@ Error OS_Linux::shell_open(const String &p_uri) {
 	// The desktop's own opener decides which program handles the address.
 	List<String> args;
 	args.push_back(p_uri);
-	return create_process("xdg-open", args);
+	return create_process(desktop_opener, args);
+}
+
+Error OS_Linux::shell_show_in_file_manager(String p_path, bool p_open_folder) {
+	// Without D-Bus there is no way to ask the file manager to select a file,
+	// so the folder holding it is opened. The folder goes to the opener as a
+	// plain absolute path, never through a shell and never as a "file://"
+	// address, so spaces, '%', '#' and a leading '-' reach it unchanged and
+	// cannot be read as escapes, fragments or options.
+	p_path = p_path.trim_prefix("file://");
+	if (p_path.is_empty()) {
+		return ERR_INVALID_PARAMETER;
+	}
+	if (p_path.is_relative_path()) {
+		p_path = get_working_dir().path_join(p_path);
+	}
+	p_path = p_path.simplify_path();
+	if (!DirAccess::dir_exists_absolute(p_path)) {
+		p_path = p_path.get_base_dir();
+	}
+	List<String> args;
+	args.push_back(p_path);
+	return create_process(desktop_opener, args);
 }

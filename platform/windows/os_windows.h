@@ -114,7 +114,7 @@ public:
 	bool is_process_running(const int64_t &p_pid) const override;
 	int get_process_exit_code(const int64_t &p_pid) const override;
 	Error shell_open(const String &p_uri) override;
-	Error shell_show_in_file_manager(String p_path, bool p_open_folder);
+	Error shell_show_in_file_manager(String p_path, bool p_open_folder = true) override;
 	Error set_working_dir(const String &p_dir) override;
 	String get_working_dir() const override;
 

@@ -3,6 +3,7 @@
 #include "core/os/logger.h"
 #include "core/os/thread.h"
 #include "platform/linux/terminal_logger.h"
+#include "platform/io/file_test_env.h"
 #include "recording_logger.h"
 
 #include "test_support/error_capture.h"
@@ -649,3 +650,49 @@ TEST(FramePacing, EarlyStartDoesNotWrapTheTarget) {
 }
 
 } // namespace
+
+namespace {
+
+// Records what the base file-manager operation hands to shell_open.
+class ShellRecordingOS : public OS_Linux {
+public:
+	String opened;
+	Error shell_open(const String &p_uri) override {
+		opened = p_uri;
+		return OK;
+	}
+};
+
+} // namespace
+
+TEST(OSLinux, BaseShowInFileManagerOpensTheFolderAsAFileAddress) {
+	// The folder test needs the file layer.
+	file_test_setup();
+	ShellRecordingOS os;
+	const struct {
+		const char *given;
+		const char *opened;
+	} cases[] = {
+		{ "/usr/include", "file:///usr/include" },
+		{ "/usr/include/stdio.h", "file:///usr/include" },
+		{ "file:///usr/include/stdio.h", "file:///usr/include" },
+		{ "/no/such/folder/file.txt", "file:///no/such/folder" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.given);
+		EXPECT_EQ(os.OS::shell_show_in_file_manager(c.given), OK);
+		EXPECT_EQ(u8(os.opened), c.opened);
+	}
+}
+
+TEST(OSLinux, MidiWithoutDriver) {
+	OS_Linux os;
+	ErrorCapture capture;
+	EXPECT_TRUE(os.get_connected_midi_inputs().is_empty());
+	os.open_midi_inputs();
+	os.close_midi_inputs();
+	ASSERT_EQ(capture.count(), 3u);
+	for (const CapturedError &e : capture.errors) {
+		EXPECT_TRUE(e.message == "MIDI input isn't supported on Linux." || e.error == "MIDI input isn't supported on Linux.");
+	}
+}
