@@ -18,6 +18,8 @@
 #include "core/object/class_db.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/time.h"
+#include "core/string/register_translation_types.h"
+#include "core/string/translation_server.h"
 
 namespace {
 
@@ -76,6 +78,7 @@ void register_core_types() {
 	register_script_types();
 	register_image_types();
 	register_input_types();
+	register_translation_types();
 	ProjectSettings::builtin_input_actions = &builtin_input_actions;
 	Input::get_physics_frames_hook = &engine_physics_frames;
 	Input::get_process_frames_hook = &engine_process_frames;
@@ -138,6 +141,7 @@ void register_core_singletons() {
 		{ "ResourceSaver", resource_saver_bind },
 		{ "Marshalls", marshalls },
 		{ "WorkerThreadPool", WorkerThreadPool::get_singleton() },
+		{ "TranslationServer", TranslationServer::get_singleton() },
 	};
 	for (const Entry &entry : entries) {
 		if (entry.object) {
@@ -175,6 +179,7 @@ void unregister_core_types() {
 	Input::get_physics_frames_hook = nullptr;
 	Input::get_process_frames_hook = nullptr;
 	Input::is_in_physics_frame_hook = nullptr;
+	unregister_translation_types();
 	unregister_input_types();
 	unregister_image_types();
 	unregister_resource_format_binary_types();

@@ -1,5 +1,7 @@
 #include "core/string/translation_server.h"
 
+#include "core/config/project_settings.h"
+
 #include "core/error/error_macros.h"
 #include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
@@ -20,9 +22,14 @@ String hook_get_plural_rules(const String &p_locale) {
 // The one place the "internationalization/..." project settings are read.
 // There is no project settings object in core yet: each setting answers its
 // default until one exists, and then this function reads it with overrides.
+// The project's value with feature-tag overrides, or the default while no
+// settings exist or the project does not set it.
 Variant read_internationalization_setting(const String &p_name, const Variant &p_default) {
-	(void)p_name;
-	return p_default;
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	if (!settings || !settings->has_setting(p_name)) {
+		return p_default;
+	}
+	return settings->get_setting_with_override(p_name);
 }
 
 } // namespace
