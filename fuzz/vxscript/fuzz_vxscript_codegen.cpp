@@ -27,7 +27,8 @@ public:
 	Input(const uint8_t *p_data, size_t p_size) :
 			data(p_data), size(p_size) {}
 	bool more() const { return pos < size; }
-	int next(int p_range) { return pos < size ? int(data[pos++] % uint8_t(p_range)) : 0; }
+	// A choice in [0, p_range); one byte reaches the first 256 choices.
+	int next(int p_range) { return (pos < size && p_range > 0) ? int(data[pos++]) % p_range : 0; }
 };
 
 VXScriptDataType make_type(Input &p_in) {
