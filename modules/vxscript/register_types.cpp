@@ -1,6 +1,8 @@
 #include "modules/vxscript/register_types.h"
 
+#include "core/object/class_db.h"
 #include "core/object/script_language.h"
+#include "modules/vxscript/vxscript_function_state.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
 
@@ -10,12 +12,19 @@ VXScriptLanguage *get_vxscript_module_language() {
 	return script_language_vx;
 }
 
+void register_vxscript_runtime_types() {
+	if (!ClassDB::class_exists(VXScriptFunctionState::get_class_static())) {
+		ClassDB::register_internal_class<VXScriptFunctionState>();
+	}
+}
+
 void initialize_vxscript_module(int p_level) {
 	if (p_level != VXSCRIPT_MODULE_LEVEL_SERVERS) {
 		return;
 	}
 	VXScriptLanguage::initialize_class();
 	VXScriptNativeClass::initialize_class();
+	register_vxscript_runtime_types();
 
 	script_language_vx = memnew(VXScriptLanguage);
 	ScriptServer::register_language(script_language_vx);
