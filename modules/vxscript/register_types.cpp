@@ -5,6 +5,7 @@
 #include "modules/vxscript/vxscript_function_state.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
 
 static VXScriptLanguage *script_language_vx = nullptr;
 
@@ -28,12 +29,14 @@ void initialize_vxscript_module(int p_level) {
 
 	script_language_vx = memnew(VXScriptLanguage);
 	ScriptServer::register_language(script_language_vx);
+	VXScriptUtilityFunctions::register_functions();
 }
 
 void uninitialize_vxscript_module(int p_level) {
 	if (p_level != VXSCRIPT_MODULE_LEVEL_SERVERS) {
 		return;
 	}
+	VXScriptUtilityFunctions::unregister_functions();
 	if (script_language_vx) {
 		// A language that never got registered answers ERR_DOES_NOT_EXIST;
 		// the rest of the tear-down runs regardless.

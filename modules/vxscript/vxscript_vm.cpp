@@ -989,7 +989,15 @@ fixed_slots:
 		LOAD_INSTRUCTION_ARGS();
 		const int argc = trailing[0];
 		Callable::CallError ce;
-		_script_utilities_ptr[trailing[1]](instruction_args[argc], ARGS(), argc, ce);
+		Variant *dst = instruction_args[argc];
+		const Variant::Type dst_type = dst->get_type();
+		_script_utilities_ptr[trailing[1]](dst, ARGS(), argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK) && dst->get_type() != dst_type) {
+			// A failed call leaves its message in the destination. Validated
+			// instructions trust a typed temporary's type, so such a slot gets
+			// its type's default instead.
+			vxscript_vm::restore_typed_temporary(temporary_slots, stack, stack_size, dst);
+		}
 		ADVANCE_VARIABLE(2);
 	}
 	DISPATCH();
