@@ -237,6 +237,22 @@ TEST_F(VMAwaitTest, StaticCallStaysResumableAndAnUnreferencedStateIsDestroyed) {
 	EXPECT_TRUE(script->pending_states.is_empty());
 }
 
+TEST_F(VMAwaitTest, DestroyedScriptCutsItsSuspendedCallsOff) {
+	VMTestScript *own_script = memnew(VMTestScript);
+	F *f = make_await_once();
+	f->script = own_script;
+	Variant state = vm_call(*f, { fired() });
+	ASSERT_NE(as_state(state), nullptr);
+	memdelete(own_script);
+	f->script = script;
+
+	ErrorCapture capture;
+	emitter->emit_signal("fired", 1);
+	EXPECT_FALSE(as_state(state)->is_valid(true));
+	EXPECT_EQ(as_state(state)->resume(2), Variant());
+	EXPECT_TRUE(capture.empty());
+}
+
 TEST_F(VMAwaitTest, SignalCallbackArgumentErrors) {
 	Ref<VXScriptFunctionState> state;
 	state.instantiate();
