@@ -3,6 +3,7 @@
 // resumed call that drops the last reference to its own state.
 
 #include "vm_code_builder.h"
+#include "vm_programs.h"
 #include "vm_test_support.h"
 
 #include "core/variant/array.h"
@@ -25,10 +26,11 @@ protected:
 	}
 	~VMAwaitTest() override {
 		memdelete(emitter);
-		memdelete(script);
+		// Records first: a record's destructor looks at its script.
 		for (F *function : functions) {
 			memdelete(function);
 		}
+		memdelete(script);
 	}
 
 	std::vector<F *> functions;
@@ -251,6 +253,33 @@ TEST_F(VMAwaitTest, DestroyedScriptCutsItsSuspendedCallsOff) {
 	EXPECT_FALSE(as_state(state)->is_valid(true));
 	EXPECT_EQ(as_state(state)->resume(2), Variant());
 	EXPECT_TRUE(capture.empty());
+}
+
+TEST_F(VMAwaitTest, GeneratedProgramAwaitsTwiceAndSumsTheValues) {
+	// func wait_sum(sig): var a = await sig; var b = await sig; return a + b
+	using Address = VXScriptCodeGenerator::Address;
+	VXScriptByteCodeGenerator gen;
+	gen.write_start(script, StringName("wait_sum"), true, Variant(), VXScriptDataType());
+	const Address sig(Address::FUNCTION_PARAMETER, gen.add_parameter(StringName("sig"), false, VXScriptDataType()));
+	const Address a(Address::LOCAL_VARIABLE, gen.add_local(StringName("a"), VXScriptDataType()));
+	const Address b(Address::LOCAL_VARIABLE, gen.add_local(StringName("b"), VXScriptDataType()));
+	const Address sum(Address::TEMPORARY, gen.add_temporary(), VXScriptDataType());
+	gen.write_await(a, sig);
+	gen.write_await(b, sig);
+	gen.write_binary_operator(sum, Variant::OP_ADD, a, b);
+	gen.write_return(sum, false);
+	gen.pop_temporary();
+	F *f = gen.write_end();
+	functions.push_back(f);
+	ASSERT_TRUE(f->_validate());
+
+	Variant state = vm_call(*f, { fired() });
+	ASSERT_NE(as_state(state), nullptr);
+	Variant second = as_state(state)->resume(40);
+	ASSERT_NE(as_state(second), nullptr);
+	EXPECT_EQ(as_state(second)->resume(2), Variant(42));
+	// A plain value is not waited for.
+	EXPECT_EQ(vm_call(*f, { 21 }), Variant(42));
 }
 
 TEST_F(VMAwaitTest, SignalCallbackArgumentErrors) {
