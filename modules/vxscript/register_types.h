@@ -21,3 +21,7 @@ void uninitialize_vxscript_module(int p_level);
 
 // The language this module created, or null outside its lifetime.
 VXScriptLanguage *get_vxscript_module_language();
+
+// The classes the interpreter creates at run time (the suspended-call state);
+// idempotent. Called by the servers level, and by tests without a language.
+void register_vxscript_runtime_types();

@@ -18,6 +18,7 @@
 class MethodBind;
 class Object;
 class VXScriptFunction;
+class VXScriptFunctionState;
 
 // The language's own utility functions ("range", "len" ...) share this form:
 // the result, the arguments and the call error of the caller.
@@ -73,11 +74,17 @@ public:
 	// caches of compiled code compare it before trusting an entry.
 	uint32_t reload_epoch = 1;
 
+	// Calls suspended at an await inside this script, newest first; cut off
+	// when the script goes away so none of them resumes into freed code.
+	SelfList<VXScriptFunctionState>::List pending_states;
+
 	VXScriptFunction *find_member_function(const StringName &p_name) const {
 		VXScriptFunction *const *function = member_functions.getptr(p_name);
 		return function ? *function : nullptr;
 	}
-	virtual ~VXScriptClassRuntime() {}
+	// Detaches every suspended call of this script (see the function state).
+	void cut_off_pending_states();
+	virtual ~VXScriptClassRuntime() { cut_off_pending_states(); }
 };
 
 // The part of a script instance that compiled code reads: the owning object,
@@ -87,7 +94,11 @@ public:
 	Object *owner = nullptr;
 	Vector<Variant> members;
 	VXScriptClassRuntime *script = nullptr;
-	virtual ~VXScriptInstanceRuntime() {}
+	// Calls suspended at an await on this instance, newest first.
+	SelfList<VXScriptFunctionState>::List pending_states;
+
+	void cut_off_pending_states();
+	virtual ~VXScriptInstanceRuntime() { cut_off_pending_states(); }
 };
 
 class VXScriptFunction {
@@ -148,6 +159,9 @@ public:
 	// The suspended call of an await: the frame block copied out of the
 	// machine stack and where to continue.
 	struct SuspendedFrame {
+		// Emitted with the final return value when the chain of resumptions
+		// of one first call ends: the first state's "completed".
+		Signal completion_signal;
 		Vector<uint8_t> saved_stack;
 		int saved_slot_count = 0;
 		int resume_position = 0;

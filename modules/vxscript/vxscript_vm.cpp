@@ -8,6 +8,7 @@
 // and the caller's call error stays CALL_OK.
 
 #include "modules/vxscript/vxscript_function.h"
+#include "modules/vxscript/vxscript_function_state.h"
 
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
@@ -301,11 +302,27 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		}
 		return _get_default_variant_for_data_type(return_type);
 	}
-	// Resuming a suspended call needs the function state, which this
-	// runtime does not build yet; a state is never handed in.
-	ERR_FAIL_COND_V_MSG(p_state != nullptr, Variant(), "Resuming a suspended call is not supported.");
-
 	int defarg = 0;
+	int ip = 0;
+	int line = initial_line;
+	uint8_t *frame;
+	Variant *stack;
+	Variant **instruction_args;
+	if (p_state) {
+		// A resumption runs on the state's saved block, which the caller
+		// (the state's resume) keeps alive; its values are ours from here on
+		// and are released at the exit like a fresh frame's.
+		frame = p_state->saved_stack.ptrw();
+		stack = reinterpret_cast<Variant *>(frame);
+		instruction_args = instruction_args_size ? reinterpret_cast<Variant **>(frame + sizeof(Variant) * stack_size) : nullptr;
+		p_state->saved_slot_count = 0;
+		ip = p_state->resume_position;
+		line = p_state->current_line;
+		defarg = p_state->omitted_argument_count;
+		p_instance = p_state->instance;
+		goto fixed_slots;
+	}
+
 	if (p_argcount != argument_count) {
 		if (p_argcount > argument_count) {
 			if (vararg_index < 0) {
@@ -324,8 +341,9 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	}
 
 	// The frame: one block on the machine stack, never on the heap.
-	uint8_t *frame = static_cast<uint8_t *>(__builtin_alloca(frame_size));
-	Variant *stack = reinterpret_cast<Variant *>(frame);
+	frame = static_cast<uint8_t *>(__builtin_alloca(frame_size));
+	stack = reinterpret_cast<Variant *>(frame);
+	{
 	const int passed = MIN(p_argcount, argument_count);
 	const VXScriptDataType *arg_types = argument_types.ptr();
 	const int typed_count = argument_types.size();
@@ -365,10 +383,13 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		}
 		stack[vararg_index] = rest;
 	}
-	Variant **instruction_args = instruction_args_size ? reinterpret_cast<Variant **>(frame + sizeof(Variant) * stack_size) : nullptr;
+	instruction_args = instruction_args_size ? reinterpret_cast<Variant **>(frame + sizeof(Variant) * stack_size) : nullptr;
 	for (const Pair<int, Variant::Type> &temporary : temporary_slots) {
 		VariantInternal::initialize(&stack[temporary.first], temporary.second);
 	}
+	}
+
+fixed_slots:
 
 	VXScriptClassRuntime *current_script = p_instance ? p_instance->script : script;
 	if (p_instance && p_instance->owner) {
@@ -387,9 +408,10 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 
 	Variant *variant_addresses[ADDR_TYPE_MAX + 1] = { stack, _constants_ptr, p_instance ? p_instance->members.ptrw() : nullptr, nullptr };
 	int32_t *const code = _code_ptr;
-	int ip = 0;
-	int line = initial_line;
 	Variant retvalue;
+	// Set when the call ends by suspending at an await: a resumption then
+	// leaves the chain's completion signal to the call that finally returns.
+	bool suspended = false;
 	// The debugger reads the position of every running call through a
 	// pointer. Handing out ip's own address would keep it out of a register
 	// in every handler, so a copy is published instead, refreshed wherever
@@ -402,6 +424,8 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	}
 
 	static const StringName free_name("free");
+	static const StringName completed_name("completed");
+	static const StringName signal_callback_name("_signal_callback");
 	static const void *const dispatch_table[OPCODE_MAX] = {
 #define VXSCRIPT_OPCODE(m_name, m_length, m_variable) &&L_##m_name,
 		VXSCRIPT_OPCODE_LIST
@@ -965,7 +989,15 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		LOAD_INSTRUCTION_ARGS();
 		const int argc = trailing[0];
 		Callable::CallError ce;
-		_script_utilities_ptr[trailing[1]](instruction_args[argc], ARGS(), argc, ce);
+		Variant *dst = instruction_args[argc];
+		const Variant::Type dst_type = dst->get_type();
+		_script_utilities_ptr[trailing[1]](dst, ARGS(), argc, ce);
+		if (unlikely(ce.error != Callable::CallError::CALL_OK) && dst->get_type() != dst_type) {
+			// A failed call leaves its message in the destination. Validated
+			// instructions trust a typed temporary's type, so such a slot gets
+			// its type's default instead.
+			vxscript_vm::restore_typed_temporary(temporary_slots, stack, stack_size, dst);
+		}
 		ADVANCE_VARIABLE(2);
 	}
 	DISPATCH();
@@ -1080,26 +1112,68 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 		Variant value = *awaited;
 		if (value.get_type() == Variant::OBJECT) {
 			bool freed = false;
-			vxscript_vm::live_object(&value, freed);
+			Object *object = vxscript_vm::live_object(&value, freed);
 			if (freed) {
 				goto exit_function;
 			}
+			// Awaiting a suspended call waits for the whole chain's end.
+			if (VXScriptFunctionState *awaited_state = Object_cast<VXScriptFunctionState>(object)) {
+				value = Signal(awaited_state, completed_name);
+			}
 		}
-		// Suspending on a signal needs the function state, which this
-		// runtime does not build yet: such an await ends the call.
-		if (value.get_type() == Variant::SIGNAL) {
-			goto exit_function;
+		if (value.get_type() != Variant::SIGNAL) {
+			GET_VARIANT_PTR(resume_dst, 3);
+			*resume_dst = std::move(value);
+			ip += 4;
+			DISPATCH();
 		}
-		GET_VARIANT_PTR(resume_dst, 3);
-		*resume_dst = std::move(value);
-		ip += 4;
-	}
-	DISPATCH();
+		{
+			Ref<VXScriptFunctionState> new_state;
+			new_state.instantiate();
+			new_state->function = this;
+			SuspendedFrame &saved = new_state->state;
+			saved.saved_stack.resize(int64_t(get_frame_size()));
+			Variant *saved_slots = reinterpret_cast<Variant *>(saved.saved_stack.ptrw());
+			for (int i = FIXED_ADDRESSES_MAX; i < stack_size; i++) {
+				memnew_placement(&saved_slots[i], Variant(stack[i]));
+			}
+			saved.saved_slot_count = stack_size;
+			saved.resume_position = ip + 2;
+			saved.current_line = line;
+			{
+				MutexLock lock(VXScriptFunctionState::get_pending_mutex());
+				if (current_script) {
+					current_script->pending_states.add(&new_state->script_link);
+				}
+				if (p_instance) {
+					saved.instance = p_instance;
+					p_instance->pending_states.add(&new_state->instance_link);
+				}
+			}
+			saved.omitted_argument_count = defarg;
+			saved.completion_signal = p_state ? p_state->completion_signal : Signal(new_state.ptr(), completed_name);
+			retvalue = new_state;
 
-	OPCODE(AWAIT_RESUME) {
-		// Reached only by a resumed call, which this runtime does not make.
+			const Signal signal = value;
+			Object *source = signal.get_object();
+			if (!source || source->connect(signal.get_name(), Callable(new_state.ptr(), signal_callback_name).bind(retvalue), Object::CONNECT_ONE_SHOT) != OK) {
+				goto exit_function;
+			}
+			suspended = true;
+		}
 		goto exit_function;
 	}
+
+	OPCODE(AWAIT_RESUME) {
+		// Reached by a resumed call only; anything else has no value to take.
+		if (unlikely(!p_state)) {
+			goto exit_function;
+		}
+		GET_VARIANT_PTR(resume_dst, 1);
+		*resume_dst = p_state->resume_value;
+		ip += 2;
+	}
+	DISPATCH();
 
 	OPCODE(CREATE_LAMBDA) {
 		LOAD_INSTRUCTION_ARGS();
@@ -1289,6 +1363,10 @@ Variant VXScriptFunction::call(VXScriptInstanceRuntime *p_instance, const Varian
 	}
 
 exit_function:
+	if (p_state && !suspended && p_state->completion_signal.get_object()) {
+		const Variant *completion_arg = &retvalue;
+		p_state->completion_signal.emit(&completion_arg, 1);
+	}
 	if (tracking) {
 		language->exit_function();
 	}

@@ -170,4 +170,18 @@ void get_keyed(const Variant *p_src, const Variant *p_key, Variant *p_dst) {
 	*p_dst = std::move(value);
 }
 
+void restore_typed_temporary(const Vector<Pair<int, Variant::Type>> &p_temporaries, Variant *p_stack, int p_stack_size, Variant *p_slot) {
+	if (p_slot < p_stack || p_slot >= p_stack + p_stack_size) {
+		return;
+	}
+	const int index = int(p_slot - p_stack);
+	for (const Pair<int, Variant::Type> &temporary : p_temporaries) {
+		if (temporary.first == index) {
+			*p_slot = Variant();
+			VariantInternal::initialize(p_slot, temporary.second);
+			return;
+		}
+	}
+}
+
 } // namespace vxscript_vm

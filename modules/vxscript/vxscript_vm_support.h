@@ -50,4 +50,8 @@ void check_call_error_argument(const Callable::CallError &p_error, const Variant
 void get_keyed(const Variant *p_src, const Variant *p_key, Variant *p_dst);
 
 
+// When p_slot is one of the frame's pre-typed temporaries, puts that type's
+// default value back into it (after a failed call wrote something else).
+void restore_typed_temporary(const Vector<Pair<int, Variant::Type>> &p_temporaries, Variant *p_stack, int p_stack_size, Variant *p_slot);
+
 } // namespace vxscript_vm
