@@ -777,11 +777,37 @@ void OS::_bind_methods() {
 	ClassDB::bind_method("get_exit_code", &OS::get_exit_code);
 	ClassDB::bind_method("set_exit_code", &OS::set_exit_code);
 
+	ADD_PROPERTY(PropertyInfo(Variant::BOOL, "low_processor_usage_mode"), "set_low_processor_usage_mode", "is_in_low_processor_usage_mode");
+	ADD_PROPERTY(PropertyInfo(Variant::INT, "low_processor_usage_mode_sleep_usec"), "set_low_processor_usage_mode_sleep_usec", "get_low_processor_usage_mode_sleep_usec");
+	ADD_PROPERTY(PropertyInfo(Variant::BOOL, "delta_smoothing"), "set_delta_smoothing", "is_delta_smoothing_enabled");
+	// The recorded defaults: the values live in the platform OS.
+	ClassDB::set_property_default_value(get_class_static(), "low_processor_usage_mode", false);
+	ClassDB::set_property_default_value(get_class_static(), "low_processor_usage_mode_sleep_usec", 6900);
+
+	BIND_ENUM_CONSTANT(RenderingDriver, RENDERING_DRIVER_VULKAN);
+	BIND_ENUM_CONSTANT(RenderingDriver, RENDERING_DRIVER_OPENGL3);
+	BIND_ENUM_CONSTANT(RenderingDriver, RENDERING_DRIVER_D3D12);
+	BIND_ENUM_CONSTANT(RenderingDriver, RENDERING_DRIVER_METAL);
+
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_DESKTOP);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_DCIM);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_DOCUMENTS);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_DOWNLOADS);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_MOVIES);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_MUSIC);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_PICTURES);
+	BIND_ENUM_CONSTANT(SystemDir, SYSTEM_DIR_RINGTONES);
+
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_INVALID);
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_CONSOLE);
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_FILE);
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_PIPE);
 	BIND_ENUM_CONSTANT(StdHandleType, STD_HANDLE_UNKNOWN);
+
+	ClassDB::bind_compatibility_method("read_string_from_stdin", &OS::_read_string_from_stdin_compat_sized);
+	ClassDB::bind_compatibility_method("read_buffer_from_stdin", &OS::_read_buffer_from_stdin_compat_sized);
+	ClassDB::bind_compatibility_method("read_string_from_stdin", &OS::_read_string_from_stdin_compat);
+	ClassDB::bind_compatibility_method("execute_with_pipe", &OS::_execute_with_pipe_compat);
 }
 
 // ============================== Marshalls ==============================

@@ -208,6 +208,24 @@ public:
 	void remove_logger(Object *p_logger);
 	void remove_script_loggers(const ScriptLanguage *p_language);
 
+	enum RenderingDriver {
+		RENDERING_DRIVER_VULKAN,
+		RENDERING_DRIVER_OPENGL3,
+		RENDERING_DRIVER_D3D12,
+		RENDERING_DRIVER_METAL,
+	};
+
+	enum SystemDir {
+		SYSTEM_DIR_DESKTOP,
+		SYSTEM_DIR_DCIM,
+		SYSTEM_DIR_DOCUMENTS,
+		SYSTEM_DIR_DOWNLOADS,
+		SYSTEM_DIR_MOVIES,
+		SYSTEM_DIR_MUSIC,
+		SYSTEM_DIR_PICTURES,
+		SYSTEM_DIR_RINGTONES,
+	};
+
 	enum StdHandleType {
 		STD_HANDLE_INVALID,
 		STD_HANDLE_CONSOLE,
@@ -240,6 +258,11 @@ public:
 	StdHandleType get_stderr_type() const;
 	int execute(const String &p_path, const PackedStringArray &p_arguments, Array r_output = ::ClassDB::get_default_array_argument(), bool p_read_stderr = false, bool p_open_console = false);
 	Dictionary execute_with_pipe(const String &p_path, const PackedStringArray &p_arguments, bool p_blocking = true);
+	// The forms older native extensions were built against.
+	String _read_string_from_stdin_compat_sized(int64_t p_buffer_size) { return read_string_from_stdin(p_buffer_size); }
+	PackedByteArray _read_buffer_from_stdin_compat_sized(int64_t p_buffer_size) { return read_buffer_from_stdin(p_buffer_size); }
+	String _read_string_from_stdin_compat() { return read_string_from_stdin(1024); }
+	Dictionary _execute_with_pipe_compat(const String &p_path, const PackedStringArray &p_arguments) { return execute_with_pipe(p_path, p_arguments, true); }
 	int create_process(const String &p_path, const PackedStringArray &p_arguments, bool p_open_console = false);
 	int create_instance(const PackedStringArray &p_arguments);
 	Error open_with_program(const String &p_program_path, const PackedStringArray &p_paths);

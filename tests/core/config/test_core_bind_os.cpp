@@ -199,6 +199,32 @@ TEST_F(SettingsTest, OsNewBindingsCarryTheirDefaults) {
 	}
 }
 
+TEST_F(SettingsTest, OsEnumerationsAndPropertyDefaults) {
+	const struct {
+		const char *enumeration;
+		const char *constant;
+		int64_t value;
+	} constants[] = {
+		{ "RenderingDriver", "RENDERING_DRIVER_VULKAN", 0 },
+		{ "RenderingDriver", "RENDERING_DRIVER_METAL", 3 },
+		{ "SystemDir", "SYSTEM_DIR_DESKTOP", 0 },
+		{ "SystemDir", "SYSTEM_DIR_RINGTONES", 7 },
+		{ "StdHandleType", "STD_HANDLE_UNKNOWN", 4 },
+	};
+	for (const auto &c : constants) {
+		SCOPED_TRACE(c.constant);
+		bool found = false;
+		EXPECT_EQ(ClassDB::get_integer_constant("OS", c.constant, &found), c.value);
+		EXPECT_TRUE(found);
+		EXPECT_EQ(ClassDB::get_integer_constant_enum("OS", c.constant), StringName(c.enumeration));
+	}
+	bool valid = false;
+	EXPECT_EQ(int64_t(ClassDB::get_property_default_value("OS", "low_processor_usage_mode_sleep_usec", &valid)), 6900);
+	EXPECT_TRUE(valid);
+	EXPECT_FALSE(bool(ClassDB::get_property_default_value("OS", "low_processor_usage_mode", &valid)));
+	EXPECT_TRUE(valid);
+}
+
 #ifndef _WIN32
 // fontconfig's own configuration package brings at least one font (DejaVu),
 // so a Latin text always finds a file.
