@@ -701,8 +701,8 @@ TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
 			// The shared graph and the cycle load one after the other: with
 			// both in flight on pool threads, a pool thread that yielded
 			// inside one load can see a false circle and steal a load that
-			// is in none, giving two copies of the shared d (an open fault
-			// of the stealing rule, see the issue).
+			// is in none, giving two copies of the shared d (a fault of the
+			// stealing rule that is still open).
 			ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.res"), "", sub_threads), OK);
 			const Ref<Resource> a = ResourceLoader::load_threaded_get(path("a.res"));
 			ASSERT_EQ(ResourceLoader::load_threaded_request(path("e.res"), "", sub_threads), OK);
