@@ -8,6 +8,7 @@
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include <mutex>
+#include <utility>
 
 
 VXScriptParser::VXScriptParser() {
@@ -250,12 +251,14 @@ void VXScriptParser::reset_extents(Node *p_node, Node *p_from) {
 
 // ---- Token cursor ----
 
-Token VXScriptParser::advance() {
+const Token &VXScriptParser::advance() {
 	lambda_ended = false;
 	if (current.type == Token::TK_EOF) {
 		ERR_FAIL_COND_V_MSG(current.type == Token::TK_EOF, current, "VXScript parser bug: Trying to advance past the end of stream.");
 	}
-	previous = current;
+	// Moved, not copied: a token carries a Variant and a String, and this runs
+	// once per token.
+	previous = std::move(current);
 	current = tokenizer->scan();
 	while (current.type == Token::ERROR) {
 		push_error_at(current.literal, current);

@@ -115,6 +115,20 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	Token check_vcs_marker(char32_t p_test, Token::Type p_double_type);
 	void _compute_cursor_place(Token &r_token) const;
 
+	// Names this tokenizer already made, found again by their text in the
+	// source: most identifiers repeat, and making a name from scratch costs a
+	// String, a hash of it and the process-wide name lock. Open addressing,
+	// at most half full.
+	struct NameCacheEntry {
+		const char32_t *text = nullptr; // Inside `source`, which outlives the entry.
+		int length = 0;
+		uint32_t hash = 0;
+		StringName name;
+	};
+	LocalVector<NameCacheEntry> name_cache;
+	uint32_t name_cache_used = 0;
+	StringName _intern_name(const char32_t *p_text, int p_length);
+
 	Token scan_number();
 	Token scan_identifier();
 	Token scan_string();

@@ -7,6 +7,9 @@
 #include "core/string/char_utils.h"
 #include "core/string/string_name.h"
 
+#include <cstring>
+#include <utility>
+
 void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	source = p_source_code;
 	static const char32_t empty_text[1] = { U'\0' };
@@ -17,6 +20,59 @@ void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	column = 1;
 	position = 0;
 	length = source.length();
+	// Cached names point into the previous text.
+	name_cache.clear();
+	name_cache_used = 0;
+}
+
+StringName VXScriptTokenizerText::_intern_name(const char32_t *p_text, int p_length) {
+	// FNV-1a over the code points; only this table uses it.
+	uint32_t hash = 2166136261u;
+	for (int i = 0; i < p_length; i++) {
+		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
+	}
+	if (name_cache.is_empty()) {
+		name_cache.resize(256);
+	}
+	uint32_t mask = name_cache.size() - 1;
+	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+		NameCacheEntry &entry = name_cache[at];
+		if (entry.text == nullptr) {
+			break;
+		}
+		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+			return entry.name;
+		}
+	}
+
+	StringName name(String(p_text, p_length));
+	if ((name_cache_used + 1) * 2 > name_cache.size()) {
+		LocalVector<NameCacheEntry> old;
+		std::swap(old, name_cache);
+		name_cache.resize(old.size() * 2);
+		mask = name_cache.size() - 1;
+		for (NameCacheEntry &moved : old) {
+			if (moved.text == nullptr) {
+				continue;
+			}
+			uint32_t at = moved.hash & mask;
+			while (name_cache[at].text != nullptr) {
+				at = (at + 1) & mask;
+			}
+			name_cache[at] = std::move(moved);
+		}
+	}
+	uint32_t at = hash & mask;
+	while (name_cache[at].text != nullptr) {
+		at = (at + 1) & mask;
+	}
+	NameCacheEntry &entry = name_cache[at];
+	entry.text = p_text;
+	entry.length = p_length;
+	entry.hash = hash;
+	entry.name = name;
+	name_cache_used++;
+	return name;
 }
 
 void VXScriptTokenizerText::set_cursor_position(int p_line, int p_column) {
@@ -294,7 +350,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 			return make_literal(Variant());
 		}
 	}
-	return make_identifier(StringName(String(_start, len)));
+	return make_identifier(_intern_name(_start, len));
 }
 
 void VXScriptTokenizerText::newline(bool p_make_token) {
