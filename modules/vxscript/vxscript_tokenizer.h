@@ -105,7 +105,6 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 
 	Token make_token(Token::Type p_type);
 	Token make_literal(const Variant &p_literal);
-	Token make_identifier(const StringName &p_identifier);
 	Token make_error(const String &p_message);
 	void push_error(const String &p_message);
 	void push_error(const Token &p_error);
@@ -124,10 +123,17 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 		int length = 0;
 		uint32_t hash = 0;
 		StringName name;
+		String source_text; // Shared by every token of this name.
 	};
 	LocalVector<NameCacheEntry> name_cache;
 	uint32_t name_cache_used = 0;
-	StringName _intern_name(const char32_t *p_text, int p_length);
+	const NameCacheEntry &_intern_name(const char32_t *p_text, int p_length);
+	Token _make_cached_identifier(const NameCacheEntry &p_entry);
+	// The last source text of each token kind: punctuation, operators and
+	// keywords repeat their text, so tokens share one String instead of
+	// allocating a copy each.
+	String kind_texts[Token::TK_MAX];
+	Token _make_token_from(Token::Type p_type, const String &p_source);
 
 	Token scan_number();
 	Token scan_identifier();
