@@ -261,7 +261,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_annotation() {
 		_advance();
 	}
 	Token annotation = make_token(Token::ANNOTATION);
-	annotation.literal = StringName(annotation.source);
+	annotation.literal = _intern_name(_start, int(_current - _start)).name;
 	last_token_type = annotation.type;
 	return annotation;
 }
