@@ -22,6 +22,15 @@ VXScriptParser::~VXScriptParser() {
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
+		if (list != nullptr) {
+			// A big tree is far larger than the cache and the chain runs
+			// against allocation order: start loading the next node (about
+			// four lines) while this one is torn down.
+			__builtin_prefetch(list);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 64);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 128);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 192);
+		}
 		element->~Node();
 	}
 	head = nullptr;
