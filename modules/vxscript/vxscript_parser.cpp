@@ -9,6 +9,7 @@
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
 
 #include <mutex>
+#include <utility>
 
 
 VXScriptParser::VXScriptParser() {
@@ -22,6 +23,15 @@ VXScriptParser::~VXScriptParser() {
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
+		if (list != nullptr) {
+			// A big tree is far larger than the cache and the chain runs
+			// against allocation order: start loading the next node (about
+			// four lines) while this one is torn down.
+			__builtin_prefetch(list);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 64);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 128);
+			__builtin_prefetch(reinterpret_cast<const char *>(list) + 192);
+		}
 		element->~Node();
 	}
 	head = nullptr;
@@ -267,12 +277,14 @@ void VXScriptParser::reset_extents(Node *p_node, Node *p_from) {
 
 // ---- Token cursor ----
 
-Token VXScriptParser::advance() {
+const Token &VXScriptParser::advance() {
 	lambda_ended = false;
 	if (current.type == Token::TK_EOF) {
 		ERR_FAIL_COND_V_MSG(current.type == Token::TK_EOF, current, "VXScript parser bug: Trying to advance past the end of stream.");
 	}
-	previous = current;
+	// Moved, not copied: a token carries a Variant and a String, and this runs
+	// once per token.
+	previous = std::move(current);
 	current = tokenizer->scan();
 	while (current.type == Token::ERROR) {
 		push_error_at(current.literal, current);

@@ -783,7 +783,7 @@ private:
 	void push_error(const String &p_message, const Node *p_origin = nullptr);
 	void push_error_at(const String &p_message, const VXScriptTokenizer::Token &p_token);
 
-	VXScriptTokenizer::Token advance();
+	const VXScriptTokenizer::Token &advance();
 	bool match(VXScriptTokenizer::Token::Type p_token_type);
 	bool check(VXScriptTokenizer::Token::Type p_token_type) const;
 	bool consume(VXScriptTokenizer::Token::Type p_token_type, const String &p_error_message);

@@ -33,7 +33,7 @@ void VXScriptParser::parse_program() {
 				annotation_stack.push_back(annotation);
 			} else if (annotation->applies_to(AnnotationInfo::SCRIPT)) {
 				attach_pending_to_head();
-				if (annotation->name == StringName("@tool") || annotation->name == StringName("@icon") || annotation->name == StringName("@static_unload")) {
+				if (annotation->name == "@tool" || annotation->name == "@icon" || annotation->name == "@static_unload") {
 					annotation->apply(this, head, nullptr);
 				} else {
 					head->annotations.push_back(annotation);
@@ -42,11 +42,11 @@ void VXScriptParser::parse_program() {
 				if (previous.type != Token::NEWLINE) {
 					push_error(R"(Expected newline after a standalone annotation.)");
 				}
-				if (annotation->name == StringName("@export_category") || annotation->name == StringName("@export_group") || annotation->name == StringName("@export_subgroup")) {
+				if (annotation->name == "@export_category" || annotation->name == "@export_group" || annotation->name == "@export_subgroup") {
 					head->add_group(annotation);
 					skip_clauses = true;
 					break;
-				} else if (annotation->name == StringName("@warning_ignore_start") || annotation->name == StringName("@warning_ignore_restore")) {
+				} else if (annotation->name == "@warning_ignore_start" || annotation->name == "@warning_ignore_restore") {
 					annotation->apply(this, nullptr, nullptr);
 				} else {
 					push_error(R"(Unexpected standalone annotation.)");
@@ -118,7 +118,7 @@ void VXScriptParser::parse_program() {
 	}
 
 	for (AnnotationNode *annotation : head->annotations) {
-		if (annotation->name == StringName("@abstract")) {
+		if (annotation->name == "@abstract") {
 			annotation->apply(this, head, nullptr);
 		}
 	}
@@ -197,7 +197,7 @@ static const char *removed_keyword_message(const StringName &p_name) {
 		{ "mastersync", R"(The "mastersync" keyword was removed in Vexlo 4. Use the "@rpc" annotation with "any_peer" and "call_local", and perform a check inside the function instead.)" },
 	};
 	for (const Removed &r : removed) {
-		if (p_name == StringName(r.keyword)) {
+		if (p_name == r.keyword) {
 			return r.message;
 		}
 	}
@@ -316,9 +316,9 @@ void VXScriptParser::parse_class_body(bool p_is_multiline) {
 					if (previous.type != Token::NEWLINE) {
 						push_error(R"(Expected newline after a standalone annotation.)");
 					}
-					if (annotation->name == StringName("@export_category") || annotation->name == StringName("@export_group") || annotation->name == StringName("@export_subgroup")) {
+					if (annotation->name == "@export_category" || annotation->name == "@export_group" || annotation->name == "@export_subgroup") {
 						current_class->add_group(annotation);
-					} else if (annotation->name == StringName("@warning_ignore_start") || annotation->name == StringName("@warning_ignore_restore")) {
+					} else if (annotation->name == "@warning_ignore_start" || annotation->name == "@warning_ignore_restore") {
 						annotation->apply(this, nullptr, nullptr);
 					} else {
 						push_error(R"(Unexpected standalone annotation.)");
@@ -445,7 +445,7 @@ VXScriptParser::VariableNode *VXScriptParser::parse_variable(bool p_is_static, b
 		} else {
 			if (p_allow_property && check(Token::IDENTIFIER)) {
 				const StringName name = StringName(current.literal);
-				if (name == StringName("get") || name == StringName("set")) {
+				if (name == "get" || name == "set") {
 					return parse_property(variable, false);
 				}
 			}
@@ -499,14 +499,14 @@ VXScriptParser::VariableNode *VXScriptParser::parse_property(VariableNode *p_var
 	bool setter_used = false;
 	// Run with a loop because order doesn't matter.
 	for (int i = 0; i < 2; i++) {
-		if (function->name == StringName("set")) {
+		if (function->name == "set") {
 			if (setter_used) {
 				push_error(R"(Properties can only have one setter.)");
 			} else {
 				parse_property_setter(property);
 				setter_used = true;
 			}
-		} else if (function->name == StringName("get")) {
+		} else if (function->name == "get") {
 			if (getter_used) {
 				push_error(R"(Properties can only have one getter.)");
 			} else {
@@ -880,7 +880,7 @@ bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNod
 		}
 	}
 
-	if (p_function->lambda == nullptr && p_function->identifier && p_function->identifier->name == StringName("_static_init")) {
+	if (p_function->lambda == nullptr && p_function->identifier && p_function->identifier->name == "_static_init") {
 		if (!p_function->is_static) {
 			push_error(R"(Static constructor must be declared static.)");
 		}

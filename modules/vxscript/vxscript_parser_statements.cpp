@@ -176,7 +176,7 @@ Node *VXScriptParser::parse_statement() {
 				if (previous.type != Token::NEWLINE) {
 					push_error(R"(Expected newline after a standalone annotation.)");
 				}
-				if (annotation->name == StringName("@warning_ignore_start") || annotation->name == StringName("@warning_ignore_restore")) {
+				if (annotation->name == "@warning_ignore_start" || annotation->name == "@warning_ignore_restore") {
 					annotation->apply(this, nullptr, nullptr);
 				} else {
 					push_error(R"(Unexpected standalone annotation.)");
@@ -221,7 +221,7 @@ VXScriptParser::ReturnNode *VXScriptParser::parse_return() {
 	ReturnNode *return_node = alloc_node<ReturnNode>();
 	if (!is_statement_end()) {
 		if (current_function && current_function->identifier &&
-				(current_function->identifier->name == StringName("_init") || current_function->identifier->name == StringName("_static_init"))) {
+				(current_function->identifier->name == "_init" || current_function->identifier->name == "_static_init")) {
 			push_error(R"(Constructor cannot return a value.)");
 		}
 		return_node->return_value = parse_expression(false);
@@ -436,7 +436,7 @@ VXScriptParser::MatchNode *VXScriptParser::parse_match() {
 		} else if (match(Token::ANNOTATION)) {
 			AnnotationNode *annotation = parse_annotation(AnnotationInfo::STATEMENT);
 			if (annotation != nullptr) {
-				if (annotation->name == StringName("@warning_ignore")) {
+				if (annotation->name == "@warning_ignore") {
 					pending.push_back(annotation);
 				} else {
 					push_error(vformat(R"(Annotation "%s" is not allowed in this level.)", annotation->name), annotation);

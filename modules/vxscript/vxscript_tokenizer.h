@@ -105,7 +105,6 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 
 	Token make_token(Token::Type p_type);
 	Token make_literal(const Variant &p_literal);
-	Token make_identifier(const StringName &p_identifier);
 	Token make_error(const String &p_message);
 	void push_error(const String &p_message);
 	void push_error(const Token &p_error);
@@ -114,6 +113,27 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	bool pop_paren(char32_t p_expected);
 	Token check_vcs_marker(char32_t p_test, Token::Type p_double_type);
 	void _compute_cursor_place(Token &r_token) const;
+
+	// Names this tokenizer already made, found again by their text in the
+	// source: most identifiers repeat, and making a name from scratch costs a
+	// String, a hash of it and the process-wide name lock. Open addressing,
+	// at most half full.
+	struct NameCacheEntry {
+		const char32_t *text = nullptr; // Inside `source`, which outlives the entry.
+		int length = 0;
+		uint32_t hash = 0;
+		StringName name;
+		String source_text; // Shared by every token of this name.
+	};
+	LocalVector<NameCacheEntry> name_cache;
+	uint32_t name_cache_used = 0;
+	const NameCacheEntry &_intern_name(const char32_t *p_text, int p_length);
+	Token _make_cached_identifier(const NameCacheEntry &p_entry);
+	// The last source text of each token kind: punctuation, operators and
+	// keywords repeat their text, so tokens share one String instead of
+	// allocating a copy each.
+	String kind_texts[Token::TK_MAX];
+	Token _make_token_from(Token::Type p_type, const String &p_source);
 
 	Token scan_number();
 	Token scan_identifier();

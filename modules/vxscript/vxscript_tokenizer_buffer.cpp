@@ -221,7 +221,7 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 		return token; // The caller rejects the buffer.
 	}
 
-	// Every token carries its kind's name; the texts are made once.
+	// Every other token carries its kind's name; the texts are made once.
 	static const String *kind_texts = [] {
 		String *texts = memnew_arr(String, Token::TK_MAX);
 		for (int k = 0; k < Token::TK_MAX; k++) {
@@ -229,7 +229,6 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 		}
 		return texts;
 	}();
-	token.literal = kind_texts[token.type];
 	const uint32_t index = (token_type & ~TOKEN_BYTE_MASK) >> TOKEN_BITS;
 	switch (token.type) {
 		case Token::ANNOTATION:
@@ -253,6 +252,9 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 			token.literal = constants[index];
 		} break;
 		default:
+			// Set only here: a literal given and then replaced costs two
+			// reference count updates per token.
+			token.literal = kind_texts[token.type];
 			break;
 	}
 	return token;

@@ -7,6 +7,9 @@
 #include "core/string/char_utils.h"
 #include "core/string/string_name.h"
 
+#include <cstring>
+#include <utility>
+
 void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	source = p_source_code;
 	static const char32_t empty_text[1] = { U'\0' };
@@ -17,6 +20,61 @@ void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	column = 1;
 	position = 0;
 	length = source.length();
+	// Cached names point into the previous text.
+	name_cache.clear();
+	name_cache_used = 0;
+}
+
+const VXScriptTokenizerText::NameCacheEntry &VXScriptTokenizerText::_intern_name(const char32_t *p_text, int p_length) {
+	// FNV-1a over the code points; only this table uses it.
+	uint32_t hash = 2166136261u;
+	for (int i = 0; i < p_length; i++) {
+		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
+	}
+	if (name_cache.is_empty()) {
+		name_cache.resize(256);
+	}
+	uint32_t mask = name_cache.size() - 1;
+	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+		NameCacheEntry &entry = name_cache[at];
+		if (entry.text == nullptr) {
+			break;
+		}
+		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+			return entry;
+		}
+	}
+
+	const String text(p_text, p_length);
+	StringName name(text);
+	if ((name_cache_used + 1) * 2 > name_cache.size()) {
+		LocalVector<NameCacheEntry> old;
+		std::swap(old, name_cache);
+		name_cache.resize(old.size() * 2);
+		mask = name_cache.size() - 1;
+		for (NameCacheEntry &moved : old) {
+			if (moved.text == nullptr) {
+				continue;
+			}
+			uint32_t at = moved.hash & mask;
+			while (name_cache[at].text != nullptr) {
+				at = (at + 1) & mask;
+			}
+			name_cache[at] = std::move(moved);
+		}
+	}
+	uint32_t at = hash & mask;
+	while (name_cache[at].text != nullptr) {
+		at = (at + 1) & mask;
+	}
+	NameCacheEntry &entry = name_cache[at];
+	entry.text = p_text;
+	entry.length = p_length;
+	entry.hash = hash;
+	entry.name = name;
+	entry.source_text = text;
+	name_cache_used++;
+	return entry;
 }
 
 void VXScriptTokenizerText::set_cursor_position(int p_line, int p_column) {
@@ -112,12 +170,24 @@ void VXScriptTokenizerText::_compute_cursor_place(Token &r_token) const {
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_token(Token::Type p_type) {
+	const int len = int(_current - _start);
+	if (len == 0) {
+		return _make_token_from(p_type, String());
+	}
+	String &shared = kind_texts[p_type];
+	if (shared.length() != len || memcmp(shared.ptr(), _start, sizeof(char32_t) * size_t(len)) != 0) {
+		shared = source.substr(int(_start - _source), len);
+	}
+	return _make_token_from(p_type, shared);
+}
+
+VXScriptTokenizer::Token VXScriptTokenizerText::_make_token_from(Token::Type p_type, const String &p_source) {
 	Token token(p_type);
 	token.start_line = start_line;
 	token.end_line = line;
 	token.start_column = start_column;
 	token.end_column = column;
-	token.source = source.substr(int(_start - _source), int(_current - _start));
+	token.source = p_source;
 	if (p_type != Token::ERROR) {
 		_compute_cursor_place(token);
 	}
@@ -132,9 +202,9 @@ VXScriptTokenizer::Token VXScriptTokenizerText::make_literal(const Variant &p_li
 	return token;
 }
 
-VXScriptTokenizer::Token VXScriptTokenizerText::make_identifier(const StringName &p_identifier) {
-	Token identifier = make_token(Token::IDENTIFIER);
-	identifier.literal = p_identifier;
+VXScriptTokenizer::Token VXScriptTokenizerText::_make_cached_identifier(const NameCacheEntry &p_entry) {
+	Token identifier = _make_token_from(Token::IDENTIFIER, p_entry.source_text);
+	identifier.literal = p_entry.name;
 	last_token_type = identifier.type;
 	return identifier;
 }
@@ -191,7 +261,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_annotation() {
 		_advance();
 	}
 	Token annotation = make_token(Token::ANNOTATION);
-	annotation.literal = StringName(annotation.source);
+	annotation.literal = _intern_name(_start, int(_current - _start)).name;
 	last_token_type = annotation.type;
 	return annotation;
 }
@@ -294,7 +364,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 			return make_literal(Variant());
 		}
 	}
-	return make_identifier(StringName(String(_start, len)));
+	return _make_cached_identifier(_intern_name(_start, len));
 }
 
 void VXScriptTokenizerText::newline(bool p_make_token) {

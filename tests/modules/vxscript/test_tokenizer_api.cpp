@@ -167,3 +167,46 @@ TEST(VXScriptTokenizerText, SavedIndentationIsRestored) {
 		Token::PARENTHESIS_CLOSE };
 	EXPECT_EQ(kinds, expected);
 }
+
+// Token texts and names are shared between tokens of the same text: every
+// token must still carry exactly its own text, and a name its own record,
+// also when one tokenizer is given a second text.
+TEST(VXScriptTokenizerText, SharedTextsStayExact) {
+	String text;
+	for (int i = 0; i < 600; i++) {
+		// Distinct names (enough to outgrow any small table), each used twice,
+		// and literals, annotations and operators whose text varies by line.
+		text += vformat("@a%d\nn%d = n%d + %d * (x_%d >= 2)\n", i % 7, i, i, i % 13, i % 5);
+	}
+	const Vector<String> lines = text.split("\n");
+	VXScriptTokenizerText tokenizer;
+	tokenizer.set_source_code(text);
+	int checked = 0;
+	for (Token t = tokenizer.scan(); t.type != Token::TK_EOF; t = tokenizer.scan()) {
+		if (t.type == Token::NEWLINE || t.type == Token::INDENT || t.type == Token::DEDENT) {
+			continue;
+		}
+		ASSERT_EQ(t.start_line, t.end_line);
+		const String expected = lines[t.start_line - 1].substr(t.start_column - 1, t.end_column - t.start_column);
+		ASSERT_EQ(t.source, expected) << "line " << t.start_line << " column " << t.start_column;
+		if (t.type == Token::IDENTIFIER || t.type == Token::ANNOTATION) {
+			ASSERT_EQ(StringName(t.literal), StringName(expected));
+		}
+		checked++;
+	}
+	EXPECT_EQ(checked, 600 * 12);
+
+	// A second text, with new names and a name of the first one: nothing may
+	// be looked up in the first text, which is gone.
+	tokenizer.set_source_code(String("ab = cd\n") + String("#").repeat(64));
+	const Token first = tokenizer.scan();
+	tokenizer.set_source_code(String("xy = ab\n"));
+	const Token renamed = tokenizer.scan();
+	tokenizer.scan();
+	const Token again = tokenizer.scan();
+	EXPECT_EQ(first.source, String("ab"));
+	EXPECT_EQ(renamed.source, String("xy"));
+	EXPECT_EQ(StringName(renamed.literal), StringName("xy"));
+	EXPECT_EQ(again.source, String("ab"));
+	EXPECT_EQ(StringName(again.literal), StringName("ab"));
+}
