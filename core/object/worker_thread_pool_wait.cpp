@@ -50,7 +50,7 @@ uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) co
 }
 
 Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
-	LockHolder lock(task_mutex);
+	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
 	Task **found = tasks.getptr(p_task_id);
 	if (found == nullptr) {
 		lock.release();
@@ -148,9 +148,7 @@ bool WorkerThreadPool::_wait_and_help(WorkerSlot *p_slot, Task *p_awaited) {
 				_wake_threads(p_slot, 1, 0);
 			} else {
 				task_queue.remove(&first->queue_link);
-				lock.release();
-				_run_task(first);
-				lock.reacquire();
+				_run_task(first, lock);
 				continue;
 			}
 		}
