@@ -310,16 +310,18 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 }
 
 WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, void (*p_func)(void *), void *p_userdata, BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description, bool p_pump_task) {
-	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+	// The record is filled before the lock is taken (the allocator has its
+	// own): every post holds the pool's lock, so its hold must stay short.
 	Task *task = task_allocator.alloc();
-	const TaskID id = next_id++;
-	task->id = id;
 	task->callable = p_callable;
 	task->native_func = p_func;
 	task->native_func_userdata = p_userdata;
 	task->description = p_description;
 	task->template_userdata = p_template_userdata;
 	task->is_pump_task = p_pump_task;
+	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+	const TaskID id = next_id++;
+	task->id = id;
 	tasks.insert(id, task);
 
 	if (p_pump_task && !stopped) {

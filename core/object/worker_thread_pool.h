@@ -81,7 +81,9 @@ private:
 		void *native_func_userdata = nullptr;
 		String description;
 		Semaphore done_semaphore;
-		bool completed = false;
+		// Written under the pool's lock; atomic so that a waiter may poll it
+		// for a moment without the lock before it sleeps.
+		std::atomic<bool> completed{ false };
 		bool pending_yield_over = false;
 		bool is_pump_task = false;
 		Group *group = nullptr;
@@ -170,6 +172,8 @@ private:
 	// Tries on the pool's lock before sleeping on it, on the paths every tiny
 	// task passes through.
 	static constexpr int LOCK_POLL_TRIES = 200;
+	// Polls of a task's completion before an outside waiter sleeps.
+	static constexpr int WAIT_POLL_TRIES = 2000;
 
 	struct UnlockAllowance {
 		LockHolder *holder = nullptr;

@@ -79,6 +79,13 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
 		} else {
 			task->waiting_user++;
 			lock.release();
+			// A task already running often ends within microseconds: poll
+			// before sleeping. The count this wait added keeps the record
+			// alive meanwhile, and the semaphore is still taken afterwards,
+			// as the finishing thread posts it for this wait either way.
+			for (int i = 0; i < WAIT_POLL_TRIES && !task->completed.load(std::memory_order_acquire); i++) {
+				MUTEX_POLL_PAUSE();
+			}
 			task->done_semaphore.wait();
 			lock.reacquire();
 			task->waiting_user--;
