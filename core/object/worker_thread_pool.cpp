@@ -4,6 +4,7 @@
 #include "core/object/message_queue.h"
 #include "core/os/os.h"
 #include "core/string/print_string.h"
+#include "core/os/spin_lock.h"
 #include "core/templates/command_queue_mt.h"
 
 #include <thread>
@@ -91,23 +92,54 @@ void WorkerThreadPool::_worker_main(void *p_slot) {
 	Thread::set_name("WorkerThread " + itos(slot->index));
 
 	LockHolder lock(pool->task_mutex);
+	bool spun = false;
 	while (true) {
 		if (pool->_handle_phase(slot, lock)) {
 			break;
 		}
 		slot->signaled = false;
 		if (pool->task_queue.first() == nullptr) {
+			// Tiny tasks posted in a stream leave the queue empty for moments
+			// only; sleeping and being woken per task costs far more than
+			// polling a little first.
+			if (!spun) {
+				spun = true;
+				pool->_spin_for_work(slot, lock);
+				continue;
+			}
+			spun = false;
 			slot->wake_condition.wait(lock);
 			continue;
 		}
+		spun = false;
 		Task *task = pool->task_queue.first()->self();
 		pool->task_queue.remove(&task->queue_link);
-		lock.release();
-		pool->_run_task(task);
-		lock.reacquire();
+		pool->_run_task(task, lock);
 	}
 	caller_pool = nullptr;
 	caller_slot_index = UINT32_MAX;
+}
+
+void WorkerThreadPool::_spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock) {
+	// Only the running phase polls: the others need every thread to report in
+	// promptly and gain nothing from it.
+	if (phase != PHASE_RUNNING) {
+		return;
+	}
+	p_slot->poll_wake.store(false, std::memory_order_relaxed);
+	p_slot->spinning = true;
+	p_lock.release();
+	for (int i = 0; i < 4000; i++) {
+		if (p_slot->poll_wake.load(std::memory_order_acquire)) {
+			break;
+		}
+		SPIN_LOCK_PAUSE();
+		if ((i & 63) == 63) {
+			std::this_thread::yield();
+		}
+	}
+	p_lock.reacquire_polling(LOCK_POLL_TRIES);
+	p_slot->spinning = false;
 }
 
 bool WorkerThreadPool::_handle_phase(WorkerSlot *p_slot, LockHolder &p_lock) {
@@ -142,6 +174,7 @@ void WorkerThreadPool::_set_phase(PoolPhase p_phase) {
 	phase_count = 0;
 	for (uint32_t i = 0; i < thread_count; i++) {
 		threads[i].signaled = true;
+		threads[i].poll_wake.store(true, std::memory_order_release);
 		threads[i].wake_condition.notify_one();
 	}
 	control_condition.notify_all();
@@ -179,6 +212,17 @@ void WorkerThreadPool::_wake_threads(WorkerSlot *p_current, uint32_t p_to_proces
 			p_slot.wake_condition.notify_one();
 		}
 	};
+	if (p_to_process > 0) {
+		// A polling thread takes new work without being woken.
+		for (uint32_t i = 0; i < n && p_to_process > 0; i++) {
+			WorkerSlot &slot = threads[i];
+			if (slot.spinning && !slot.signaled) {
+				slot.signaled = true;
+				slot.poll_wake.store(true, std::memory_order_release);
+				p_to_process--;
+			}
+		}
+	}
 	// Idle threads first for new work, and waiting low-priority tasks for
 	// promotions; sleepers inside waits only when no idle thread is left.
 	for (uint32_t visited = 0; visited < n && (p_to_process > 0 || p_to_promote > 0); visited++) {
@@ -209,11 +253,9 @@ void WorkerThreadPool::_wake_threads(WorkerSlot *p_current, uint32_t p_to_proces
 
 void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, bool p_pump, LockHolder &p_lock) {
 	if (!p_pump && (thread_count == 0 || stopped)) {
-		p_lock.release();
 		for (uint32_t i = 0; i < p_count; i++) {
-			_run_task(p_tasks[i]);
+			_run_task(p_tasks[i], p_lock);
 		}
-		p_lock.reacquire();
 		return;
 	}
 
@@ -238,11 +280,9 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 			}
 			ERR_FAIL_MSG("Pump task posted after the worker pool stopped; it will not run.");
 		}
-		p_lock.release();
 		for (uint32_t i = 0; i < p_count; i++) {
-			_run_task(p_tasks[i]);
+			_run_task(p_tasks[i], p_lock);
 		}
-		p_lock.reacquire();
 		return;
 	}
 
@@ -270,16 +310,18 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 }
 
 WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable, void (*p_func)(void *), void *p_userdata, BaseTemplateUserdata *p_template_userdata, bool p_high_priority, const String &p_description, bool p_pump_task) {
-	LockHolder lock(task_mutex);
+	// The record is filled before the lock is taken (the allocator has its
+	// own): every post holds the pool's lock, so its hold must stay short.
 	Task *task = task_allocator.alloc();
-	const TaskID id = next_id++;
-	task->id = id;
 	task->callable = p_callable;
 	task->native_func = p_func;
 	task->native_func_userdata = p_userdata;
 	task->description = p_description;
 	task->template_userdata = p_template_userdata;
 	task->is_pump_task = p_pump_task;
+	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+	const TaskID id = next_id++;
+	task->id = id;
 	tasks.insert(id, task);
 
 	if (p_pump_task && !stopped) {
@@ -299,8 +341,7 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable,
 			lock.release();
 			ERR_FAIL_V_MSG(id, "Pump task posted after the worker pool stopped; it will not run.");
 		}
-		lock.release();
-		_run_task(task);
+		_run_task(task, lock);
 		return id;
 	}
 	_queue_tasks(&task, 1, p_high_priority, p_pump_task, lock);
@@ -368,9 +409,28 @@ void WorkerThreadPool::_finish_group_user(Group *p_group) {
 	}
 }
 
-void WorkerThreadPool::_run_task(Task *p_task) {
+// Called and returns with the pool's lock held: a worker takes its next task
+// in the same hold that finished the previous one, so a tiny task costs one
+// acquisition of the contended lock instead of several.
+void WorkerThreadPool::_run_task(Task *p_task, LockHolder &p_lock) {
 	const int32_t slot_index = get_caller_thread_index();
 	WorkerSlot *slot = slot_index == -1 ? nullptr : &threads[slot_index];
+
+	Task *previous = nullptr;
+	if (slot != nullptr) {
+		p_task->pool_thread_index = slot->index;
+		previous = slot->current_task;
+		slot->current_task = p_task;
+		slot->runs_pump_task = p_task->is_pump_task;
+		if (p_task->pending_yield_over) {
+			slot->yield_over = true;
+		}
+		if (p_task->low_priority) {
+			slot->low_priority_depth++;
+		}
+	}
+	const bool low_priority = p_task->low_priority;
+	p_lock.release();
 
 	const bool node_access = Thread::is_node_access_allowed();
 	CallQueue *call_queue = MessageQueue::get_singleton();
@@ -381,26 +441,6 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 	MessageQueue::set_thread_singleton_override(nullptr);
 	script_thread_enter();
 
-	Task *previous = nullptr;
-	{
-		LockHolder lock(task_mutex);
-		if (slot != nullptr) {
-			p_task->pool_thread_index = slot->index;
-			previous = slot->current_task;
-			slot->current_task = p_task;
-			slot->runs_pump_task = p_task->is_pump_task;
-			if (p_task->pending_yield_over) {
-				slot->yield_over = true;
-			}
-			if (p_task->low_priority) {
-				slot->low_priority_depth++;
-			}
-		}
-	}
-	const bool low_priority = p_task->low_priority;
-
-	LockHolder lock(task_mutex);
-	lock.release();
 	if (p_task->group != nullptr) {
 		Group *group = p_task->group;
 		bool completed_group = false;
@@ -428,15 +468,15 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 				completed_group = true;
 			}
 		}
+		if (completed_group && p_task->template_userdata) {
+			memdelete(p_task->template_userdata);
+		}
+		Thread::set_node_access_allowed(node_access);
+		MessageQueue::set_thread_singleton_override(call_queue);
+		p_lock.reacquire_polling(LOCK_POLL_TRIES);
 		if (completed_group) {
-			if (p_task->template_userdata) {
-				memdelete(p_task->template_userdata);
-			}
-			lock.reacquire();
 			group->completed = true;
 			group->done_semaphore.post();
-		} else {
-			lock.reacquire();
 		}
 		_finish_group_user(group);
 		_free_task(p_task);
@@ -452,16 +492,22 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 			Callable::CallError ce;
 			p_task->callable.callp(nullptr, 0, ret, ce);
 		}
-		lock.reacquire();
+		Thread::set_node_access_allowed(node_access);
+		MessageQueue::set_thread_singleton_override(call_queue);
+		p_lock.reacquire_polling(LOCK_POLL_TRIES);
 		p_task->completed = true;
 		p_task->pool_thread_index = UINT32_MAX;
 		if (p_task->waiting_user > 0) {
 			p_task->done_semaphore.post(uint32_t(p_task->waiting_user));
 		}
-		for (uint32_t i = 0; i < thread_count; i++) {
-			if (threads[i].awaited_task == p_task) {
-				threads[i].signaled = true;
-				threads[i].wake_condition.notify_one();
+		// Only pool threads waiting inside a wait look for the task in their
+		// slot; most tasks have none, and the scan is skipped.
+		if (p_task->waiting_pool > 0) {
+			for (uint32_t i = 0; i < thread_count; i++) {
+				if (threads[i].awaited_task == p_task) {
+					threads[i].signaled = true;
+					threads[i].wake_condition.notify_one();
+				}
 			}
 		}
 	}
@@ -479,10 +525,6 @@ void WorkerThreadPool::_run_task(Task *p_task) {
 			}
 		}
 	}
-	lock.release();
-
-	Thread::set_node_access_allowed(node_access);
-	MessageQueue::set_thread_singleton_override(call_queue);
 }
 
 void WorkerThreadPool::leave_script_languages() {

@@ -81,7 +81,9 @@ private:
 		void *native_func_userdata = nullptr;
 		String description;
 		Semaphore done_semaphore;
-		bool completed = false;
+		// Written under the pool's lock; atomic so that a waiter may poll it
+		// for a moment without the lock before it sleeps.
+		std::atomic<bool> completed{ false };
 		bool pending_yield_over = false;
 		bool is_pump_task = false;
 		Group *group = nullptr;
@@ -121,6 +123,12 @@ private:
 		bool drained = false;
 		bool left_scripts = false;
 		bool runs_pump_task = false;
+		// Idle and briefly polling for work before it sleeps: a post hands new
+		// work to it without a wake-up call.
+		bool spinning = false;
+		// Set with `signaled` while it polls; read without the lock, so only
+		// the thread handed the work stops polling, not all of them.
+		std::atomic<bool> poll_wake{ false };
 		Task *current_task = nullptr;
 		Task *awaited_task = nullptr;
 		// Low-priority tasks on this thread's stack, the innermost or suspended
@@ -161,6 +169,11 @@ private:
 	static HashMap<StringName, WorkerThreadPool *> named_pools;
 
 	static Task *const YIELD_MARKER;
+	// Tries on the pool's lock before sleeping on it, on the paths every tiny
+	// task passes through.
+	static constexpr int LOCK_POLL_TRIES = 200;
+	// Polls of a task's completion before an outside waiter sleeps.
+	static constexpr int WAIT_POLL_TRIES = 2000;
 
 	struct UnlockAllowance {
 		LockHolder *holder = nullptr;
@@ -175,12 +188,13 @@ private:
 
 	void _start_slot(uint32_t p_index);
 	static void _worker_main(void *p_slot);
+	void _spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock);
 	bool _handle_phase(WorkerSlot *p_slot, LockHolder &p_lock);
 	void _set_phase(PoolPhase p_phase);
 	void _queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, bool p_pump, LockHolder &p_lock);
 	bool _promote_low_priority_task();
 	void _wake_threads(WorkerSlot *p_current, uint32_t p_to_process, uint32_t p_to_promote);
-	void _run_task(Task *p_task);
+	void _run_task(Task *p_task, LockHolder &p_lock);
 	void _free_task(Task *p_task);
 	void _finish_group_user(Group *p_group);
 	// Returns false when the wait was cut short by shutdown.

@@ -50,7 +50,7 @@ uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) co
 }
 
 Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
-	LockHolder lock(task_mutex);
+	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
 	Task **found = tasks.getptr(p_task_id);
 	if (found == nullptr) {
 		lock.release();
@@ -79,6 +79,13 @@ Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
 		} else {
 			task->waiting_user++;
 			lock.release();
+			// A task already running often ends within microseconds: poll
+			// before sleeping. The count this wait added keeps the record
+			// alive meanwhile, and the semaphore is still taken afterwards,
+			// as the finishing thread posts it for this wait either way.
+			for (int i = 0; i < WAIT_POLL_TRIES && !task->completed.load(std::memory_order_acquire); i++) {
+				MUTEX_POLL_PAUSE();
+			}
 			task->done_semaphore.wait();
 			lock.reacquire();
 			task->waiting_user--;
@@ -148,9 +155,7 @@ bool WorkerThreadPool::_wait_and_help(WorkerSlot *p_slot, Task *p_awaited) {
 				_wake_threads(p_slot, 1, 0);
 			} else {
 				task_queue.remove(&first->queue_link);
-				lock.release();
-				_run_task(first);
-				lock.reacquire();
+				_run_task(first, lock);
 				continue;
 			}
 		}

@@ -9,6 +9,15 @@
 
 #include <mutex>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MUTEX_POLL_PAUSE() _mm_pause()
+#elif defined(__aarch64__)
+#define MUTEX_POLL_PAUSE() asm volatile("yield")
+#else
+#define MUTEX_POLL_PAUSE() ((void)0)
+#endif
+
 template <typename MutexT>
 class MutexLock;
 
@@ -61,6 +70,24 @@ public:
 	}
 
 	_ALWAYS_INLINE_ bool is_held() const { return lock.owns_lock(); }
+
+	// Takes the lock, polling it for a moment first: for a lock that many
+	// threads hold for a few hundred nanoseconds at a time, going to sleep on
+	// it and being woken costs far more than the wait itself.
+	void reacquire_polling(int p_tries) {
+		CRASH_COND_MSG(lock.owns_lock(), "Reacquiring a MutexLock that already holds its lock.");
+		for (int i = 0; i < p_tries; i++) {
+			if (lock.try_lock()) {
+				return;
+			}
+			MUTEX_POLL_PAUSE();
+		}
+		lock.lock();
+	}
+	MutexLock(const MutexT &p_mutex, int p_poll_tries) :
+			lock(p_mutex.mutex, std::defer_lock) {
+		reacquire_polling(p_poll_tries);
+	}
 
 	MutexLock(const MutexLock &) = delete;
 	MutexLock &operator=(const MutexLock &) = delete;
