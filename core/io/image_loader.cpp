@@ -24,17 +24,7 @@ void ImageFormatLoader::_bind_methods() {
 }
 
 bool ImageFormatLoaderExtension::_call_hook(const StringName &p_hook, const Variant **p_args, int p_argcount, Variant &r_ret) const {
-	ScriptInstance *instance = get_script_instance();
-	if (!instance) {
-		return false;
-	}
-	Callable::CallError ce;
-	Variant ret = instance->call_method(p_hook, p_args, p_argcount, ce);
-	if (ce.error != Callable::CallError::CALL_OK) {
-		return false;
-	}
-	r_ret = ret;
-	return true;
+	return call_script_override(get_script_instance(), p_hook, p_args, p_argcount, r_ret);
 }
 
 Error ImageFormatLoaderExtension::load_image(Ref<Image> p_image, Ref<FileAccess> p_fileaccess, uint32_t p_flags, float p_scale) {

@@ -25,17 +25,7 @@ void ResourceFormatLoader::rearm_missing_load_report() {
 }
 
 bool ResourceFormatLoader::_call_hook(const StringName &p_hook, const Variant **p_args, int p_argcount, Variant &r_ret) const {
-	ScriptInstance *instance = get_script_instance();
-	if (!instance) {
-		return false;
-	}
-	Callable::CallError ce;
-	Variant ret = instance->call_method(p_hook, p_args, p_argcount, ce);
-	if (ce.error != Callable::CallError::CALL_OK) {
-		return false;
-	}
-	r_ret = ret;
-	return true;
+	return call_script_override(get_script_instance(), p_hook, p_args, p_argcount, r_ret);
 }
 
 void ResourceFormatLoader::_bind_methods() {

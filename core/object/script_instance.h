@@ -82,6 +82,23 @@ public:
 	virtual ~ScriptInstance() {}
 };
 
+// Calls the method a script may implement in place of a built-in operation:
+// true with the result in r_ret when the instance answered, false when
+// there is no instance or the call did not go through (the caller then runs
+// its own default).
+inline bool call_script_override(ScriptInstance *p_instance, const StringName &p_method, const Variant **p_args, int p_argcount, Variant &r_ret) {
+	if (!p_instance) {
+		return false;
+	}
+	Callable::CallError ce;
+	Variant ret = p_instance->call_method(p_method, p_args, p_argcount, ce);
+	if (ce.error != Callable::CallError::CALL_OK) {
+		return false;
+	}
+	r_ret = ret;
+	return true;
+}
+
 // The operations of a script resource the object model uses when a script is
 // attached or queried. Script classes (whose objects carry the Script
 // ancestry bit) implement it next to their resource base.

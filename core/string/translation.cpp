@@ -121,17 +121,7 @@ void Translation::add_plural_message(const StringName &p_src_text, const Vector<
 }
 
 bool Translation::_call_override(const StringName &p_name, const Variant **p_args, int p_argcount, Variant &r_ret) const {
-	ScriptInstance *instance = get_script_instance();
-	if (!instance) {
-		return false;
-	}
-	Callable::CallError ce;
-	const Variant ret = instance->call_method(p_name, p_args, p_argcount, ce);
-	if (ce.error != Callable::CallError::CALL_OK) {
-		return false;
-	}
-	r_ret = ret;
-	return true;
+	return call_script_override(get_script_instance(), p_name, p_args, p_argcount, r_ret);
 }
 
 StringName Translation::get_message(const StringName &p_src_text, const StringName &p_context) const {
