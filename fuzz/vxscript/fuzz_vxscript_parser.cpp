@@ -13,11 +13,9 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-		Variant::register_types();
-	}
+	// The analyzer reads the Variant tables: set up once per process even
+	// when another target of the same program configured the names first.
+	fuzz_setup_variant();
 	String text;
 	text.parse_utf8(reinterpret_cast<const char *>(p_data), int(p_size));
 
