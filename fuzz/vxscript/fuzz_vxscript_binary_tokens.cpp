@@ -12,11 +12,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-		Variant::register_types();
-	}
+	fuzz_setup_variant();
 	Vector<uint8_t> bytes;
 	bytes.resize(int(p_size));
 	for (size_t i = 0; i < p_size; i++) {

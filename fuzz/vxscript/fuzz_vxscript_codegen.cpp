@@ -338,11 +338,7 @@ bool is_jump(int p_opcode, int &r_word) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *p_data, size_t p_size) {
-	fuzz_drop_reports();
-	if (!StringName::is_configured()) {
-		StringName::setup();
-		Variant::register_types();
-	}
+	fuzz_setup_variant();
 	Input in(p_data, p_size);
 	Driver d;
 	d.gen.write_start(nullptr, StringName("f"), false, Variant(), make_type(in));
