@@ -222,7 +222,9 @@ void Thread::_start_func(void *p_userdata) {
 	memdelete(ud);
 
 	const Callable target = local->target_callable;
-	const String id = local->get_id();
+	// This thread's own id: the starting thread may still be storing it in
+	// the Thread object.
+	const String id = itos(int64_t(::Thread::get_caller_id()));
 	if (!target.is_valid()) {
 		local->running.store(false, std::memory_order_release);
 		ERR_FAIL_MSG(vformat("Could not call function '%s' on previously freed instance to start thread %s.", String(target.get_method()), id));

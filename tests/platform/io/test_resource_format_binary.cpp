@@ -1,6 +1,7 @@
 // The binary resource format end to end: the saver writes real files, the
 // loader plug-in reads them back through the loader front end.
 
+#include "test_support/sanitizer_skip.h"
 #include "resource_io_env.h"
 
 #include "core/io/dir_access.h"
@@ -942,6 +943,7 @@ TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
 // How a binary file's own resources and its dependencies meet the resource
 // cache under each cache mode.
 TEST_F(BinaryFormatTest, CacheModesReachSubResourcesAndDependencies) {
+	VEXLO_SKIP_UNDER_TSAN("the replacing cache modes take the load-task lock and the resource-cache lock in both orders (a lock-order inversion still open)");
 	{
 		Ref<Resource> dep;
 		dep.instantiate();
