@@ -4,6 +4,7 @@
 #include "modules/vxscript/vxscript_language.h"
 
 #include "core/core_constants.h"
+#include "core/object/script.h"
 #include "core/error/error_macros.h"
 #include "core/math/math_defs.h"
 #include "core/object/class_db.h"
@@ -45,7 +46,7 @@ bool VXScriptLanguage::handles_global_class_type(const String &p_type) const {
 	return p_type == "VXScript";
 }
 
-void VXScriptLanguage::reload_tool_script(const Variant &p_script, bool p_soft_reload) {
+void VXScriptLanguage::reload_tool_script(const Ref<Script> &p_script, bool p_soft_reload) {
 	Array scripts;
 	scripts.push_back(p_script);
 	reload_scripts(scripts, p_soft_reload);

@@ -112,12 +112,12 @@ public:
 	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const;
 
 	void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
-	void reload_tool_script(const Variant &p_script, bool p_soft_reload);
+	void reload_tool_script(const Ref<Script> &p_script, bool p_soft_reload) override;
 	void profiling_start() {}
 	void profiling_stop() {}
 	void profiling_set_save_native_calls(bool p_enable) {}
-	int profiling_get_accumulated_data(void *p_info_arr, int p_info_max) { return 0; }
-	int profiling_get_frame_data(void *p_info_arr, int p_info_max) { return 0; }
+	int profiling_get_accumulated_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
+	int profiling_get_frame_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
 
 	// --- The indexed global table ---
 	// Indices never move once given, so compiled code keeps them; a removed
