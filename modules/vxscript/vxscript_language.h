@@ -78,7 +78,7 @@ private:
 	static thread_local String debug_error_text;
 
 	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
-	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
+	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const override;
 
 public:
 	// Guards the lists of scripts, functions, instances and suspended calls;
@@ -109,13 +109,13 @@ public:
 	// The class name a file declares (empty: none) and, on request, the
 	// engine class its extends chain ends at, its icon, and whether it is
 	// abstract or a tool; read from the class header only.
-	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const;
+	String get_global_class_name(const String &p_path, String *r_base_type = nullptr, String *r_icon_path = nullptr, bool *r_is_abstract = nullptr, bool *r_is_tool = nullptr) const override;
 
-	void reload_scripts(const Array &p_scripts, bool p_soft_reload) {}
+	void reload_scripts(const Array &p_scripts, bool p_soft_reload) override {}
 	void reload_tool_script(const Ref<Script> &p_script, bool p_soft_reload) override;
-	void profiling_start() {}
-	void profiling_stop() {}
-	void profiling_set_save_native_calls(bool p_enable) {}
+	void profiling_start() override {}
+	void profiling_stop() override {}
+	void profiling_set_save_native_calls(bool p_enable) override {}
 	int profiling_get_accumulated_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
 	int profiling_get_frame_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
 
