@@ -78,7 +78,7 @@ private:
 	static thread_local String debug_error_text;
 
 	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
-	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const override;
+	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
 
 public:
 	// Guards the lists of scripts, functions, instances and suspended calls;
