@@ -1125,7 +1125,9 @@ fixed_slots:
 			GET_VARIANT_PTR(resume_dst, 3);
 			*resume_dst = std::move(value);
 			ip += 4;
-			DISPATCH();
+			// A plain goto: leaving this scope destroys its values, which an
+			// indirect jump from here would skip.
+			goto await_plain_value;
 		}
 		{
 			Ref<VXScriptFunctionState> new_state;
@@ -1163,6 +1165,8 @@ fixed_slots:
 		}
 		goto exit_function;
 	}
+await_plain_value:
+	DISPATCH();
 
 	OPCODE(AWAIT_RESUME) {
 		// Reached by a resumed call only; anything else has no value to take.
