@@ -66,6 +66,12 @@ public:
 	_FORCE_INLINE_ bool operator!=(const T *p_ptr) const { return reference != p_ptr; }
 	_FORCE_INLINE_ bool operator==(const Ref &p_r) const { return reference == p_r.reference; }
 	_FORCE_INLINE_ bool operator!=(const Ref &p_r) const { return reference != p_r.reference; }
+	// A Ref of a related class (a base with a derived one): one exact
+	// candidate, so the rewritten comparisons of C++20 are not ambiguous.
+	template <typename U>
+	_FORCE_INLINE_ bool operator==(const Ref<U> &p_r) const { return static_cast<const Object *>(reference) == static_cast<const Object *>(p_r.ptr()); }
+	template <typename U>
+	_FORCE_INLINE_ bool operator!=(const Ref<U> &p_r) const { return !(*this == p_r); }
 
 	_FORCE_INLINE_ T *operator*() const { return reference; }
 	_FORCE_INLINE_ T *operator->() const { return reference; }
