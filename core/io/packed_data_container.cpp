@@ -205,7 +205,14 @@ Variant PackedDataContainer::_key_lookup(uint64_t p_ofs, const Variant &p_key, b
 			r_err = true;
 			return Variant();
 		}
-		const int64_t index = p_key.get_type() == Variant::INT ? int64_t(int32_t(int64_t(p_key))) : int64_t(int32_t(double(p_key)));
+		// A float key outside the 32-bit range (or NaN) names no element:
+		// converting it would be undefined.
+		const double key_value = p_key.get_type() == Variant::FLOAT ? double(p_key) : 0.0;
+		if (p_key.get_type() == Variant::FLOAT && !(key_value > -2147483649.0 && key_value < 2147483648.0)) {
+			r_err = true;
+			return Variant();
+		}
+		const int64_t index = p_key.get_type() == Variant::INT ? int64_t(int32_t(int64_t(p_key))) : int64_t(int32_t(key_value));
 		if (index < 0 || index >= int64_t(count)) {
 			r_err = true;
 			return Variant();
