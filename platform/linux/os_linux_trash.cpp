@@ -1,5 +1,5 @@
-// Moving files to the desktop's trash, as the freedesktop.org trash
-// specification lays it out: the file goes to $XDG_DATA_HOME/Trash/files
+// Moving files to the desktop's trash in the freedesktop.org layout that
+// file managers share: the file goes to $XDG_DATA_HOME/Trash/files
 // (default ~/.local/share/Trash) and a ".trashinfo" record beside it in
 // Trash/info says where it came from and when, so file managers can
 // restore it.
