@@ -42,4 +42,4 @@ if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$STAMP" 2>/dev/null)" != "${ARGS[*
   rm -f "$LOG"
   printf '%s' "${ARGS[*]}" >"$STAMP"
 fi
-cmake --build "$BUILD" --parallel "$(nproc)" "${TARGETS[@]}"
+cmake --build "$BUILD" --parallel "${VEXLO_JOBS:-$(nproc)}" "${TARGETS[@]}"

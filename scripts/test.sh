@@ -20,4 +20,4 @@ if [ "$CONFIG" = windows ]; then
     "$WINE" wineboot --init >/dev/null 2>&1 || true
   fi
 fi
-ctest --test-dir "$ROOT/build/$CONFIG" --output-on-failure --parallel "$(nproc)" --timeout 300
+ctest --test-dir "$ROOT/build/$CONFIG" --output-on-failure --parallel "${VEXLO_JOBS:-$(nproc)}" --timeout 300
