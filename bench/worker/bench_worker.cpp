@@ -1,6 +1,7 @@
 // Worker pool costs beside oneTBB and OpenMP on the same work: 100,000 tiny
 // tasks posted and waited for, and one data-parallel loop over 10M elements.
-// Every peer uses the machine's hardware thread count.
+// Every peer uses the machine's hardware thread count; VEXLO_BENCH_THREADS
+// sets the pool's thread count instead (to see how contention grows).
 
 #include "core/object/worker_thread_pool.h"
 #include "core/os/thread.h"
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -64,7 +67,8 @@ WorkerThreadPool *pool() {
 		Variant::register_types();
 		Thread::make_main_thread();
 		WorkerThreadPool *created = memnew(WorkerThreadPool(true));
-		created->init(int(std::thread::hardware_concurrency()), 0.3f);
+		const char *env = getenv("VEXLO_BENCH_THREADS");
+		created->init(env ? atoi(env) : int(std::thread::hardware_concurrency()), 0.3f);
 		return created;
 	}();
 	return p;
@@ -73,14 +77,19 @@ WorkerThreadPool *pool() {
 void BM_TinyTasks_Vexlo(benchmark::State &state) {
 	WorkerThreadPool *p = pool();
 	std::vector<WorkerThreadPool::TaskID> ids(TINY_TASKS);
+	double post_s = 0;
 	for (auto _ : state) {
+		auto t0 = std::chrono::steady_clock::now();
 		for (int i = 0; i < TINY_TASKS; i++) {
 			ids[i] = p->add_native_task(&tiny_task, nullptr, true);
 		}
+		post_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 		for (int i = 0; i < TINY_TASKS; i++) {
 			p->wait_for_task_completion(ids[i]);
 		}
 	}
+	// Time spent posting, apart from waiting: shows which side is slow.
+	state.counters["post_ms"] = post_s * 1000 / double(state.iterations());
 	state.SetItemsProcessed(state.iterations() * TINY_TASKS);
 }
 BENCHMARK(BM_TinyTasks_Vexlo)->Unit(benchmark::kMillisecond)->UseRealTime();

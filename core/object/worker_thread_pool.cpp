@@ -82,6 +82,7 @@ void WorkerThreadPool::init(int p_thread_count, float p_low_priority_task_ratio)
 	for (uint32_t i = 0; i < thread_count; i++) {
 		_start_slot(i);
 	}
+	inbox_open.store(thread_count > 0, std::memory_order_seq_cst);
 }
 
 void WorkerThreadPool::_worker_main(void *p_slot) {
@@ -98,6 +99,7 @@ void WorkerThreadPool::_worker_main(void *p_slot) {
 			break;
 		}
 		slot->signaled = false;
+		pool->_drain_inbox(slot);
 		if (pool->task_queue.first() == nullptr) {
 			// Tiny tasks posted in a stream leave the queue empty for moments
 			// only; sleeping and being woken per task costs far more than
@@ -108,7 +110,7 @@ void WorkerThreadPool::_worker_main(void *p_slot) {
 				continue;
 			}
 			spun = false;
-			slot->wake_condition.wait(lock);
+			pool->_sleep(slot, lock);
 			continue;
 		}
 		spun = false;
@@ -128,9 +130,10 @@ void WorkerThreadPool::_spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock) {
 	}
 	p_slot->poll_wake.store(false, std::memory_order_relaxed);
 	p_slot->spinning = true;
+	pollers.fetch_add(1, std::memory_order_seq_cst);
 	p_lock.release();
 	for (int i = 0; i < 4000; i++) {
-		if (p_slot->poll_wake.load(std::memory_order_acquire)) {
+		if (p_slot->poll_wake.load(std::memory_order_acquire) || inbox.load(std::memory_order_relaxed) != nullptr) {
 			break;
 		}
 		SPIN_LOCK_PAUSE();
@@ -138,6 +141,9 @@ void WorkerThreadPool::_spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock) {
 			std::this_thread::yield();
 		}
 	}
+	// Counted until here: a task pushed while this thread was counted is seen
+	// below, as it takes the lock and drains the inbox before it may sleep.
+	pollers.fetch_sub(1, std::memory_order_seq_cst);
 	p_lock.reacquire_polling(LOCK_POLL_TRIES);
 	p_slot->spinning = false;
 }
@@ -147,6 +153,7 @@ bool WorkerThreadPool::_handle_phase(WorkerSlot *p_slot, LockHolder &p_lock) {
 		case PHASE_RUNNING:
 			return false;
 		case PHASE_DRAIN:
+			_drain_inbox(p_slot);
 			if (!p_slot->drained && task_queue.first() == nullptr && low_priority_queue.first() == nullptr) {
 				p_slot->drained = true;
 				phase_count++;
@@ -169,7 +176,51 @@ bool WorkerThreadPool::_handle_phase(WorkerSlot *p_slot, LockHolder &p_lock) {
 	return false;
 }
 
+void WorkerThreadPool::_sleep(WorkerSlot *p_slot, LockHolder &p_lock) {
+	// Pairs with the post's push then read of `sleepers`: either the poster
+	// sees this sleeper and takes the lock to wake it, or this thread sees
+	// the pushed task here and does not sleep.
+	sleepers.fetch_add(1, std::memory_order_seq_cst);
+	if (inbox.load(std::memory_order_seq_cst) == nullptr) {
+		p_slot->wake_condition.wait(p_lock);
+	}
+	sleepers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void WorkerThreadPool::_drain_inbox(WorkerSlot *p_caller) {
+	if (inbox.load(std::memory_order_relaxed) == nullptr) {
+		return;
+	}
+	Task *newest = inbox.exchange(nullptr, std::memory_order_acquire);
+	// The inbox is newest first: reverse it so tasks run in posting order.
+	Task *oldest = nullptr;
+	uint32_t count = 0;
+	while (newest != nullptr) {
+		Task *next = newest->inbox_next;
+		newest->inbox_next = oldest;
+		oldest = newest;
+		newest = next;
+		count++;
+	}
+	for (Task *task = oldest; task != nullptr;) {
+		Task *next = task->inbox_next;
+		task->inbox_next = nullptr;
+		task_queue.add_last(&task->queue_link);
+		task = next;
+	}
+	_wake_threads(p_caller, count, 0);
+}
+
 void WorkerThreadPool::_set_phase(PoolPhase p_phase) {
+	if (p_phase != PHASE_RUNNING) {
+		// Posts from here on take the lock; those already past the check
+		// finish their push before the queues are judged.
+		inbox_open.store(false, std::memory_order_seq_cst);
+		while (inbox_posters.load(std::memory_order_seq_cst) != 0) {
+			SPIN_LOCK_PAUSE();
+		}
+		_drain_inbox(nullptr);
+	}
 	phase = p_phase;
 	phase_count = 0;
 	for (uint32_t i = 0; i < thread_count; i++) {
@@ -181,6 +232,8 @@ void WorkerThreadPool::_set_phase(PoolPhase p_phase) {
 }
 
 bool WorkerThreadPool::_promote_low_priority_task() {
+	// Tasks posted before this promotion keep their place ahead of it.
+	_drain_inbox(nullptr);
 	SelfList<Task> *first = low_priority_queue.first();
 	if (first == nullptr) {
 		return false;
@@ -271,12 +324,13 @@ void WorkerThreadPool::_queue_tasks(Task **p_tasks, uint32_t p_count, bool p_hig
 		}
 		control_condition.wait(p_lock);
 	}
+	_drain_inbox(caller_slot);
 	if (phase == PHASE_STOP) {
 		// The threads are ending and would never take these: run them here, so
 		// that their waiters are released and their records end normally.
 		if (p_pump) {
 			for (uint32_t i = 0; i < p_count; i++) {
-				p_tasks[i]->completed = true;
+				p_tasks[i]->wait_state.fetch_or(COMPLETED, std::memory_order_acq_rel);
 			}
 			ERR_FAIL_MSG("Pump task posted after the worker pool stopped; it will not run.");
 		}
@@ -319,10 +373,39 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable,
 	task->description = p_description;
 	task->template_userdata = p_template_userdata;
 	task->is_pump_task = p_pump_task;
+
+	if (p_high_priority && !p_pump_task) {
+		inbox_posters.fetch_add(1, std::memory_order_seq_cst);
+		if (inbox_open.load(std::memory_order_seq_cst)) {
+			const TaskID id = next_id.fetch_add(1, std::memory_order_relaxed);
+			task->id = id;
+			task->low_priority = false;
+			tasks_lock.lock();
+			tasks.insert(id, task);
+			tasks_lock.unlock();
+			Task *head = inbox.load(std::memory_order_relaxed);
+			do {
+				task->inbox_next = head;
+			} while (!inbox.compare_exchange_weak(head, task, std::memory_order_seq_cst, std::memory_order_relaxed));
+			inbox_posters.fetch_sub(1, std::memory_order_seq_cst);
+			// Polling and running threads take the task without being told;
+			// only a sleeping one needs the lock and a wake-up.
+			if (pollers.load(std::memory_order_seq_cst) == 0 && sleepers.load(std::memory_order_seq_cst) != 0) {
+				LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+				const int32_t caller_index = get_caller_thread_index();
+				_drain_inbox(caller_index == -1 ? nullptr : &threads[caller_index]);
+			}
+			return id;
+		}
+		inbox_posters.fetch_sub(1, std::memory_order_seq_cst);
+	}
+
 	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
-	const TaskID id = next_id++;
+	const TaskID id = next_id.fetch_add(1, std::memory_order_relaxed);
 	task->id = id;
+	tasks_lock.lock();
 	tasks.insert(id, task);
+	tasks_lock.unlock();
 
 	if (p_pump_task && !stopped) {
 		pump_task_count++;
@@ -337,7 +420,7 @@ WorkerThreadPool::TaskID WorkerThreadPool::_add_task(const Callable &p_callable,
 		}
 	} else if (thread_count == 0 || stopped) {
 		if (p_pump_task) {
-			task->completed = true;
+			task->wait_state.fetch_or(COMPLETED, std::memory_order_acq_rel);
 			lock.release();
 			ERR_FAIL_V_MSG(id, "Pump task posted after the worker pool stopped; it will not run.");
 		}
@@ -358,7 +441,7 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_ca
 		p_tasks = 1;
 	}
 	Group *group = group_allocator.alloc();
-	const GroupID id = next_id++;
+	const GroupID id = next_id.fetch_add(1, std::memory_order_relaxed);
 	group->id = id;
 	group->max = uint32_t(p_elements);
 	groups.insert(id, group);
@@ -495,18 +578,26 @@ void WorkerThreadPool::_run_task(Task *p_task, LockHolder &p_lock) {
 		Thread::set_node_access_allowed(node_access);
 		MessageQueue::set_thread_singleton_override(call_queue);
 		p_lock.reacquire_polling(LOCK_POLL_TRIES);
-		p_task->completed = true;
 		p_task->pool_thread_index = UINT32_MAX;
-		if (p_task->waiting_user > 0) {
-			p_task->done_semaphore.post(uint32_t(p_task->waiting_user));
-		}
-		// Only pool threads waiting inside a wait look for the task in their
-		// slot; most tasks have none, and the scan is skipped.
-		if (p_task->waiting_pool > 0) {
-			for (uint32_t i = 0; i < thread_count; i++) {
-				if (threads[i].awaited_task == p_task) {
-					threads[i].signaled = true;
-					threads[i].wake_condition.notify_one();
+		const int32_t waiting_user = p_task->waiting_user;
+		const int32_t waiting_pool = p_task->waiting_pool;
+		// Waiters register and leave under the pool's lock, which this thread
+		// holds, so the counts read above are final. Without one, the record
+		// may be released the moment it shows as completed: it is not
+		// touched again then.
+		const uint32_t before = p_task->wait_state.fetch_or(COMPLETED, std::memory_order_acq_rel);
+		if ((before & WAITER_MASK) != 0) {
+			if (waiting_user > 0) {
+				p_task->done_semaphore.post(uint32_t(waiting_user));
+			}
+			// Only pool threads waiting inside a wait look for the task in
+			// their slot; most tasks have none, and the scan is skipped.
+			if (waiting_pool > 0) {
+				for (uint32_t i = 0; i < thread_count; i++) {
+					if (threads[i].awaited_task == p_task) {
+						threads[i].signaled = true;
+						threads[i].wake_condition.notify_one();
+					}
 				}
 			}
 		}
@@ -586,12 +677,14 @@ void WorkerThreadPool::shut_down() {
 	// ERR_UNAVAILABLE. Records stay listed, so that a later wait gets the same
 	// answer instead of an invalid id; the last waiter or the destructor
 	// frees them.
+	tasks_lock.lock();
 	for (const KeyValue<TaskID, Task *> &E : tasks) {
 		Task *task = E.value;
-		if (!task->completed && task->waiting_user > 0) {
+		if (!_is_completed(task) && task->waiting_user > 0) {
 			task->done_semaphore.post(uint32_t(task->waiting_user));
 		}
 	}
+	tasks_lock.unlock();
 	for (const KeyValue<GroupID, Group *> &E : groups) {
 		if (!E.value->completed) {
 			E.value->done_semaphore.post();

@@ -15,6 +15,7 @@
 #include "core/os/condition_variable.h"
 #include "core/os/mutex.h"
 #include "core/os/semaphore.h"
+#include "core/os/spin_lock.h"
 #include "core/os/thread.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/paged_allocator.h"
@@ -81,9 +82,13 @@ private:
 		void *native_func_userdata = nullptr;
 		String description;
 		Semaphore done_semaphore;
-		// Written under the pool's lock; atomic so that a waiter may poll it
-		// for a moment without the lock before it sleeps.
-		std::atomic<bool> completed{ false };
+		// COMPLETED plus the number of registered waiters, in one word: a
+		// waiter that finds exactly COMPLETED may release the record without
+		// the pool's lock, since no registered waiter or finishing thread
+		// will touch it again. Changed only under the pool's lock.
+		std::atomic<uint32_t> wait_state{ 0 };
+		// Next in the post inbox (newest first).
+		Task *inbox_next = nullptr;
 		bool pending_yield_over = false;
 		bool is_pump_task = false;
 		Group *group = nullptr;
@@ -97,6 +102,10 @@ private:
 		Task() :
 				queue_link(this) {}
 	};
+
+	static constexpr uint32_t COMPLETED = 1u << 31;
+	static constexpr uint32_t WAITER_MASK = COMPLETED - 1;
+	static bool _is_completed(const Task *p_task) { return (p_task->wait_state.load(std::memory_order_acquire) & COMPLETED) != 0; }
 
 	struct Group {
 		GroupID id = INVALID_TASK_ID;
@@ -138,6 +147,17 @@ private:
 		WorkerThreadPool *pool = nullptr;
 	};
 
+	// Map elements come from pages too, so posting allocates nothing from
+	// the general heap.
+	struct TaskMapAllocator : public PagedAllocator<HashMapElement<TaskID, Task *>> {
+		TaskMapAllocator() :
+				PagedAllocator<HashMapElement<TaskID, Task *>>(1024) {}
+	};
+	struct GroupMapAllocator : public PagedAllocator<HashMapElement<GroupID, Group *>> {
+		GroupMapAllocator() :
+				PagedAllocator<HashMapElement<GroupID, Group *>>(256) {}
+	};
+
 	PagedAllocator<Task> task_allocator{ 1024 };
 	PagedAllocator<Group> group_allocator{ 256 };
 	SelfList<Task>::List low_priority_queue;
@@ -156,13 +176,34 @@ private:
 	// and waits for tasks that never ran return at once.
 	bool stopped = false;
 
-	HashMap<TaskID, Task *> tasks;
-	HashMap<GroupID, Group *> groups;
+	// Guards `tasks` only, so posting and waiting for a finished task never
+	// take the pool's lock. Taken after task_mutex, never before it.
+	alignas(64) mutable SpinLock tasks_lock;
+	HashMap<TaskID, Task *, HashMapHasherDefault, HashMapComparatorDefault<TaskID>, TaskMapAllocator> tasks;
+
+	// High-priority single tasks posted while the pool runs skip the pool's
+	// lock: they are pushed here and moved to task_queue, in posting order,
+	// by the next thread that holds the lock. Open only in PHASE_RUNNING
+	// with threads; `inbox_posters` lets a phase change wait out posts in
+	// flight, so none lands after it.
+	// Each on a cache line of its own: the inbox head bounces between
+	// posters and draining workers, the gate is touched by posters only,
+	// and the sleep counts change only when a worker idles.
+	alignas(64) std::atomic<Task *> inbox{ nullptr };
+	alignas(64) std::atomic<bool> inbox_open{ false };
+	std::atomic<int32_t> inbox_posters{ 0 };
+	// Workers asleep on their condition variable: a post through the inbox
+	// takes the lock to wake one only when this is not zero.
+	alignas(64) std::atomic<uint32_t> sleepers{ 0 };
+	// Workers polling for work without the lock: any of them finds a pushed
+	// task by itself, so then no wake-up is needed.
+	std::atomic<uint32_t> pollers{ 0 };
+	HashMap<GroupID, Group *, HashMapHasherDefault, HashMapComparatorDefault<GroupID>, GroupMapAllocator> groups;
 
 	uint32_t max_low_priority_threads = 0;
 	uint32_t low_priority_threads_used = 0;
 	uint32_t notify_cursor = 0;
-	int64_t next_id = 1;
+	alignas(64) std::atomic<int64_t> next_id{ 1 };
 	int32_t pump_task_count = 0;
 
 	static WorkerThreadPool *singleton;
@@ -172,8 +213,9 @@ private:
 	// Tries on the pool's lock before sleeping on it, on the paths every tiny
 	// task passes through.
 	static constexpr int LOCK_POLL_TRIES = 200;
-	// Polls of a task's completion before an outside waiter sleeps.
-	static constexpr int WAIT_POLL_TRIES = 2000;
+	// Looks at a task's completion (16 pauses apart) before an outside
+	// waiter registers and sleeps: some tens of microseconds.
+	static constexpr int WAIT_POLL_ROUNDS = 128;
 
 	struct UnlockAllowance {
 		LockHolder *holder = nullptr;
@@ -191,6 +233,16 @@ private:
 	void _spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock);
 	bool _handle_phase(WorkerSlot *p_slot, LockHolder &p_lock);
 	void _set_phase(PoolPhase p_phase);
+	void _drain_inbox(WorkerSlot *p_caller);
+	// Sleeps on the slot's condition variable unless the inbox has work.
+	void _sleep(WorkerSlot *p_slot, LockHolder &p_lock);
+	enum FastWait {
+		FAST_WAIT_RELEASED,
+		FAST_WAIT_INVALID,
+		FAST_WAIT_PENDING,
+	};
+	FastWait _try_release_completed(TaskID p_task_id);
+	void _release_record(Task *p_task);
 	void _queue_tasks(Task **p_tasks, uint32_t p_count, bool p_high_priority, bool p_pump, LockHolder &p_lock);
 	bool _promote_low_priority_task();
 	void _wake_threads(WorkerSlot *p_current, uint32_t p_to_process, uint32_t p_to_promote);

@@ -29,10 +29,13 @@ WorkerThreadPool::GroupID WorkerThreadPool::get_caller_group_id() const {
 }
 
 bool WorkerThreadPool::is_task_completed(TaskID p_task_id) const {
-	MutexLock lock(task_mutex);
+	tasks_lock.lock();
 	Task *const *task = tasks.getptr(p_task_id);
-	ERR_FAIL_NULL_V_MSG(task, false, "Invalid Task ID");
-	return (*task)->completed;
+	const bool found = task != nullptr;
+	const bool completed = found && _is_completed(*task);
+	tasks_lock.unlock();
+	ERR_FAIL_COND_V_MSG(!found, false, "Invalid Task ID");
+	return completed;
 }
 
 bool WorkerThreadPool::is_group_task_completed(GroupID p_group) const {
@@ -49,58 +52,123 @@ uint32_t WorkerThreadPool::get_group_processed_element_count(GroupID p_group) co
 	return (*group)->completed_count.load();
 }
 
-Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
-	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+void WorkerThreadPool::_release_record(Task *p_task) {
+	if (p_task->template_userdata) {
+		memdelete(p_task->template_userdata);
+	}
+	_free_task(p_task);
+}
+
+WorkerThreadPool::FastWait WorkerThreadPool::_try_release_completed(TaskID p_task_id) {
+	tasks_lock.lock();
 	Task **found = tasks.getptr(p_task_id);
 	if (found == nullptr) {
+		tasks_lock.unlock();
+		return FAST_WAIT_INVALID;
+	}
+	Task *task = *found;
+	// Completed with no registered waiter: nobody else holds the record, and
+	// the id leaves the map before anyone else can look it up.
+	if (task->wait_state.load(std::memory_order_acquire) != COMPLETED) {
+		tasks_lock.unlock();
+		return FAST_WAIT_PENDING;
+	}
+	tasks.erase(p_task_id);
+	tasks_lock.unlock();
+	_release_record(task);
+	return FAST_WAIT_RELEASED;
+}
+
+Error WorkerThreadPool::wait_for_task_completion(TaskID p_task_id) {
+	// Most waits find the task done: those need neither the pool's lock nor
+	// a registration.
+	FastWait fast = _try_release_completed(p_task_id);
+	if (fast == FAST_WAIT_PENDING && get_caller_thread_index() == -1) {
+		// A task already running often ends within microseconds: poll before
+		// sleeping. Each poll looks the id up again, since another waiter may
+		// release the record meanwhile.
+		for (int i = 0; i < WAIT_POLL_ROUNDS && fast == FAST_WAIT_PENDING; i++) {
+			for (int j = 0; j < 16; j++) {
+				MUTEX_POLL_PAUSE();
+			}
+			fast = _try_release_completed(p_task_id);
+		}
+	}
+	if (fast == FAST_WAIT_RELEASED) {
+		return OK;
+	}
+	if (fast == FAST_WAIT_INVALID) {
+		ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, "Invalid Task ID");
+	}
+
+	LockHolder lock(task_mutex, LOCK_POLL_TRIES);
+	tasks_lock.lock();
+	Task **found = tasks.getptr(p_task_id);
+	if (found == nullptr) {
+		tasks_lock.unlock();
 		lock.release();
 		ERR_FAIL_V_MSG(ERR_INVALID_PARAMETER, "Invalid Task ID");
 	}
 	Task *task = *found;
-	bool cut = false;
-	if (!task->completed) {
-		const int32_t index = get_caller_thread_index();
-		if (stopped) {
-			// No thread is left to run it.
-			cut = true;
-		} else if (index != -1) {
-			WorkerSlot *slot = &threads[index];
-			// Waiting for itself or for an older task could wait for a task
-			// that sits below this one on the same stack.
-			if (slot->current_task != nullptr && slot->current_task->id >= p_task_id) {
-				return ERR_BUSY;
-			}
-			task->waiting_pool++;
-			lock.release();
-			_wait_and_help(slot, task);
-			lock.reacquire();
-			task->waiting_pool--;
-			cut = !task->completed;
+	if (_is_completed(task)) {
+		// Completed since the look above: release it here unless another
+		// waiter still holds it (that one releases it when it leaves).
+		if (task->wait_state.load(std::memory_order_acquire) == COMPLETED) {
+			tasks.erase(p_task_id);
+			tasks_lock.unlock();
+			_release_record(task);
 		} else {
-			task->waiting_user++;
-			lock.release();
-			// A task already running often ends within microseconds: poll
-			// before sleeping. The count this wait added keeps the record
-			// alive meanwhile, and the semaphore is still taken afterwards,
-			// as the finishing thread posts it for this wait either way.
-			for (int i = 0; i < WAIT_POLL_TRIES && !task->completed.load(std::memory_order_acquire); i++) {
-				MUTEX_POLL_PAUSE();
-			}
-			task->done_semaphore.wait();
-			lock.reacquire();
-			task->waiting_user--;
-			// Released by shutdown rather than by the task.
-			cut = !task->completed;
+			tasks_lock.unlock();
 		}
+		return OK;
 	}
-	// A record whose task never ran stays listed while the threads are still
-	// being joined; once they are, its last waiter frees it.
-	if (task->waiting_pool == 0 && task->waiting_user == 0 && (task->completed || stopped)) {
-		tasks.erase(p_task_id);
-		if (task->template_userdata) {
-			memdelete(task->template_userdata);
+	tasks_lock.unlock();
+	// Not completed, and it cannot complete while this thread holds the
+	// pool's lock, so the record stays alive until this wait registers.
+
+	bool cut = false;
+	bool registered = false;
+	const int32_t index = get_caller_thread_index();
+	if (stopped) {
+		// No thread is left to run it.
+		cut = true;
+	} else if (index != -1) {
+		WorkerSlot *slot = &threads[index];
+		// Waiting for itself or for an older task could wait for a task
+		// that sits below this one on the same stack.
+		if (slot->current_task != nullptr && slot->current_task->id >= p_task_id) {
+			return ERR_BUSY;
 		}
-		_free_task(task);
+		task->waiting_pool++;
+		task->wait_state.fetch_add(1, std::memory_order_acq_rel);
+		registered = true;
+		lock.release();
+		_wait_and_help(slot, task);
+		lock.reacquire();
+		task->waiting_pool--;
+		cut = !_is_completed(task);
+	} else {
+		task->waiting_user++;
+		task->wait_state.fetch_add(1, std::memory_order_acq_rel);
+		registered = true;
+		lock.release();
+		task->done_semaphore.wait();
+		lock.reacquire();
+		task->waiting_user--;
+		// Released by shutdown rather than by the task.
+		cut = !_is_completed(task);
+	}
+	// The last registered waiter to leave releases the record. A record
+	// whose task never ran stays listed while the threads are still being
+	// joined; once they are, its last waiter frees it.
+	tasks_lock.lock();
+	const uint32_t state = registered ? task->wait_state.fetch_sub(1, std::memory_order_acq_rel) - 1 : task->wait_state.load(std::memory_order_acquire);
+	if ((state & WAITER_MASK) == 0 && ((state & COMPLETED) != 0 || stopped)) {
+		tasks.erase(p_task_id);
+		tasks_lock.unlock();
+		_release_record(task);
+	} else {
+		tasks_lock.unlock();
 	}
 	return cut ? ERR_UNAVAILABLE : OK;
 }
@@ -113,13 +181,14 @@ bool WorkerThreadPool::_wait_and_help(WorkerSlot *p_slot, Task *p_awaited) {
 		if (_handle_phase(p_slot, lock)) {
 			return false;
 		}
+		_drain_inbox(p_slot);
 
 		bool over;
 		if (p_awaited == YIELD_MARKER) {
 			over = p_slot->yield_over;
 			p_slot->yield_over = false;
 		} else {
-			over = p_awaited->completed;
+			over = _is_completed(p_awaited);
 		}
 		// A low-priority task suspended below a nested high-priority one still
 		// holds its place: judging by the innermost task alone would let every
@@ -165,7 +234,7 @@ bool WorkerThreadPool::_wait_and_help(WorkerSlot *p_slot, Task *p_awaited) {
 		if (release_allowed) {
 			_release_allowed_locks();
 		}
-		p_slot->wake_condition.wait(lock);
+		_sleep(p_slot, lock);
 		p_slot->awaited_task = nullptr;
 		if (release_allowed) {
 			// Allowed locks are taken again only without the pool's lock, so
@@ -196,13 +265,19 @@ void WorkerThreadPool::yield() {
 
 void WorkerThreadPool::notify_yield_over(TaskID p_task_id) {
 	MutexLock lock(task_mutex);
+	tasks_lock.lock();
 	Task **found = tasks.getptr(p_task_id);
-	ERR_FAIL_NULL_MSG(found, "Invalid Task ID.");
-	Task *task = *found;
+	Task *task = found ? *found : nullptr;
+	// A completed record may be released by its waiter at any moment; one
+	// not completed stays alive while this thread holds the pool's lock.
+	const bool completed = task != nullptr && _is_completed(task);
+	tasks_lock.unlock();
+	ERR_FAIL_NULL_MSG(task, "Invalid Task ID.");
+	if (completed) {
+		return;
+	}
 	if (task->pool_thread_index == UINT32_MAX) {
-		if (!task->completed) {
-			task->pending_yield_over = true;
-		}
+		task->pending_yield_over = true;
 		return;
 	}
 	WorkerSlot &slot = threads[task->pool_thread_index];

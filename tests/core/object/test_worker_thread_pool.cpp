@@ -157,6 +157,38 @@ TEST(WorkerThreadPoolTest, WithoutThreadsEveryPostRunsBeforeItReturns) {
 	pool->wait_for_group_task_completion(group);
 }
 
+// High-priority posts skip the pool's lock and are queued later by a worker;
+// they must still keep their place against posts that take the lock.
+TEST(WorkerThreadPoolTest, OneThreadRunsMixedPostsInPostingOrder) {
+	PoolHolder pool(1);
+	Semaphore started;
+	Semaphore gate;
+	std::vector<int> order;
+	Work blocker = [&] {
+		started.post();
+		gate.wait();
+	};
+	Work works[6];
+	for (int i = 0; i < 6; i++) {
+		works[i] = [&order, i] { order.push_back(i); };
+	}
+	std::vector<WorkerThreadPool::TaskID> ids;
+	ids.push_back(post(pool.pool, &blocker));
+	started.wait();
+	// High, low, high, high, low, high. The low ones go through the locked
+	// path; the second finds the one low-priority place taken by the first,
+	// so it waits for that one to finish and is queued behind the last.
+	const bool high[6] = { true, false, true, true, false, true };
+	for (int i = 0; i < 6; i++) {
+		ids.push_back(post(pool.pool, &works[i], high[i]));
+	}
+	gate.post();
+	for (WorkerThreadPool::TaskID id : ids) {
+		EXPECT_EQ(pool->wait_for_task_completion(id), OK);
+	}
+	EXPECT_EQ(order, (std::vector<int>{ 0, 1, 2, 3, 5, 4 }));
+}
+
 TEST(WorkerThreadPoolTest, AtMostTheCapOfLowPriorityTasksRunAtOnce) {
 	PoolHolder pool(4, 0.5f);
 	ASSERT_EQ(pool->get_max_low_priority_threads(), 2u);
@@ -553,6 +585,47 @@ TEST(WorkerThreadPoolStress, ManyPostersNestedWaitsGroupsAndStopWhileBusy) {
 		pool->leave_script_languages();
 		pool->shut_down();
 		late_waiter.join();
+	}
+}
+
+// Posts from outside the pool race the phase changes of a shutdown: every
+// task either runs (its wait returns OK) or is cut (ERR_UNAVAILABLE), no post
+// is lost in between, and nothing hangs.
+TEST(WorkerThreadPoolStress, PostsRacingLeaveScriptsAndStop) {
+	for (int round = 0; round < 5; round++) {
+		PoolHolder pool(3);
+		std::atomic<int> ran = 0;
+		std::atomic<int> ok = 0;
+		std::atomic<int> cut = 0;
+		Work work = [&] { ran++; };
+		Semaphore posting;
+		std::vector<std::thread> posters;
+		for (int p = 0; p < 3; p++) {
+			posters.emplace_back([&, p] {
+				posting.post();
+				for (int i = 0; i < 300; i++) {
+					WorkerThreadPool::TaskID id = post(pool.pool, &work, (i + p) % 4 != 0);
+					const Error e = pool->wait_for_task_completion(id);
+					if (e == OK) {
+						ok++;
+					} else if (e == ERR_UNAVAILABLE) {
+						cut++;
+					} else {
+						ADD_FAILURE() << "unexpected wait result " << e;
+					}
+				}
+			});
+		}
+		for (int p = 0; p < 3; p++) {
+			posting.wait();
+		}
+		pool->leave_script_languages();
+		pool->shut_down();
+		for (std::thread &t : posters) {
+			t.join();
+		}
+		EXPECT_EQ(ok.load() + cut.load(), 3 * 300);
+		EXPECT_EQ(ran.load(), ok.load());
 	}
 }
 
