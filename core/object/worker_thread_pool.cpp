@@ -132,15 +132,31 @@ void WorkerThreadPool::_spin_for_work(WorkerSlot *p_slot, LockHolder &p_lock) {
 	p_slot->spinning = true;
 	pollers.fetch_add(1, std::memory_order_seq_cst);
 	p_lock.release();
+	// One poller at a time watches the inbox, and leaves to drain it when it
+	// fills; the others wait for a hand-off from the drainer. Every poller
+	// reading the inbox would make each post pull its cache line back from
+	// all of them, and every poller running to drain it would queue them all
+	// on the pool's lock for one task.
+	const int32_t me = int32_t(p_slot->index);
 	for (int i = 0; i < 4000; i++) {
-		if (p_slot->poll_wake.load(std::memory_order_acquire) || inbox.load(std::memory_order_relaxed) != nullptr) {
+		if (p_slot->poll_wake.load(std::memory_order_acquire)) {
 			break;
+		}
+		int32_t watcher = inbox_watcher.load(std::memory_order_relaxed);
+		if (watcher == me) {
+			if (inbox.load(std::memory_order_relaxed) != nullptr) {
+				break;
+			}
+		} else if (watcher == -1 && (i & 7) == 0) {
+			inbox_watcher.compare_exchange_strong(watcher, me, std::memory_order_relaxed);
 		}
 		SPIN_LOCK_PAUSE();
 		if ((i & 63) == 63) {
 			std::this_thread::yield();
 		}
 	}
+	int32_t watching = me;
+	inbox_watcher.compare_exchange_strong(watching, -1, std::memory_order_relaxed);
 	// Counted until here: a task pushed while this thread was counted is seen
 	// below, as it takes the lock and drains the inbox before it may sleep.
 	pollers.fetch_sub(1, std::memory_order_seq_cst);
@@ -528,18 +544,32 @@ void WorkerThreadPool::_run_task(Task *p_task, LockHolder &p_lock) {
 		Group *group = p_task->group;
 		bool completed_group = false;
 		const uint32_t batch = group->batch;
+		const uint32_t shares = group->tasks_used * 2;
+		uint32_t from = group->next_index.load(std::memory_order_relaxed);
 		while (true) {
-			const uint32_t from = group->next_index.fetch_add(batch);
 			if (from >= group->max) {
 				break;
 			}
-			const uint32_t to = MIN(from + batch, group->max);
-			for (uint32_t index = from; index < to; index++) {
-				if (p_task->native_group_func) {
-					p_task->native_group_func(p_task->native_func_userdata, index);
-				} else if (p_task->template_userdata) {
+			// Claims shrink as the elements run out, so that near the end no
+			// thread holds a large share while the others have nothing left
+			// (a thread the system pauses then delays the whole group less).
+			const uint32_t take = CLAMP((group->max - from) / shares, 1u, batch);
+			if (!group->next_index.compare_exchange_weak(from, from + take, std::memory_order_relaxed)) {
+				continue;
+			}
+			const uint32_t to = from + take;
+			if (p_task->native_group_func) {
+				void (*func)(void *, uint32_t) = p_task->native_group_func;
+				void *userdata = p_task->native_func_userdata;
+				for (uint32_t index = from; index < to; index++) {
+					func(userdata, index);
+				}
+			} else if (p_task->template_userdata) {
+				for (uint32_t index = from; index < to; index++) {
 					p_task->template_userdata->run_indexed(index);
-				} else {
+				}
+			} else {
+				for (uint32_t index = from; index < to; index++) {
 					const Variant arg = int64_t(index);
 					const Variant *args[1] = { &arg };
 					Variant ret;
@@ -550,6 +580,7 @@ void WorkerThreadPool::_run_task(Task *p_task, LockHolder &p_lock) {
 			if (group->completed_count.fetch_add(to - from) + (to - from) == group->max) {
 				completed_group = true;
 			}
+			from = group->next_index.load(std::memory_order_relaxed);
 		}
 		if (completed_group && p_task->template_userdata) {
 			memdelete(p_task->template_userdata);

@@ -198,6 +198,8 @@ private:
 	// Workers polling for work without the lock: any of them finds a pushed
 	// task by itself, so then no wake-up is needed.
 	std::atomic<uint32_t> pollers{ 0 };
+	// The one poller that watches the inbox, or -1.
+	alignas(64) std::atomic<int32_t> inbox_watcher{ -1 };
 	HashMap<GroupID, Group *, HashMapHasherDefault, HashMapComparatorDefault<GroupID>, GroupMapAllocator> groups;
 
 	uint32_t max_low_priority_threads = 0;
