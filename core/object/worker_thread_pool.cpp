@@ -473,9 +473,10 @@ WorkerThreadPool::GroupID WorkerThreadPool::_add_group_task(const Callable &p_ca
 	}
 
 	group->tasks_used = uint32_t(p_tasks);
-	// About eight claims per task keeps the load balanced while touching the
-	// shared counters rarely; small groups still go element by element.
-	group->batch = CLAMP(uint32_t(p_elements) / (uint32_t(p_tasks) * 8u), 1u, 1024u);
+	// The largest claim: about eight per task touches the shared counters
+	// rarely and walks memory in long runs; claims shrink near the end (see
+	// _run_task), and small groups still go element by element.
+	group->batch = MAX(uint32_t(p_elements) / (uint32_t(p_tasks) * 8u), 1u);
 	LocalVector<Task *> new_tasks;
 	new_tasks.resize(uint32_t(p_tasks));
 	for (int i = 0; i < p_tasks; i++) {
