@@ -176,9 +176,19 @@ private:
 	// and waits for tasks that never ran return at once.
 	bool stopped = false;
 
+	// Keeps the atomics below on cache lines of their own (by padding, not
+	// alignas: the engine allocator does not over-align objects). The inbox
+	// head bounces between posters and draining workers, the gate is touched
+	// by posters only, and the sleep counts change only when a worker idles.
+	struct CacheLinePad {
+		char bytes[64];
+		CacheLinePad() {}
+	};
+
+	CacheLinePad pad_before_tasks;
 	// Guards `tasks` only, so posting and waiting for a finished task never
 	// take the pool's lock. Taken after task_mutex, never before it.
-	alignas(64) mutable SpinLock tasks_lock;
+	mutable SpinLock tasks_lock;
 	HashMap<TaskID, Task *, HashMapHasherDefault, HashMapComparatorDefault<TaskID>, TaskMapAllocator> tasks;
 
 	// High-priority single tasks posted while the pool runs skip the pool's
@@ -186,26 +196,30 @@ private:
 	// by the next thread that holds the lock. Open only in PHASE_RUNNING
 	// with threads; `inbox_posters` lets a phase change wait out posts in
 	// flight, so none lands after it.
-	// Each on a cache line of its own: the inbox head bounces between
-	// posters and draining workers, the gate is touched by posters only,
-	// and the sleep counts change only when a worker idles.
-	alignas(64) std::atomic<Task *> inbox{ nullptr };
-	alignas(64) std::atomic<bool> inbox_open{ false };
+	CacheLinePad pad_before_inbox;
+	std::atomic<Task *> inbox{ nullptr };
+	CacheLinePad pad_before_gate;
+	std::atomic<bool> inbox_open{ false };
 	std::atomic<int32_t> inbox_posters{ 0 };
 	// Workers asleep on their condition variable: a post through the inbox
 	// takes the lock to wake one only when this is not zero.
-	alignas(64) std::atomic<uint32_t> sleepers{ 0 };
+	CacheLinePad pad_before_sleepers;
+	std::atomic<uint32_t> sleepers{ 0 };
 	// Workers polling for work without the lock: any of them finds a pushed
 	// task by itself, so then no wake-up is needed.
 	std::atomic<uint32_t> pollers{ 0 };
 	// The one poller that watches the inbox, or -1.
-	alignas(64) std::atomic<int32_t> inbox_watcher{ -1 };
+	CacheLinePad pad_before_watcher;
+	std::atomic<int32_t> inbox_watcher{ -1 };
+	CacheLinePad pad_after_watcher;
 	HashMap<GroupID, Group *, HashMapHasherDefault, HashMapComparatorDefault<GroupID>, GroupMapAllocator> groups;
 
 	uint32_t max_low_priority_threads = 0;
 	uint32_t low_priority_threads_used = 0;
 	uint32_t notify_cursor = 0;
-	alignas(64) std::atomic<int64_t> next_id{ 1 };
+	CacheLinePad pad_before_next_id;
+	std::atomic<int64_t> next_id{ 1 };
+	CacheLinePad pad_after_next_id;
 	int32_t pump_task_count = 0;
 
 	static WorkerThreadPool *singleton;
