@@ -224,7 +224,11 @@ void WorkerThreadPool::_drain_inbox(WorkerSlot *p_caller) {
 		task_queue.add_last(&task->queue_link);
 		task = next;
 	}
-	_wake_threads(p_caller, count, 0);
+	// An idle caller is a worker about to take the first task itself, in this
+	// same hold: waking another thread for it would only send that one to
+	// the lock for nothing.
+	const bool caller_takes_one = p_caller != nullptr && p_caller->current_task == nullptr;
+	_wake_threads(p_caller, caller_takes_one ? count - 1 : count, 0);
 }
 
 void WorkerThreadPool::_set_phase(PoolPhase p_phase) {
