@@ -13,6 +13,8 @@
 #include "modules/vxscript/vxscript_parser.h"
 
 class MethodBind;
+class VXScript;
+class VXScriptFunction;
 
 class VXScriptCompiler {
 public:
@@ -61,6 +63,9 @@ private:
 	String error;
 	int err_line = -1;
 	int err_column = -1;
+	// The operand of the await being compiled: a call that is exactly this
+	// node is emitted in its suspending form, calls nested in it are not.
+	const VXScriptParser::ExpressionNode *awaited_expression = nullptr;
 
 public:
 	// The first error of a compile wins; later ones are usually its echoes.
@@ -86,4 +91,22 @@ public:
 	static void _release_block_locals(CodeGenContext &p_context, const Vector<Address> &p_addresses);
 	static bool _can_call_validated(MethodBind *p_method, const Vector<Address> &p_arguments);
 	static bool _is_exact_argument_type(const PropertyInfo &p_par_type, const VXScriptDataType &p_arg_type);
+
+	// Code generation from the tree. Each returns at the first failure, with
+	// the message recorded through _record_error; a failed function compile
+	// discards its whole generator, so nothing half-built reaches the class.
+
+	// One function into p_script: a named function, a lambda (p_for_lambda:
+	// not registered by name), or with no function node the implicit
+	// initializer ("@implicit_new") or, with p_for_ready, the implicit
+	// ready function ("@implicit_ready"). Null on failure.
+	VXScriptFunction *_compile_function(Error &r_error, VXScript *p_script, const VXScriptParser::ClassNode *p_class, const VXScriptParser::FunctionNode *p_func, bool p_for_ready = false, bool p_for_lambda = false);
+	// The value of an expression: where it will be when the emitted code
+	// runs. A TEMPORARY result is the caller's to pop. p_root: the value is
+	// discarded; p_initializer: a member initializer (locals are not seen).
+	Address _compile_expression(CodeGenContext &p_context, Error &r_error, const VXScriptParser::ExpressionNode *p_expression, bool p_root = false, bool p_initializer = false);
+	Error _compile_block(CodeGenContext &p_context, const VXScriptParser::SuiteNode *p_block, bool p_add_locals = true, bool p_release_locals = true);
+	// Folds whether the value at p_value_addr (of Variant type p_type_addr)
+	// fits p_pattern into the running boolean p_previous_test and returns it.
+	Address _compile_match_pattern(CodeGenContext &p_context, Error &r_error, const VXScriptParser::PatternNode *p_pattern, const Address &p_value_addr, const Address &p_type_addr, const Address &p_previous_test, bool p_is_first, bool p_is_nested);
 };

@@ -86,6 +86,8 @@ public:
 	Mutex mutex;
 	// Every live compiled function that links itself in; emptied by finish().
 	SelfList<VXScriptFunction>::List functions;
+	// Every live script class, newest first; finish() clears them all.
+	SelfList<VXScript>::List scripts;
 
 	static VXScriptLanguage *get_singleton() { return singleton; }
 
