@@ -109,4 +109,23 @@ public:
 	// Folds whether the value at p_value_addr (of Variant type p_type_addr)
 	// fits p_pattern into the running boolean p_previous_test and returns it.
 	Address _compile_match_pattern(CodeGenContext &p_context, Error &r_error, const VXScriptParser::PatternNode *p_pattern, const Address &p_value_addr, const Address &p_type_addr, const Address &p_previous_test, bool p_is_first, bool p_is_nested);
+
+private:
+	// Branches of _compile_expression, each with its conventions.
+	Address _compile_identifier(CodeGenContext &p_context, Error &r_error, const VXScriptParser::IdentifierNode *p_identifier, bool p_initializer);
+	Address _compile_global_identifier(CodeGenContext &p_context, Error &r_error, const VXScriptParser::IdentifierNode *p_identifier);
+	Address _compile_subscript(CodeGenContext &p_context, Error &r_error, const VXScriptParser::SubscriptNode *p_subscript);
+	Address _compile_call(CodeGenContext &p_context, Error &r_error, const VXScriptParser::CallNode *p_call, bool p_root, bool p_initializer);
+	Address _compile_assignment(CodeGenContext &p_context, Error &r_error, const VXScriptParser::AssignmentNode *p_assignment, bool p_initializer);
+	Address _compile_lambda(CodeGenContext &p_context, Error &r_error, const VXScriptParser::LambdaNode *p_lambda, bool p_initializer);
+	Error _compile_statement(CodeGenContext &p_context, const VXScriptParser::Node *p_statement, const VXScriptParser::SuiteNode *p_block);
+	Error _compile_for(CodeGenContext &p_context, const VXScriptParser::ForNode *p_for);
+	Error _compile_match(CodeGenContext &p_context, const VXScriptParser::MatchNode *p_match);
+	// Fails with the message, the node's position and ERR_COMPILATION_FAILED.
+	Address _fail(Error &r_error, const String &p_message, const VXScriptParser::Node *p_node);
+	// The analyzer's type of a node as compiled code carries it.
+	VXScriptDataType _node_runtime_type(const CodeGenContext &p_context, const VXScriptParser::Node *p_node, bool p_handle_metatype = true);
+	static VXScript *_context_script(const CodeGenContext &p_context);
+	// The engine class under the script chain of p_script (empty: none).
+	static StringName _native_class_of(const VXScript *p_script);
 };
