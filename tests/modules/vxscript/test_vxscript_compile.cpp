@@ -13,6 +13,7 @@
 #include "modules/vxscript/vxscript_compiler.h"
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_native_class.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
@@ -416,4 +417,68 @@ static func make():
 	// pointer it registered is dropped without touching freed memory.
 	lambda = Callable();
 	SUCCEED();
+}
+
+TEST_F(VXScriptCompileTest, EngineClassHandleAnswersConstantsAndRefusesInstanceMethods) {
+	Ref<VXScriptNativeClass> handle;
+	handle.instantiate(StringName("Object"));
+	EXPECT_EQ(int(handle->get(StringName("NOTIFICATION_PREDELETE"))), int(Object::NOTIFICATION_PREDELETE));
+	Callable::CallError error;
+	handle->callp(StringName("get_class"), nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+	// "new" still makes an object of the class.
+	Ref<VXScriptNativeClass> counted;
+	counted.instantiate(StringName("RefCounted"));
+	const Variant made = counted->callp(StringName("new"), nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	ASSERT_NE(made.get_validated_object(), nullptr);
+	EXPECT_EQ(made.get_validated_object()->get_class_name(), StringName("RefCounted"));
+}
+
+TEST_F(VXScriptCompileTest, InstancesNeedAnObjectOfTheEngineClassTheScriptExtends) {
+	Ref<VXScript> script = compiled("extends RefCounted\nvar a = 1\n");
+	Object *plain = memnew(Object);
+	{
+		ErrorCapture capture;
+		plain->set_script(script);
+		EXPECT_TRUE(capture.contains("Script inherits from native type 'RefCounted', so it can't be assigned to an object of type 'Object'."));
+	}
+	EXPECT_EQ(plain->get_script_instance(), nullptr);
+	EXPECT_TRUE(script->get_instances().is_empty());
+	memdelete(plain);
+}
+
+TEST_F(VXScriptCompileTest, InitializersRunBaseFirstAndFailingInitLeavesNoInstance) {
+	Ref<VXScript> script = compiled(R"(
+class Base:
+	var trail = ["base member"]
+	func _init():
+		trail.append("base init")
+class Derived extends Base:
+	var mine = trail.size()
+class Refusing extends Base:
+	func _init(need):
+		trail.append("never")
+)");
+	Ref<VXScript> derived = inner(script, "Derived");
+	Callable::CallError error;
+	const Variant made = derived->callp(StringName("new"), nullptr, 0, error);
+	ASSERT_EQ(error.error, Callable::CallError::CALL_OK);
+	Object *object = made.get_validated_object();
+	ASSERT_NE(object, nullptr);
+	// Base members first, then the derived class's (which sees them), then
+	// the nearest _init.
+	EXPECT_EQ(int(object->get(StringName("mine"))), 1);
+	EXPECT_EQ(Array(object->get(StringName("trail"))).size(), 2);
+
+	Ref<VXScript> refusing = inner(script, "Refusing");
+	Ref<RefCounted> owner;
+	owner.instantiate();
+	{
+		ErrorCapture capture;
+		owner->set_script(refusing);
+		EXPECT_TRUE(capture.contains("Error constructing a VXScriptInstance: "));
+	}
+	EXPECT_EQ(owner->get_script_instance(), nullptr);
+	EXPECT_TRUE(refusing->get_instances().is_empty());
 }
