@@ -482,3 +482,37 @@ class Refusing extends Base:
 	EXPECT_EQ(owner->get_script_instance(), nullptr);
 	EXPECT_TRUE(refusing->get_instances().is_empty());
 }
+
+TEST_F(VXScriptCompileTest, AnEngineClassMissingFromTheGlobalTableGetsItsSlotOnDemand) {
+	// The language here never ran init(), as when a class is registered
+	// after start-up: the compile adds the handle instead of reading past
+	// the table.
+	VXScriptLanguage *vx = VXScriptLanguage::get_singleton();
+	Ref<VXScript> script = compiled("extends RefCounted\n");
+	ASSERT_TRUE(script->get_native().is_valid());
+	EXPECT_EQ(script->get_native()->get_name(), StringName("RefCounted"));
+	ASSERT_TRUE(vx->get_global_map().has(StringName("RefCounted")));
+	const int index = vx->get_global_map()[StringName("RefCounted")];
+	ASSERT_LT(index, vx->get_global_array_size());
+	EXPECT_EQ(vx->get_global_array()[index].get_validated_object(), script->get_native().ptr());
+}
+
+TEST_F(VXScriptCompileTest, EveryAnalysisErrorIsReportedButAParseFailureOnlyOnce) {
+	Ref<VXScript> script;
+	script.instantiate();
+	script->set_source_code("func f():\n\treturn undefined_one\nfunc g():\n\treturn undefined_two\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		ASSERT_EQ(capture.count(), 2u);
+		EXPECT_NE(capture.errors[0].error.find("undefined_one"), std::string::npos);
+		EXPECT_NE(capture.errors[1].error.find("undefined_two"), std::string::npos);
+	}
+	script->set_source_code("func f(:\nfunc g(:\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		EXPECT_EQ(capture.count(), 1u);
+	}
+	EXPECT_FALSE(script->is_valid());
+}
