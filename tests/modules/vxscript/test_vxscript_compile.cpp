@@ -516,3 +516,28 @@ TEST_F(VXScriptCompileTest, EveryAnalysisErrorIsReportedButAParseFailureOnlyOnce
 	}
 	EXPECT_FALSE(script->is_valid());
 }
+
+TEST_F(VXScriptCompileTest, ASelfLambdaOutlivingItsClassHoldsNoFunction) {
+	Ref<RefCounted> owner;
+	owner.instantiate();
+	Callable lambda;
+	{
+		Ref<VXScript> script = compiled(R"(
+var k = 3
+func make():
+	return func(): return k
+)");
+		owner->set_script(script);
+		lambda = owner->call(StringName("make"));
+		EXPECT_EQ(int(lambda.call()), 3);
+		owner->set_script(Variant());
+	}
+	// The class is gone; its registered pointer was nulled with it rather
+	// than left on freed code.
+	EXPECT_FALSE(lambda.is_valid());
+	Callable::CallError error;
+	Variant result;
+	lambda.callp(nullptr, 0, result, error);
+	EXPECT_NE(error.error, Callable::CallError::CALL_OK);
+	lambda = Callable();
+}
