@@ -18,27 +18,55 @@ std::string line_of(const Variant &p_value) {
 
 } // namespace
 
-std::string compile_and_run(const String &p_source) {
+VXScriptFunction *CompiledScript::function(const char *p_name) const {
+	return script.is_valid() ? script->find_member_function(StringName(p_name)) : nullptr;
+}
+
+std::vector<int> CompiledScript::opcodes(const char *p_name) const {
+	std::vector<int> result;
+	const VXScriptFunction *f = function(p_name);
+	if (!f) {
+		return result;
+	}
+	for (int ip = 0; ip < f->_code_size;) {
+		result.push_back(f->_code_ptr[ip]);
+		const int length = VXScriptFunction::get_instruction_length(f->_code_ptr, ip);
+		if (length <= 0) {
+			break;
+		}
+		ip += length;
+	}
+	return result;
+}
+
+int CompiledScript::count(const char *p_name, int p_opcode) const {
+	int n = 0;
+	for (const int op : opcodes(p_name)) {
+		n += op == p_opcode;
+	}
+	return n;
+}
+
+CompiledScript compile_script(const String &p_source) {
+	CompiledScript result;
 	setup_analyzer_environment();
 	VXScriptParser parser;
 	parser.parse(p_source, "res://case.vx");
-	std::string out;
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
-		out += "parse error " + std::to_string(e.start_line) + ": " + string_to_utf8(e.message) + "\n";
+		result.error += "parse error " + std::to_string(e.start_line) + ": " + string_to_utf8(e.message) + "\n";
 	}
-	if (!out.empty()) {
-		return out;
+	if (!result.error.empty()) {
+		return result;
 	}
 	VXScriptAnalyzer analyzer(&parser);
 	if (analyzer.analyze() != OK) {
 		for (const VXScriptParser::ParserError &e : parser.get_errors()) {
-			out += "analyzer error " + std::to_string(e.start_line) + ": " + string_to_utf8(e.message) + "\n";
+			result.error += "analyzer error " + std::to_string(e.start_line) + ": " + string_to_utf8(e.message) + "\n";
 		}
-		return out;
+		return result;
 	}
 
-	Ref<VXScript> script;
-	script.instantiate();
+	result.script.instantiate();
 	VXScriptCompiler compiler;
 	compiler.set_parser(&parser);
 	const VXScriptParser::ClassNode *tree = parser.get_tree();
@@ -47,16 +75,26 @@ std::string compile_and_run(const String &p_source) {
 			continue;
 		}
 		Error err = OK;
-		VXScriptFunction *function = compiler._compile_function(err, script.ptr(), tree, static_cast<const VXScriptParser::FunctionNode *>(member.node));
+		VXScriptFunction *function = compiler._compile_function(err, result.script.ptr(), tree, static_cast<const VXScriptParser::FunctionNode *>(member.node));
 		if (err != OK || !function) {
-			return "compile error " + std::to_string(compiler.get_error_line()) + ": " + string_to_utf8(compiler.get_error()) + "\n";
+			result.error = "compile error " + std::to_string(compiler.get_error_line()) + ": " + string_to_utf8(compiler.get_error()) + "\n";
+			result.error_line = compiler.get_error_line();
+			return result;
 		}
 		if (!function->_validate()) {
-			out += "invalid function " + string_to_utf8(String(function->name)) + "\n";
+			result.error += "invalid function " + string_to_utf8(String(function->name)) + "\n";
 		}
 	}
+	return result;
+}
 
-	Object *owner = VMTestInstance::create_owner(script.ptr());
+std::string compile_and_run(const String &p_source) {
+	CompiledScript compiled = compile_script(p_source);
+	if (!compiled.error.empty()) {
+		return compiled.error;
+	}
+	std::string out;
+	Object *owner = VMTestInstance::create_owner(compiled.script.ptr());
 	ErrorCapture capture;
 	Callable::CallError call_error;
 	const Variant result = owner->callp(StringName("run"), nullptr, 0, call_error);

@@ -1,0 +1,165 @@
+// What the compiler asks of the generator where the run-time result alone
+// does not show it: the fast paths taken (range loops, folded constants,
+// suspending calls), the function records (signature, defaults, rest
+// arguments, lambdas, the initializer) and the errors it reports.
+
+#include "compile_run.h"
+
+#include "codegen_test_util.h"
+#include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
+
+#include <gtest/gtest.h>
+
+using F = VXScriptFunction;
+
+namespace {
+
+class CompilerCodegen : public testing::Test {
+protected:
+	void SetUp() override { VXScriptUtilityFunctions::register_functions(); }
+	void TearDown() override { VXScriptUtilityFunctions::unregister_functions(); }
+
+	static CompiledScript compile(const char *p_source) {
+		CompiledScript compiled = compile_script(String::utf8(p_source));
+		EXPECT_EQ(compiled.error, "");
+		return compiled;
+	}
+};
+
+} // namespace
+
+TEST_F(CompilerCodegen, RangeLoopsCountWithoutBuildingAnArray) {
+	const CompiledScript s = compile(
+			"func one(n):\n\tvar t = 0\n\tfor i in range(n):\n\t\tt += i\n\treturn t\n"
+			"func three(n):\n\tfor i in range(1, n, 2):\n\t\tpass\n"
+			"func list(n):\n\tvar r = range(n)\n\tfor i in r:\n\t\tpass\n");
+	for (const char *name : { "one", "three" }) {
+		SCOPED_TRACE(name);
+		EXPECT_EQ(s.count(name, F::OPCODE_ITERATE_BEGIN_RANGE), 1);
+		EXPECT_EQ(s.count(name, F::OPCODE_CALL_SCRIPT_UTILITY), 0);
+	}
+	// A range() value stored first is an ordinary list.
+	EXPECT_EQ(s.count("list", F::OPCODE_ITERATE_BEGIN_RANGE), 0);
+	EXPECT_EQ(s.count("list", F::OPCODE_CALL_SCRIPT_UTILITY), 1);
+}
+
+TEST_F(CompilerCodegen, FoldedExpressionsAndUntypedCastsEmitNothing) {
+	const CompiledScript s = compile(
+			"func folded():\n\treturn 2 + 3 * 4\n"
+			"func cast(x):\n\treturn x as Variant\n"
+			"func computed(x):\n\treturn x + 1\n");
+	EXPECT_EQ(s.count("folded", F::OPCODE_OPERATOR) + s.count("folded", F::OPCODE_OPERATOR_VALIDATED), 0);
+	EXPECT_EQ(s.count("cast", F::OPCODE_CAST_TO_BUILTIN) + s.count("cast", F::OPCODE_CAST_TO_NATIVE) + s.count("cast", F::OPCODE_CAST_TO_SCRIPT), 0);
+	EXPECT_EQ(s.count("computed", F::OPCODE_OPERATOR), 1);
+	ASSERT_NE(s.function("folded"), nullptr);
+	EXPECT_EQ(int64_t(s.function("folded")->get_constant(0)), 14);
+}
+
+TEST_F(CompilerCodegen, OnlyTheAwaitedCallItselfSuspends) {
+	const CompiledScript s = compile(
+			"func g(x):\n\treturn x\n"
+			"func f(x):\n\treturn x\n"
+			"func awaits():\n\treturn await f(g(1))\n"
+			"func plain():\n\treturn f(g(1))\n");
+	EXPECT_EQ(s.count("awaits", F::OPCODE_CALL_ASYNC), 1);
+	EXPECT_EQ(s.count("awaits", F::OPCODE_AWAIT), 1);
+	EXPECT_EQ(s.count("plain", F::OPCODE_CALL_ASYNC), 0);
+	EXPECT_EQ(s.count("plain", F::OPCODE_AWAIT), 0);
+}
+
+TEST_F(CompilerCodegen, EveryStatementAndMatchBranchStartsWithItsLine) {
+	// Line marks are written while call stacks are tracked.
+	initialize_language_classes();
+	VXScriptLanguage *language = memnew(VXScriptLanguage);
+	language->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
+	const CompiledScript s = compile("func f(x):\n\tassert(x)\n\tbreakpoint\n\tpass\n\tmatch x:\n\t\t1:\n\t\t\tpass\n\t\t_:\n\t\t\tpass\n\treturn x\n");
+	memdelete(language);
+	// Assert and breakpoint leave only their line mark.
+	EXPECT_EQ(s.count("f", F::OPCODE_ASSERT), 0);
+	EXPECT_EQ(s.count("f", F::OPCODE_BREAKPOINT), 0);
+	std::vector<int> lines;
+	const F *f = s.function("f");
+	ASSERT_NE(f, nullptr);
+	for (int ip = 0; ip < f->_code_size; ip += F::get_instruction_length(f->_code_ptr, ip)) {
+		if (f->_code_ptr[ip] == F::OPCODE_LINE) {
+			lines.push_back(f->_code_ptr[ip + 1]);
+		}
+	}
+	EXPECT_EQ(lines, std::vector<int>({ 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+}
+
+TEST_F(CompilerCodegen, DefaultArgumentsGetAPrologueForTheTrailingParameters) {
+	const CompiledScript s = compile("func d(a, b, c = 1, e = 2):\n\treturn [a, b, c, e]\nfunc none(a):\n\treturn a\n");
+	const F *d = s.function("d");
+	ASSERT_NE(d, nullptr);
+	EXPECT_EQ(d->argument_count, 4);
+	EXPECT_EQ(s.count("d", F::OPCODE_JUMP_TO_DEF_ARGUMENT), 1);
+	// One entry per defaulted parameter, plus the start of the body.
+	EXPECT_EQ(d->default_arguments.size(), 3);
+	EXPECT_EQ(d->method_info.default_arguments.size(), 2);
+	EXPECT_EQ(s.count("none", F::OPCODE_JUMP_TO_DEF_ARGUMENT), 0);
+	EXPECT_EQ(s.function("none")->default_arguments.size(), 0);
+}
+
+TEST_F(CompilerCodegen, MethodDescriptionsCarryNamesTypesAndFlags) {
+	const CompiledScript s = compile(
+			"func typed(a: int, b: String) -> float:\n\treturn 1.0\n"
+			"static func st():\n\tpass\n"
+			"func rest(a, ...more):\n\treturn more\n"
+			"func _init():\n\tpass\n");
+	const F *typed = s.function("typed");
+	ASSERT_NE(typed, nullptr);
+	EXPECT_EQ(String(typed->method_info.name), "typed");
+	ASSERT_EQ(typed->method_info.arguments.size(), 2);
+	EXPECT_EQ(typed->method_info.arguments[0].type, Variant::INT);
+	EXPECT_EQ(String(typed->method_info.arguments[1].name), "b");
+	EXPECT_EQ(typed->method_info.arguments[1].type, Variant::STRING);
+	EXPECT_EQ(typed->method_info.return_val.type, Variant::FLOAT);
+	EXPECT_EQ(typed->return_type.kind, VXScriptDataType::BUILTIN);
+	EXPECT_EQ(typed->method_info.flags, uint32_t(METHOD_FLAG_NORMAL));
+
+	EXPECT_TRUE(s.function("st")->method_info.flags & METHOD_FLAG_STATIC);
+	EXPECT_TRUE(s.function("st")->is_static());
+
+	const F *rest = s.function("rest");
+	EXPECT_TRUE(rest->method_info.flags & METHOD_FLAG_VARARG);
+	EXPECT_EQ(rest->argument_count, 1); // The rest array is a local.
+	EXPECT_GE(rest->vararg_index, 0);
+
+	EXPECT_EQ(s.script->get_initializer(), s.function("_init"));
+}
+
+TEST_F(CompilerCodegen, LambdasAreRecordedButNotRegisteredByName) {
+	const CompiledScript s = compile(
+			"func f():\n\tvar k = 2\n\tvar l = func(x): return x * k\n\tvar named = func _init(): return 1\n\treturn [l, named]\n");
+	ASSERT_TRUE(s.script.is_valid());
+	EXPECT_EQ(s.script->get_member_functions().size(), 1); // Just f.
+	EXPECT_EQ(s.script->get_initializer(), nullptr); // A lambda named _init is not the initializer.
+	ASSERT_EQ(s.script->get_lambda_info().size(), 2);
+	bool saw_anonymous = false;
+	for (const KeyValue<F *, VXScript::LambdaInfo> &entry : s.script->get_lambda_info()) {
+		if (String(entry.key->name) == "<anonymous lambda>") {
+			saw_anonymous = true;
+			EXPECT_EQ(entry.value.capture_count, 1);
+			EXPECT_FALSE(entry.value.use_self);
+		}
+	}
+	EXPECT_TRUE(saw_anonymous);
+	EXPECT_EQ(s.count("f", F::OPCODE_CREATE_LAMBDA), 2);
+}
+
+TEST_F(CompilerCodegen, SubscriptWriteBackFollowsWhatIsKnownToBeShared) {
+	const CompiledScript s = compile(
+			"func typed_array(a: Array):\n\ta[0] = 1\n"
+			"func untyped_chain(d):\n\td[0].x = 1\n"
+			"func vector_in_typed(d: Dictionary):\n\tvar v: Vector2\n\td[v] = 1\n"
+			"func typed_copy_chain(a: Array[Vector2]):\n\ta[0].x = 1\n");
+	// Nothing above the assignee: no write-back at all.
+	EXPECT_EQ(s.count("typed_array", F::OPCODE_JUMP_IF_SHARED), 0);
+	// An untyped element is written back only when it is not shared.
+	EXPECT_EQ(s.count("untyped_chain", F::OPCODE_JUMP_IF_SHARED), 1);
+	// A typed Vector2 element is a copy: written back unconditionally.
+	EXPECT_EQ(s.count("typed_copy_chain", F::OPCODE_JUMP_IF_SHARED), 0);
+	EXPECT_EQ(s.count("typed_copy_chain", F::OPCODE_SET_KEYED) + s.count("typed_copy_chain", F::OPCODE_SET_KEYED_VALIDATED) + s.count("typed_copy_chain", F::OPCODE_SET_INDEXED_VALIDATED), 1);
+}
