@@ -597,11 +597,10 @@ void Object::_disconnect_all_on_destruction() {
 			key = first.value.slot_map.begin()->key;
 			target = first.value.slot_map.begin()->value.conn.callable.get_object();
 		}
-		// Dropping the connection may drop the last reference to the target
-		// (a callable that binds it): a copy declared before the locks keeps
-		// the target alive until both locks, the target's among them, are
-		// released.
-		Connection doomed;
+		// The dropped connection may hold the last reference to its target;
+		// it is released only after the target's lock is, never while the
+		// lock (which the target owns) is still held.
+		Callable dropped;
 		SignalLockPair locks(signal_lock, target ? target->signal_lock : nullptr);
 		SignalEntry *s = signal_map.getptr(signal);
 		if (s == nullptr) {
@@ -609,10 +608,10 @@ void Object::_disconnect_all_on_destruction() {
 		}
 		SignalSlot *slot = s->slot_map.getptr(key);
 		if (slot) {
-			doomed = slot->conn;
 			if (target) {
 				_remove_incoming(target, slot->cE);
 			}
+			dropped = slot->conn.callable;
 			s->slot_map.erase(key);
 		}
 	}

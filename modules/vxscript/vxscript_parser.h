@@ -913,6 +913,8 @@ public:
 
 	static Variant::Type get_builtin_type(const StringName &p_type);
 	static const AnnotationInfo *get_annotation_info(const StringName &p_name);
+	// Every registered annotation, in registration order, as tools show it.
+	static void get_annotation_list(List<MethodInfo> *r_annotations);
 
 	VXScriptParser();
 	~VXScriptParser();
