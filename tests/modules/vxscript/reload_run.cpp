@@ -22,17 +22,21 @@ std::string reported(const CapturedError &p_error) {
 
 } // namespace
 
-VXScriptLanguage *ensure_test_language() {
+TestLanguageScope::TestLanguageScope() {
 	setup_analyzer_environment();
 	if (VXScriptLanguage::get_singleton() == nullptr) {
-		// Lives for the rest of the test program, as the engine's does.
-		memnew(VXScriptLanguage);
+		made = memnew(VXScriptLanguage);
 	}
-	return VXScriptLanguage::get_singleton();
+}
+
+TestLanguageScope::~TestLanguageScope() {
+	if (made) {
+		memdelete(made);
+	}
 }
 
 std::string reload_and_run(const String &p_source) {
-	ensure_test_language();
+	TestLanguageScope language;
 	VXScriptUtilityFunctions::register_functions();
 	std::string out;
 	{

@@ -12,7 +12,16 @@
 
 class VXScriptLanguage;
 
-// The language singleton the class tests share; made once.
-VXScriptLanguage *ensure_test_language();
+// Makes the language singleton for the length of a test when none exists,
+// and deletes the one it made when it goes.
+class TestLanguageScope {
+	VXScriptLanguage *made = nullptr;
+
+public:
+	TestLanguageScope();
+	~TestLanguageScope();
+	TestLanguageScope(const TestLanguageScope &) = delete;
+	TestLanguageScope &operator=(const TestLanguageScope &) = delete;
+};
 
 std::string reload_and_run(const String &p_source);
