@@ -1,10 +1,8 @@
 #pragma once
 
-// Compiles a script source and runs its "run" function on an instance,
-// giving a text form for the data-driven compiler cases: "compile error
-// LINE: message" when compilation fails, otherwise one line per element of
-// the value run() returns ("type value"), then any errors reported while it
-// ran ("runtime error: message").
+// Compiles a script source (parse, analysis, the compiler driver) for tests
+// that look at the generated functions. The language singleton must exist
+// while it compiles (see TestLanguageScope).
 
 #include "core/string/ustring.h"
 #include "modules/vxscript/vxscript.h"
@@ -12,7 +10,6 @@
 #include <string>
 #include <vector>
 
-// A compiled script for tests that look at the generated functions.
 struct CompiledScript {
 	Ref<VXScript> script;
 	std::string error; // Parse, analysis or compile failure; empty when none.
@@ -25,5 +22,3 @@ struct CompiledScript {
 };
 
 CompiledScript compile_script(const String &p_source);
-
-std::string compile_and_run(const String &p_source);

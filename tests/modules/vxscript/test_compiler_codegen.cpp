@@ -4,8 +4,8 @@
 // arguments, lambdas, the initializer) and the errors it reports.
 
 #include "compile_run.h"
+#include "reload_run.h"
 
-#include "codegen_test_util.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
@@ -17,8 +17,15 @@ namespace {
 
 class CompilerCodegen : public testing::Test {
 protected:
-	void SetUp() override { VXScriptUtilityFunctions::register_functions(); }
-	void TearDown() override { VXScriptUtilityFunctions::unregister_functions(); }
+	TestLanguageScope *language = nullptr;
+	void SetUp() override {
+		language = new TestLanguageScope;
+		VXScriptUtilityFunctions::register_functions();
+	}
+	void TearDown() override {
+		VXScriptUtilityFunctions::unregister_functions();
+		delete language;
+	}
 
 	static CompiledScript compile(const char *p_source) {
 		CompiledScript compiled = compile_script(String::utf8(p_source));
@@ -70,11 +77,9 @@ TEST_F(CompilerCodegen, OnlyTheAwaitedCallItselfSuspends) {
 
 TEST_F(CompilerCodegen, EveryStatementAndMatchBranchStartsWithItsLine) {
 	// Line marks are written while call stacks are tracked.
-	initialize_language_classes();
-	VXScriptLanguage *language = memnew(VXScriptLanguage);
-	language->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
+	VXScriptLanguage::get_singleton()->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
 	const CompiledScript s = compile("func f(x):\n\tassert(x)\n\tbreakpoint\n\tpass\n\tmatch x:\n\t\t1:\n\t\t\tpass\n\t\t_:\n\t\t\tpass\n\treturn x\n");
-	memdelete(language);
+	VXScriptLanguage::get_singleton()->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, false, false);
 	// Assert and breakpoint leave only their line mark.
 	EXPECT_EQ(s.count("f", F::OPCODE_ASSERT), 0);
 	EXPECT_EQ(s.count("f", F::OPCODE_BREAKPOINT), 0);
