@@ -3,6 +3,7 @@
 // suspending calls), the function records (signature, defaults, rest
 // arguments, lambdas, the initializer) and the errors it reports.
 
+#include "codegen_test_util.h"
 #include "compile_run.h"
 #include "reload_run.h"
 
@@ -19,6 +20,7 @@ class CompilerCodegen : public testing::Test {
 protected:
 	TestLanguageScope *language = nullptr;
 	void SetUp() override {
+		initialize_language_classes();
 		language = new TestLanguageScope;
 		VXScriptUtilityFunctions::register_functions();
 	}
@@ -167,4 +169,71 @@ TEST_F(CompilerCodegen, SubscriptWriteBackFollowsWhatIsKnownToBeShared) {
 	// A typed Vector2 element is a copy: written back unconditionally.
 	EXPECT_EQ(s.count("typed_copy_chain", F::OPCODE_JUMP_IF_SHARED), 0);
 	EXPECT_EQ(s.count("typed_copy_chain", F::OPCODE_SET_KEYED) + s.count("typed_copy_chain", F::OPCODE_SET_KEYED_VALIDATED) + s.count("typed_copy_chain", F::OPCODE_SET_INDEXED_VALIDATED), 1);
+}
+
+// The base operand of every by-name call (CALL, CALL_RETURN, CALL_ASYNC) of
+// a function, in order: [opcode, count, arguments..., base, target, argc,
+// name].
+static std::vector<int> call_bases(const CompiledScript &p_script, const char *p_function) {
+	std::vector<int> bases;
+	const F *f = p_script.function(p_function);
+	if (!f) {
+		return bases;
+	}
+	for (int ip = 0; ip < f->_code_size; ip += F::get_instruction_length(f->_code_ptr, ip)) {
+		const int op = f->_code_ptr[ip];
+		if (op == F::OPCODE_CALL || op == F::OPCODE_CALL_RETURN || op == F::OPCODE_CALL_ASYNC) {
+			const int argc = f->_code_ptr[ip + 1] - 2;
+			bases.push_back(f->_code_ptr[ip + 2 + argc]);
+		}
+	}
+	return bases;
+}
+
+TEST_F(CompilerCodegen, CallsTakeTheFormTheirCalleeAllows) {
+	const CompiledScript s = compile(
+			"func inst(x):\n\treturn x\n"
+			"static func st(x):\n\treturn x\n"
+			"func calls_inst():\n\tinst(1)\n\treturn inst(2)\n"
+			"static func from_static():\n\treturn st(1)\n"
+			"func to_static():\n\treturn st(1)\n"
+			"func engine():\n\treturn get_reference_count()\n"
+			"func builtin_static(x):\n\treturn Vector2.from_angle(x)\n"
+			"func builtin_method(v: Vector2):\n\treturn v.length()\n"
+			"func untyped_method(v):\n\treturn v.length()\n"
+			"func constructs(x):\n\treturn Vector2(x, 2)\n"
+			"func utility(x):\n\treturn abs(x)\n");
+	// A statement call wants no value; both calls go to self.
+	EXPECT_EQ(s.count("calls_inst", F::OPCODE_CALL), 1);
+	EXPECT_EQ(s.count("calls_inst", F::OPCODE_CALL_RETURN), 1);
+	EXPECT_EQ(call_bases(s, "calls_inst"), std::vector<int>({ F::ADDR_SELF, F::ADDR_SELF }));
+	// Static functions are asked of the class.
+	EXPECT_EQ(call_bases(s, "from_static"), std::vector<int>({ F::ADDR_CLASS }));
+	EXPECT_EQ(call_bases(s, "to_static"), std::vector<int>({ F::ADDR_CLASS }));
+	// A method of the engine class is called through its bind, not by name.
+	EXPECT_EQ(call_bases(s, "engine").size(), 0u);
+	EXPECT_EQ(s.count("engine", F::OPCODE_CALL_METHOD_BIND_VALIDATED_RETURN) + s.count("engine", F::OPCODE_CALL_METHOD_BIND_RET), 1);
+	EXPECT_EQ(s.count("builtin_static", F::OPCODE_CALL_BUILTIN_STATIC), 1);
+	EXPECT_EQ(s.count("builtin_method", F::OPCODE_CALL_BUILTIN_TYPE_VALIDATED), 1);
+	EXPECT_EQ(s.count("untyped_method", F::OPCODE_CALL_RETURN), 1);
+	EXPECT_EQ(s.count("constructs", F::OPCODE_CONSTRUCT_VALIDATED) + s.count("constructs", F::OPCODE_CONSTRUCT), 1);
+	EXPECT_EQ(s.count("utility", F::OPCODE_CALL_UTILITY_VALIDATED) + s.count("utility", F::OPCODE_CALL_UTILITY), 1);
+}
+
+TEST_F(CompilerCodegen, MembersAreSlotsUnlessAnAccessorStandsInTheWay) {
+	const CompiledScript s = compile(
+			"var a = 1\n"
+			"var g = 2:\n\tget:\n\t\treturn g\n"
+			"func slot():\n\treturn self.a + a\n"
+			"func through_getter():\n\treturn self.g + g\n"
+			"func method_value():\n\treturn slot\n");
+	EXPECT_EQ(s.count("slot", F::OPCODE_GET_NAMED) + s.count("slot", F::OPCODE_GET_NAMED_VALIDATED), 0);
+	EXPECT_EQ(s.count("slot", F::OPCODE_CALL_RETURN), 0);
+	// self.g goes by name (the getter runs there), the bare g calls it.
+	EXPECT_EQ(s.count("through_getter", F::OPCODE_GET_NAMED), 1);
+	EXPECT_EQ(call_bases(s, "through_getter"), std::vector<int>({ F::ADDR_SELF }));
+	// Inside the getter the member is its slot: no call of itself.
+	EXPECT_EQ(call_bases(s, "@g_getter").size(), 0u);
+	// A method named without a call is a Callable read by name.
+	EXPECT_EQ(s.count("method_value", F::OPCODE_GET_NAMED), 1);
 }
