@@ -8,6 +8,7 @@
 #include "reload_run.h"
 
 #include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_native_class.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,22 @@ TEST_F(CompilerCodegen, MembersAreSlotsUnlessAnAccessorStandsInTheWay) {
 	EXPECT_EQ(call_bases(s, "@g_getter").size(), 0u);
 	// A method named without a call is a Callable read by name.
 	EXPECT_EQ(s.count("method_value", F::OPCODE_GET_NAMED), 1);
+}
+
+TEST_F(CompilerCodegen, EngineClassMissingFromTheGlobalTableIsAddedOnDemand) {
+	// The language's table was filled before the class existed (here: never
+	// filled at all); the compiled name must still find its handle.
+	VXScriptLanguage *language = VXScriptLanguage::get_singleton();
+
+	const CompiledScript s = compile("func f():\n\treturn Object\n");
+	const F *f = s.function("f");
+	ASSERT_NE(f, nullptr);
+	ASSERT_GE(f->_constant_count, 1);
+	const VXScriptNativeClass *handle = dynamic_cast<const VXScriptNativeClass *>(f->get_constant(0).get_validated_object());
+	ASSERT_NE(handle, nullptr);
+	EXPECT_EQ(handle->get_name(), StringName("Object"));
+	const int *index = language->get_global_map().getptr(StringName("Object"));
+	ASSERT_NE(index, nullptr);
+	EXPECT_LT(*index, language->get_global_array_size());
+
 }
