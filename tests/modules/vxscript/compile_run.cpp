@@ -38,7 +38,7 @@ int CompiledScript::count(const char *p_name, int p_opcode) const {
 	return n;
 }
 
-CompiledScript compile_script(const String &p_source) {
+CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust) {
 	CompiledScript result;
 	setup_analyzer_environment();
 	VXScriptParser parser;
@@ -57,6 +57,9 @@ CompiledScript compile_script(const String &p_source) {
 		return result;
 	}
 
+	if (p_adjust) {
+		p_adjust(parser.get_tree());
+	}
 	result.script.instantiate();
 	VXScriptCompiler compiler;
 	if (compiler.compile(&parser, result.script.ptr(), false) != OK) {

@@ -6,7 +6,9 @@
 
 #include "core/string/ustring.h"
 #include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_parser.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,4 +23,6 @@ struct CompiledScript {
 	int count(const char *p_name, int p_opcode) const;
 };
 
-CompiledScript compile_script(const String &p_source);
+// p_adjust, when given, may change the analysed tree before it compiles
+// (to set what the front end does not set yet).
+CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust = nullptr);

@@ -6,6 +6,7 @@
 #include "codegen_test_util.h"
 #include "compile_run.h"
 #include "reload_run.h"
+#include "vm_test_support.h"
 
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
@@ -255,4 +256,62 @@ TEST_F(CompilerCodegen, EngineClassMissingFromTheGlobalTableIsAddedOnDemand) {
 	ASSERT_NE(index, nullptr);
 	EXPECT_LT(*index, language->get_global_array_size());
 
+}
+
+TEST_F(CompilerCodegen, ImplicitInitializerGivesTypedDefaultsFirstAndLeavesReadyMembersToTheReadyFunction) {
+	// The front end does not mark @onready members yet: mark one by hand.
+	const auto mark_ready = [](VXScriptParser::ClassNode *p_class) {
+		for (const VXScriptParser::ClassNode::Member &member : p_class->members) {
+			if (member.type == VXScriptParser::ClassNode::Member::VARIABLE) {
+				VXScriptParser::VariableNode *variable = static_cast<VXScriptParser::VariableNode *>(member.node);
+				if (variable->identifier->name == StringName("at_ready")) {
+					variable->onready = true;
+					p_class->uses_onready = true;
+				}
+			}
+		}
+	};
+	const CompiledScript s = compile_script(String::utf8(
+													"var reads_later = later\n"
+													"var later: int = 7\n"
+													"var ints: Array[int]\n"
+													"var table: Dictionary[String, int]\n"
+													"var object: RefCounted\n"
+													"var vector: Vector2\n"
+													"var at_ready: int = 3\n"
+													"var untyped\n"),
+			mark_ready);
+	ASSERT_EQ(s.error, "");
+	VXScript *script = s.script.ptr();
+	ASSERT_NE(script->get_implicit_initializer(), nullptr);
+	ASSERT_NE(script->get_implicit_ready(), nullptr);
+	EXPECT_EQ(String(script->get_implicit_initializer()->name), "@implicit_new");
+	EXPECT_EQ(String(script->get_implicit_ready()->name), "@implicit_ready");
+	// Neither is a named function of the class.
+	EXPECT_FALSE(script->get_member_functions().has(StringName("@implicit_new")));
+
+	Object *owner = VMTestInstance::create_owner(script);
+	VMTestInstance *instance = static_cast<VMTestInstance *>(owner->get_script_instance());
+	instance->members.resize(script->get_member_indices().size());
+	const auto member = [&](const char *p_name) { return instance->members[script->get_member_indices()[StringName(p_name)].index]; };
+
+	Callable::CallError error;
+	script->get_implicit_initializer()->call(instance, nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	// A member read before its own initializer ran already holds a value of
+	// its type.
+	EXPECT_EQ(member("reads_later").get_type(), Variant::INT);
+	EXPECT_EQ(int64_t(member("reads_later")), 0);
+	EXPECT_EQ(int64_t(member("later")), 7);
+	EXPECT_TRUE(Array(member("ints")).is_typed());
+	EXPECT_TRUE(Dictionary(member("table")).is_typed());
+	EXPECT_EQ(member("object").get_type(), Variant::NIL);
+	EXPECT_EQ(member("vector").get_type(), Variant::VECTOR2);
+	EXPECT_EQ(member("untyped").get_type(), Variant::NIL);
+	// The ready member has its typed default only...
+	EXPECT_EQ(int64_t(member("at_ready")), 0);
+	// ...until the ready function runs.
+	script->get_implicit_ready()->call(instance, nullptr, 0, error);
+	EXPECT_EQ(int64_t(member("at_ready")), 3);
+	memdelete(owner);
 }
