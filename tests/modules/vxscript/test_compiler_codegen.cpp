@@ -315,3 +315,64 @@ TEST_F(CompilerCodegen, ImplicitInitializerGivesTypedDefaultsFirstAndLeavesReady
 	EXPECT_EQ(int64_t(member("at_ready")), 3);
 	memdelete(owner);
 }
+
+// The compiler's own errors guard against trees the analyzer never lets
+// through; each case bends an analysed tree into one of those shapes.
+namespace {
+
+using P = VXScriptParser;
+
+P::FunctionNode *function_named(P::ClassNode *p_class, const char *p_name) {
+	return static_cast<P::FunctionNode *>(p_class->member_by_name(StringName(p_name)).node);
+}
+
+P::Node *first_statement(P::ClassNode *p_class, const char *p_function) {
+	return function_named(p_class, p_function)->body->statements[0];
+}
+
+struct ErrorCase {
+	const char *source;
+	std::function<void(P::ClassNode *)> bend;
+	const char *message;
+	int line;
+};
+
+} // namespace
+
+TEST_F(CompilerCodegen, ErrorsOfTreesTheAnalyzerDoesNotProduce) {
+	const ErrorCase cases[] = {
+		{ "func f():\n\tconst C = 1\n\treturn C\n",
+				[](P::ClassNode *c) { static_cast<P::ConstantNode *>(first_statement(c, "f"))->initializer->is_constant = false; },
+				"Local constant must have a constant value as initializer.", 2 },
+		{ "func f():\n\tfor i in range(3):\n\t\tpass\n",
+				[](P::ClassNode *c) { static_cast<P::CallNode *>(static_cast<P::ForNode *>(first_statement(c, "f"))->list)->arguments.clear(); },
+				"Analyzer bug: Wrong \"range()\" argument count.", 2 },
+		{ "func f(x):\n\treturn x\n",
+				[](P::ClassNode *c) { static_cast<P::IdentifierNode *>(static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value)->source = P::IdentifierNode::MEMBER_CONSTANT; },
+				"Identifier not found: x", 2 },
+		{ "func f(a):\n\treturn a.size()\n",
+				[](P::ClassNode *c) {
+					P::CallNode *call = static_cast<P::CallNode *>(static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value);
+					static_cast<P::SubscriptNode *>(call->callee)->is_attribute = false;
+				},
+				"Cannot call something that isn't a function.", 2 },
+		{ "func f(a):\n\ta = 1\n",
+				[](P::ClassNode *c) {
+					P::AssignmentNode *assignment = static_cast<P::AssignmentNode *>(first_statement(c, "f"));
+					assignment->assignee = assignment->assigned_value;
+				},
+				"Compiler bug (please report): Expected the assignee to be an identifier here.", 2 },
+		{ "func f():\n\treturn self\n",
+				[](P::ClassNode *c) { function_named(c, "f")->is_static = true; },
+				"'self' not present in static function.", 2 },
+	};
+	for (const ErrorCase &c : cases) {
+		SCOPED_TRACE(c.message);
+		const CompiledScript s = compile_script(String::utf8(c.source), c.bend);
+		EXPECT_EQ(s.error, std::string("compile error ") + std::to_string(c.line) + ": " + c.message + "\n");
+		// Nothing half-built is left in the class.
+		if (s.script.is_valid()) {
+			EXPECT_EQ(s.script->get_member_functions().size(), 0);
+		}
+	}
+}
