@@ -25,3 +25,8 @@ VXScriptLanguage *get_vxscript_module_language();
 // The classes the interpreter creates at run time (the suspended-call state);
 // idempotent. Called by the servers level, and by tests without a language.
 void register_vxscript_runtime_types();
+
+// The loader and saver of script files (".vx" text, ".vxc" binary tokens),
+// at the back of the engine's lists; idempotent. Part of the servers level.
+void register_vxscript_resource_formats();
+void unregister_vxscript_resource_formats();
