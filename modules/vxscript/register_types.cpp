@@ -23,6 +23,12 @@ void register_vxscript_runtime_types() {
 	if (!ClassDB::class_exists(VXScriptFunctionState::get_class_static())) {
 		ClassDB::register_internal_class<VXScriptFunctionState>();
 	}
+	if (!ClassDB::class_exists(ResourceFormatLoaderVXScript::get_class_static())) {
+		ClassDB::register_internal_class<ResourceFormatLoaderVXScript>();
+	}
+	if (!ClassDB::class_exists(ResourceFormatSaverVXScript::get_class_static())) {
+		ClassDB::register_internal_class<ResourceFormatSaverVXScript>();
+	}
 	if (!ClassDB::class_exists(VXScript::get_class_static())) {
 		ClassDB::register_class<VXScript>();
 	}
@@ -46,12 +52,7 @@ void initialize_vxscript_module(int p_level) {
 }
 
 void register_vxscript_resource_formats() {
-	if (!ClassDB::class_exists(ResourceFormatLoaderVXScript::get_class_static())) {
-		ClassDB::register_internal_class<ResourceFormatLoaderVXScript>();
-	}
-	if (!ClassDB::class_exists(ResourceFormatSaverVXScript::get_class_static())) {
-		ClassDB::register_internal_class<ResourceFormatSaverVXScript>();
-	}
+	register_vxscript_runtime_types();
 	if (resource_loader_vx.is_null()) {
 		resource_loader_vx.instantiate();
 		ResourceLoader::add_resource_format_loader(resource_loader_vx);

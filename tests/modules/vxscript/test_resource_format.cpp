@@ -58,6 +58,7 @@ protected:
 			});
 			helper.join();
 		});
+		language = memnew(VXScriptLanguage);
 		loader.instantiate();
 		saver.instantiate();
 		dir = DirAccess::create_temp("vxformat");
