@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class VXScriptCompileTest : public testing::Test {
@@ -540,4 +544,37 @@ func make():
 	lambda.callp(nullptr, 0, result, error);
 	EXPECT_NE(error.error, Callable::CallError::CALL_OK);
 	lambda = Callable();
+}
+
+TEST_F(VXScriptCompileTest, PointersRegisterFromSeveralThreadsAtOnce) {
+	Ref<VXScript> script = compiled(R"(
+static func make():
+	return func(): return 1
+)");
+	const Callable first = script->call(StringName("make"));
+	ASSERT_TRUE(first.is_valid());
+	VXScriptFunction *lambda = script->get_member_functions()[StringName("make")]->lambdas[0];
+
+	// Each thread registers and unregisters pointers to the same lambda; all
+	// start together so that the registrations overlap.
+	constexpr int THREADS = 4;
+	constexpr int ROUNDS = 200;
+	std::atomic<int> ready{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < THREADS; t++) {
+		threads.emplace_back([&] {
+			ready.fetch_add(1);
+			while (ready.load() < THREADS) {
+				std::this_thread::yield();
+			}
+			for (int i = 0; i < ROUNDS; i++) {
+				VXScript::UpdatableFuncPtr pointer(lambda);
+				EXPECT_EQ(pointer.get(), lambda);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(script->get_updatable_function_pointer_count(), 1);
 }
