@@ -14,6 +14,7 @@
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
+#include "modules/vxscript/vxscript_parser.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
@@ -577,4 +578,21 @@ static func make():
 		thread.join();
 	}
 	EXPECT_EQ(script->get_updatable_function_pointer_count(), 1);
+}
+
+TEST_F(VXScriptCompileTest, ACompileOfAnUnanalysedTreeFailsWithTheFirstMessageOnly) {
+	// Without analysis no base type is known: the compiler refuses the class
+	// instead of guessing, keeps the first message and leaves it not valid.
+	VXScriptParser parser;
+	ASSERT_EQ(parser.parse("var a = 1\nclass Inner:\n\tvar b = 2\n", "res://bent.vx"), OK);
+	Ref<VXScript> script;
+	script.instantiate();
+	VXScriptCompiler compiler;
+	EXPECT_EQ(compiler.compile(&parser, script.ptr(), false), ERR_BUG);
+	EXPECT_EQ(compiler.get_error_message(), R"(Parser bug (please report): Empty native type in base class "vxscript://)" + String::num_uint64(uint64_t(script->get_instance_id())) + R"(.vx")");
+	EXPECT_EQ(compiler.get_error_line(), 1);
+	EXPECT_FALSE(script->is_valid());
+	// The inner class objects exist already: they can be named before the
+	// class compiles.
+	EXPECT_TRUE(script->get_subclasses().has(StringName("Inner")));
 }
