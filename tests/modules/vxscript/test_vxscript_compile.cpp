@@ -309,6 +309,8 @@ TEST_F(VXScriptCompileTest, NestedReloadAndRepeatedReloadAfterFailure) {
 	EXPECT_EQ(script->reload(), OK); // A second reload compiles again.
 	EXPECT_TRUE(script->has_method(StringName("f")));
 	EXPECT_TRUE(script->_validate());
+	// Compiled functions name their file, for error reports and debuggers.
+	EXPECT_EQ(String(script->get_member_functions()[StringName("f")]->get_source()), script->get_script_path());
 }
 
 TEST_F(VXScriptCompileTest, ClassObjectCallsStaticFunctionsAndReadsStaticsThroughTheChain) {
