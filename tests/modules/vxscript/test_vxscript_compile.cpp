@@ -598,3 +598,12 @@ TEST_F(VXScriptCompileTest, ACompileOfAnUnanalysedTreeFailsWithTheFirstMessageOn
 	// class compiles.
 	EXPECT_TRUE(script->get_subclasses().has(StringName("Inner")));
 }
+
+TEST_F(VXScriptCompileTest, WritingTheSourcePropertyRecompilesKeepingState) {
+	Ref<VXScript> script = compiled("func f():\n\treturn 1\n");
+	Ref<RefCounted> owner = instance_of(script);
+	script->set(StringName("script/source"), "func f():\n\treturn 2\n");
+	EXPECT_EQ(String(script->get(StringName("script/source"))), "func f():\n\treturn 2\n");
+	EXPECT_EQ(int(owner->call(StringName("f"))), 2);
+	owner->set_script(Variant());
+}
