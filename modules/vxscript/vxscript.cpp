@@ -21,7 +21,7 @@ VXScript::VXScript() {
 		MutexLock lock(language->mutex);
 		language->scripts.add(&script_list_element);
 	}
-	path = vformat("vxscript://%d.vx", int64_t(get_instance_id()));
+	path = "vxscript://" + String::num_uint64(uint64_t(get_instance_id())) + ".vx";
 }
 
 void VXScript::_bind_methods() {

@@ -13,9 +13,14 @@
 #include "modules/vxscript/vxscript_compiler.h"
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_native_class.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -416,4 +421,160 @@ static func make():
 	// pointer it registered is dropped without touching freed memory.
 	lambda = Callable();
 	SUCCEED();
+}
+
+TEST_F(VXScriptCompileTest, EngineClassHandleAnswersConstantsAndRefusesInstanceMethods) {
+	Ref<VXScriptNativeClass> handle;
+	handle.instantiate(StringName("Object"));
+	EXPECT_EQ(int(handle->get(StringName("NOTIFICATION_PREDELETE"))), int(Object::NOTIFICATION_PREDELETE));
+	Callable::CallError error;
+	handle->callp(StringName("get_class"), nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_METHOD_NOT_FOUND);
+	// "new" still makes an object of the class.
+	Ref<VXScriptNativeClass> counted;
+	counted.instantiate(StringName("RefCounted"));
+	const Variant made = counted->callp(StringName("new"), nullptr, 0, error);
+	EXPECT_EQ(error.error, Callable::CallError::CALL_OK);
+	ASSERT_NE(made.get_validated_object(), nullptr);
+	EXPECT_EQ(made.get_validated_object()->get_class_name(), StringName("RefCounted"));
+}
+
+TEST_F(VXScriptCompileTest, InstancesNeedAnObjectOfTheEngineClassTheScriptExtends) {
+	Ref<VXScript> script = compiled("extends RefCounted\nvar a = 1\n");
+	Object *plain = memnew(Object);
+	{
+		ErrorCapture capture;
+		plain->set_script(script);
+		EXPECT_TRUE(capture.contains("Script inherits from native type 'RefCounted', so it can't be assigned to an object of type 'Object'."));
+	}
+	EXPECT_EQ(plain->get_script_instance(), nullptr);
+	EXPECT_TRUE(script->get_instances().is_empty());
+	memdelete(plain);
+}
+
+TEST_F(VXScriptCompileTest, InitializersRunBaseFirstAndFailingInitLeavesNoInstance) {
+	Ref<VXScript> script = compiled(R"(
+class Base:
+	var trail = ["base member"]
+	func _init():
+		trail.append("base init")
+class Derived extends Base:
+	var mine = trail.size()
+class Refusing extends Base:
+	func _init(need):
+		trail.append("never")
+)");
+	Ref<VXScript> derived = inner(script, "Derived");
+	Callable::CallError error;
+	const Variant made = derived->callp(StringName("new"), nullptr, 0, error);
+	ASSERT_EQ(error.error, Callable::CallError::CALL_OK);
+	Object *object = made.get_validated_object();
+	ASSERT_NE(object, nullptr);
+	// Base members first, then the derived class's (which sees them), then
+	// the nearest _init.
+	EXPECT_EQ(int(object->get(StringName("mine"))), 1);
+	EXPECT_EQ(Array(object->get(StringName("trail"))).size(), 2);
+
+	Ref<VXScript> refusing = inner(script, "Refusing");
+	Ref<RefCounted> owner;
+	owner.instantiate();
+	{
+		ErrorCapture capture;
+		owner->set_script(refusing);
+		EXPECT_TRUE(capture.contains("Error constructing a VXScriptInstance: "));
+	}
+	EXPECT_EQ(owner->get_script_instance(), nullptr);
+	EXPECT_TRUE(refusing->get_instances().is_empty());
+}
+
+TEST_F(VXScriptCompileTest, AnEngineClassMissingFromTheGlobalTableGetsItsSlotOnDemand) {
+	// The language here never ran init(), as when a class is registered
+	// after start-up: the compile adds the handle instead of reading past
+	// the table.
+	VXScriptLanguage *vx = VXScriptLanguage::get_singleton();
+	Ref<VXScript> script = compiled("extends RefCounted\n");
+	ASSERT_TRUE(script->get_native().is_valid());
+	EXPECT_EQ(script->get_native()->get_name(), StringName("RefCounted"));
+	ASSERT_TRUE(vx->get_global_map().has(StringName("RefCounted")));
+	const int index = vx->get_global_map()[StringName("RefCounted")];
+	ASSERT_LT(index, vx->get_global_array_size());
+	EXPECT_EQ(vx->get_global_array()[index].get_validated_object(), script->get_native().ptr());
+}
+
+TEST_F(VXScriptCompileTest, EveryAnalysisErrorIsReportedButAParseFailureOnlyOnce) {
+	Ref<VXScript> script;
+	script.instantiate();
+	script->set_source_code("func f():\n\treturn undefined_one\nfunc g():\n\treturn undefined_two\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		ASSERT_EQ(capture.count(), 2u);
+		EXPECT_NE(capture.errors[0].error.find("undefined_one"), std::string::npos);
+		EXPECT_NE(capture.errors[1].error.find("undefined_two"), std::string::npos);
+	}
+	script->set_source_code("func f(:\nfunc g(:\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		EXPECT_EQ(capture.count(), 1u);
+	}
+	EXPECT_FALSE(script->is_valid());
+}
+
+TEST_F(VXScriptCompileTest, ASelfLambdaOutlivingItsClassHoldsNoFunction) {
+	Ref<RefCounted> owner;
+	owner.instantiate();
+	Callable lambda;
+	{
+		Ref<VXScript> script = compiled(R"(
+var k = 3
+func make():
+	return func(): return k
+)");
+		owner->set_script(script);
+		lambda = owner->call(StringName("make"));
+		EXPECT_EQ(int(lambda.call()), 3);
+		owner->set_script(Variant());
+	}
+	// The class is gone; its registered pointer was nulled with it rather
+	// than left on freed code.
+	EXPECT_FALSE(lambda.is_valid());
+	Callable::CallError error;
+	Variant result;
+	lambda.callp(nullptr, 0, result, error);
+	EXPECT_NE(error.error, Callable::CallError::CALL_OK);
+	lambda = Callable();
+}
+
+TEST_F(VXScriptCompileTest, PointersRegisterFromSeveralThreadsAtOnce) {
+	Ref<VXScript> script = compiled(R"(
+static func make():
+	return func(): return 1
+)");
+	const Callable first = script->call(StringName("make"));
+	ASSERT_TRUE(first.is_valid());
+	VXScriptFunction *lambda = script->get_member_functions()[StringName("make")]->lambdas[0];
+
+	// Each thread registers and unregisters pointers to the same lambda; all
+	// start together so that the registrations overlap.
+	constexpr int THREADS = 4;
+	constexpr int ROUNDS = 200;
+	std::atomic<int> ready{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < THREADS; t++) {
+		threads.emplace_back([&] {
+			ready.fetch_add(1);
+			while (ready.load() < THREADS) {
+				std::this_thread::yield();
+			}
+			for (int i = 0; i < ROUNDS; i++) {
+				VXScript::UpdatableFuncPtr pointer(lambda);
+				EXPECT_EQ(pointer.get(), lambda);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(script->get_updatable_function_pointer_count(), 1);
 }
