@@ -164,7 +164,7 @@ TEST_F(ResourceFormatTest, AScriptThatDoesNotCompileIsStillHandedBack) {
 	ASSERT_NE(script, nullptr);
 	EXPECT_FALSE(script->is_valid());
 	EXPECT_EQ(script->get_source_code(), "extends RefCounted\nfunc f(:\n");
-	EXPECT_TRUE(errors.contains("Failed to load script \"" + std::string(path.utf8().get_data()) + "\" with error \""));
+	EXPECT_TRUE(errors.contains("Failed to load script \"" + std::string(path.utf8().get_data()) + "\" with error \"Parse error\"."));
 }
 
 TEST_F(ResourceFormatTest, SavingWritesTheSourceText) {
