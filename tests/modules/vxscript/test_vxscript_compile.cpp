@@ -623,3 +623,52 @@ TEST_F(VXScriptCompileTest, AStaticInitializerWhoseExpressionFailsIsNotBuilt) {
 	EXPECT_NE(err, OK);
 	EXPECT_NE(compiler.get_error_message().find("unknown_name"), -1) << compiler.get_error_message().utf8().get_data();
 }
+
+TEST_F(VXScriptCompileTest, ScriptInterfaceAnswersAlongTheChain) {
+	Ref<VXScript> script = compiled(R"(
+class Base:
+	signal ping(value)
+	static var first := 1
+	func f(a, b = 2):
+		return a
+class Derived extends Base:
+	signal pong
+	static var second := 2
+)");
+	Ref<VXScript> base = inner(script, "Base");
+	Ref<VXScript> derived = inner(script, "Derived");
+	EXPECT_EQ(derived->get_instance_base_type(), StringName("RefCounted"));
+	EXPECT_TRUE(derived->inherits_script(base));
+	EXPECT_FALSE(base->inherits_script(derived));
+	EXPECT_EQ(derived->get_base_script(), base);
+
+	EXPECT_TRUE(derived->has_script_signal(StringName("ping")));
+	EXPECT_FALSE(base->has_script_signal(StringName("pong")));
+	List<MethodInfo> signals;
+	derived->get_script_signal_list(&signals);
+	ASSERT_EQ(signals.size(), 2);
+	EXPECT_EQ(signals.front()->get().name, "pong"); // Own signals first.
+	EXPECT_EQ(signals.back()->get().arguments.size(), 1);
+
+	bool valid = false;
+	EXPECT_EQ(base->get_script_method_argument_count(StringName("f"), &valid), 2);
+	EXPECT_TRUE(valid);
+	EXPECT_EQ(base->get_method_info(StringName("f")).default_arguments.size(), 1);
+	derived->get_script_method_argument_count(StringName("f"), &valid);
+	EXPECT_FALSE(valid); // Per-class query: the base's function is not the derived class's.
+
+	// The class object lists its source, then the statics of the chain from
+	// the top-most base down.
+	List<PropertyInfo> properties;
+	derived->get_property_list(&properties);
+	Vector<String> names;
+	for (const PropertyInfo &p : properties) {
+		names.push_back(p.name);
+	}
+	const int source_at = names.find("script/source");
+	const int first_at = names.find("first");
+	const int second_at = names.find("second");
+	ASSERT_GE(source_at, 0);
+	EXPECT_GT(first_at, source_at);
+	EXPECT_GT(second_at, first_at);
+}
