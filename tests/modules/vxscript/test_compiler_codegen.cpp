@@ -455,3 +455,15 @@ TEST_F(CompilerCodegen, EnginePropertiesOfTheBaseClassAreReadAndWrittenByName) {
 	EXPECT_EQ(owner->amount, 5);
 	owner->replace_script_instance(nullptr);
 }
+
+TEST_F(CompilerCodegen, AConstantStringNameIndexReadsByName) {
+	const CompiledScript s = compile(
+			"func by_name(d):\n\treturn d[&\"key\"]\n"
+			"func by_key(d):\n\treturn d[\"key\"]\n"
+			"func by_attribute(d):\n\treturn d.key\n");
+	EXPECT_EQ(s.count("by_name", F::OPCODE_GET_NAMED), 1);
+	EXPECT_EQ(s.count("by_name", F::OPCODE_GET_KEYED), 0);
+	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_NAMED), 0);
+	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_KEYED), 1);
+	EXPECT_EQ(s.count("by_attribute", F::OPCODE_GET_NAMED), 1);
+}
