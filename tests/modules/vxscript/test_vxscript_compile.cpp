@@ -14,9 +14,14 @@
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
+#include "modules/vxscript/vxscript_parser.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -304,6 +309,8 @@ TEST_F(VXScriptCompileTest, NestedReloadAndRepeatedReloadAfterFailure) {
 	EXPECT_EQ(script->reload(), OK); // A second reload compiles again.
 	EXPECT_TRUE(script->has_method(StringName("f")));
 	EXPECT_TRUE(script->_validate());
+	// Compiled functions name their file, for error reports and debuggers.
+	EXPECT_EQ(String(script->get_member_functions()[StringName("f")]->get_source()), script->get_script_path());
 }
 
 TEST_F(VXScriptCompileTest, ClassObjectCallsStaticFunctionsAndReadsStaticsThroughTheChain) {
@@ -481,4 +488,122 @@ class Refusing extends Base:
 	}
 	EXPECT_EQ(owner->get_script_instance(), nullptr);
 	EXPECT_TRUE(refusing->get_instances().is_empty());
+}
+
+TEST_F(VXScriptCompileTest, AnEngineClassMissingFromTheGlobalTableGetsItsSlotOnDemand) {
+	// The language here never ran init(), as when a class is registered
+	// after start-up: the compile adds the handle instead of reading past
+	// the table.
+	VXScriptLanguage *vx = VXScriptLanguage::get_singleton();
+	Ref<VXScript> script = compiled("extends RefCounted\n");
+	ASSERT_TRUE(script->get_native().is_valid());
+	EXPECT_EQ(script->get_native()->get_name(), StringName("RefCounted"));
+	ASSERT_TRUE(vx->get_global_map().has(StringName("RefCounted")));
+	const int index = vx->get_global_map()[StringName("RefCounted")];
+	ASSERT_LT(index, vx->get_global_array_size());
+	EXPECT_EQ(vx->get_global_array()[index].get_validated_object(), script->get_native().ptr());
+}
+
+TEST_F(VXScriptCompileTest, EveryAnalysisErrorIsReportedButAParseFailureOnlyOnce) {
+	Ref<VXScript> script;
+	script.instantiate();
+	script->set_source_code("func f():\n\treturn undefined_one\nfunc g():\n\treturn undefined_two\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		ASSERT_EQ(capture.count(), 2u);
+		EXPECT_NE(capture.errors[0].error.find("undefined_one"), std::string::npos);
+		EXPECT_NE(capture.errors[1].error.find("undefined_two"), std::string::npos);
+	}
+	script->set_source_code("func f(:\nfunc g(:\n");
+	{
+		ErrorCapture capture;
+		EXPECT_EQ(script->reload(), ERR_PARSE_ERROR);
+		EXPECT_EQ(capture.count(), 1u);
+	}
+	EXPECT_FALSE(script->is_valid());
+}
+
+TEST_F(VXScriptCompileTest, ASelfLambdaOutlivingItsClassHoldsNoFunction) {
+	Ref<RefCounted> owner;
+	owner.instantiate();
+	Callable lambda;
+	{
+		Ref<VXScript> script = compiled(R"(
+var k = 3
+func make():
+	return func(): return k
+)");
+		owner->set_script(script);
+		lambda = owner->call(StringName("make"));
+		EXPECT_EQ(int(lambda.call()), 3);
+		owner->set_script(Variant());
+	}
+	// The class is gone; its registered pointer was nulled with it rather
+	// than left on freed code.
+	EXPECT_FALSE(lambda.is_valid());
+	Callable::CallError error;
+	Variant result;
+	lambda.callp(nullptr, 0, result, error);
+	EXPECT_NE(error.error, Callable::CallError::CALL_OK);
+	lambda = Callable();
+}
+
+TEST_F(VXScriptCompileTest, PointersRegisterFromSeveralThreadsAtOnce) {
+	Ref<VXScript> script = compiled(R"(
+static func make():
+	return func(): return 1
+)");
+	const Callable first = script->call(StringName("make"));
+	ASSERT_TRUE(first.is_valid());
+	VXScriptFunction *lambda = script->get_member_functions()[StringName("make")]->lambdas[0];
+
+	// Each thread registers and unregisters pointers to the same lambda; all
+	// start together so that the registrations overlap.
+	constexpr int THREADS = 4;
+	constexpr int ROUNDS = 200;
+	std::atomic<int> ready{ 0 };
+	std::vector<std::thread> threads;
+	for (int t = 0; t < THREADS; t++) {
+		threads.emplace_back([&] {
+			ready.fetch_add(1);
+			while (ready.load() < THREADS) {
+				std::this_thread::yield();
+			}
+			for (int i = 0; i < ROUNDS; i++) {
+				VXScript::UpdatableFuncPtr pointer(lambda);
+				EXPECT_EQ(pointer.get(), lambda);
+			}
+		});
+	}
+	for (std::thread &thread : threads) {
+		thread.join();
+	}
+	EXPECT_EQ(script->get_updatable_function_pointer_count(), 1);
+}
+
+TEST_F(VXScriptCompileTest, ACompileOfAnUnanalysedTreeFailsWithTheFirstMessageOnly) {
+	// Without analysis no base type is known: the compiler refuses the class
+	// instead of guessing, keeps the first message and leaves it not valid.
+	VXScriptParser parser;
+	ASSERT_EQ(parser.parse("var a = 1\nclass Inner:\n\tvar b = 2\n", "res://bent.vx"), OK);
+	Ref<VXScript> script;
+	script.instantiate();
+	VXScriptCompiler compiler;
+	EXPECT_EQ(compiler.compile(&parser, script.ptr(), false), ERR_BUG);
+	EXPECT_EQ(compiler.get_error_message(), R"(Parser bug (please report): Empty native type in base class "vxscript://)" + String::num_uint64(uint64_t(script->get_instance_id())) + R"(.vx")");
+	EXPECT_EQ(compiler.get_error_line(), 1);
+	EXPECT_FALSE(script->is_valid());
+	// The inner class objects exist already: they can be named before the
+	// class compiles.
+	EXPECT_TRUE(script->get_subclasses().has(StringName("Inner")));
+}
+
+TEST_F(VXScriptCompileTest, WritingTheSourcePropertyRecompilesKeepingState) {
+	Ref<VXScript> script = compiled("func f():\n\treturn 1\n");
+	Ref<RefCounted> owner = instance_of(script);
+	script->set(StringName("script/source"), "func f():\n\treturn 2\n");
+	EXPECT_EQ(String(script->get(StringName("script/source"))), "func f():\n\treturn 2\n");
+	EXPECT_EQ(int(owner->call(StringName("f"))), 2);
+	owner->set_script(Variant());
 }
