@@ -371,6 +371,18 @@ TEST_F(CompilerCodegen, ErrorsOfTreesTheAnalyzerDoesNotProduce) {
 		{ "func f():\n\treturn self\n",
 				[](P::ClassNode *c) { function_named(c, "f")->is_static = true; },
 				"'self' not present in static function.", 2 },
+		{ "func f(x):\n\treturn -x\n",
+				[](P::ClassNode *c) { static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value->type = P::Node::PASS; },
+				"Compiler bug (please report): Unexpected node in parse tree while parsing expression.", 2 },
+		{ "func f():\n\treturn self.get_reference_count()\n",
+				[](P::ClassNode *c) {
+					P::CallNode *call = static_cast<P::CallNode *>(static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value);
+					call->callee = static_cast<P::SubscriptNode *>(call->callee)->base;
+				},
+				"Compiler bug (please report): incorrect callee type in call node.", 2 },
+		{ "func f(v):\n\tmatch v:\n\t\t1:\n\t\t\tpass\n",
+				[](P::ClassNode *c) { static_cast<P::MatchNode *>(first_statement(c, "f"))->branches[0]->patterns[0]->pattern_type = P::PatternNode::PatternType(7); },
+				"Compiler bug (please report): Reaching the end of pattern compilation without matching a pattern.", 3 },
 	};
 	for (const ErrorCase &c : cases) {
 		SCOPED_TRACE(c.message);
