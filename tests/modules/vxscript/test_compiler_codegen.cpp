@@ -413,6 +413,7 @@ public:
 		place_writes++;
 	}
 	Vector2 get_place() const { return place; }
+	static int64_t twice(int64_t p_value) { return p_value * 2; }
 
 protected:
 	static void _bind_methods() {
@@ -420,14 +421,13 @@ protected:
 		ClassDB::bind_method("get_amount", &PlacedThing::get_amount);
 		ClassDB::bind_method("set_place", &PlacedThing::set_place);
 		ClassDB::bind_method("get_place", &PlacedThing::get_place);
+		ClassDB::bind_static_method("PlacedThing", "twice", &PlacedThing::twice);
 		ADD_PROPERTY(PropertyInfo(Variant::INT, "amount"), "set_amount", "get_amount");
 		ADD_PROPERTY(PropertyInfo(Variant::VECTOR2, "place"), "set_place", "get_place");
 	}
 };
 
-} // namespace
-
-TEST_F(CompilerCodegen, EnginePropertiesOfTheBaseClassAreReadAndWrittenByName) {
+void register_placed_thing() {
 	// Classes bind on the main thread.
 	if (!ClassDB::class_exists(StringName("PlacedThing"))) {
 		std::thread helper([] {
@@ -437,6 +437,12 @@ TEST_F(CompilerCodegen, EnginePropertiesOfTheBaseClassAreReadAndWrittenByName) {
 		});
 		helper.join();
 	}
+}
+
+} // namespace
+
+TEST_F(CompilerCodegen, EnginePropertiesOfTheBaseClassAreReadAndWrittenByName) {
+	register_placed_thing();
 	const CompiledScript s = compile(
 			"extends PlacedThing\n"
 			"func f():\n\tamount = 2\n\tamount += 3\n\tplace.x += 4\n\treturn amount\n"
@@ -478,4 +484,20 @@ TEST_F(CompilerCodegen, AConstantStringNameIndexReadsByName) {
 	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_NAMED), 0);
 	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_KEYED), 1);
 	EXPECT_EQ(s.count("by_attribute", F::OPCODE_GET_NAMED), 1);
+}
+
+TEST_F(CompilerCodegen, StaticEngineMethodsAreCalledDirectlyButNewIsNot) {
+	register_placed_thing();
+	const CompiledScript s = compile(
+			"static func exact(x: int):\n\treturn PlacedThing.twice(x)\n"
+			"static func loose(x):\n\treturn PlacedThing.twice(x)\n"
+			"static func make():\n\treturn PlacedThing.new()\n");
+	EXPECT_EQ(s.count("exact", F::OPCODE_CALL_NATIVE_STATIC_VALIDATED_RETURN), 1);
+	EXPECT_EQ(s.count("loose", F::OPCODE_CALL_NATIVE_STATIC), 1);
+	EXPECT_EQ(s.count("make", F::OPCODE_CALL_NATIVE_STATIC) + s.count("make", F::OPCODE_CALL_NATIVE_STATIC_VALIDATED_RETURN), 0);
+	EXPECT_EQ(s.count("make", F::OPCODE_CALL_RETURN), 1);
+	EXPECT_EQ(int64_t(vm_call(*s.function("exact"), { int64_t(21) })), 42);
+	EXPECT_EQ(int64_t(vm_call(*s.function("loose"), { int64_t(4) })), 8);
+	const Variant made = vm_call(*s.function("make"), {});
+	EXPECT_NE(dynamic_cast<PlacedThing *>(made.get_validated_object()), nullptr);
 }
