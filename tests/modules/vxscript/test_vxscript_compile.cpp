@@ -607,3 +607,19 @@ TEST_F(VXScriptCompileTest, WritingTheSourcePropertyRecompilesKeepingState) {
 	EXPECT_EQ(int(owner->call(StringName("f"))), 2);
 	owner->set_script(Variant());
 }
+
+TEST_F(VXScriptCompileTest, AStaticInitializerWhoseExpressionFailsIsNotBuilt) {
+	// An unanalysed tree: the initializer's identifier has no known source,
+	// so its expression cannot be compiled and the build stops there.
+	VXScriptParser parser;
+	ASSERT_EQ(parser.parse("static var a = unknown_name + 1\n", "res://bent.vx"), OK);
+	Ref<VXScript> script;
+	script.instantiate();
+	VXScriptCompiler compiler;
+	compiler.set_parser(&parser);
+	Error err = OK;
+	VXScriptFunction *function = compiler._build_static_initializer(err, script.ptr(), parser.get_tree());
+	EXPECT_EQ(function, nullptr);
+	EXPECT_NE(err, OK);
+	EXPECT_NE(compiler.get_error_message().find("unknown_name"), -1) << compiler.get_error_message().utf8().get_data();
+}
