@@ -221,11 +221,9 @@ Address VXScriptCompiler::_compile_assignment(CodeGenContext &p_context, Error &
 	// A member with a setter is never modified in place: work on a copy and
 	// hand the copy to the setter at the end.
 	Address container = root_value;
-	bool copied_root = false;
 	if (!is_known_shared(root_value.type) && root_value.mode == Address::MEMBER && root_is_member && target.uses_setter()) {
 		container = p_context.add_temporary(root_value.type);
 		gen->write_assign(container, root_value);
-		copied_root = true;
 	}
 
 	// Read every level between the root and the assignee; remember how to
@@ -336,7 +334,6 @@ Address VXScriptCompiler::_compile_assignment(CodeGenContext &p_context, Error &
 			}
 		}
 	}
-	(void)copied_root;
 	pop_if_temporary(gen, stored);
 	return Address();
 }
