@@ -120,11 +120,12 @@ void VXScriptLanguage::debug_get_stack_level_members(int p_level, List<String> *
 	}
 	ERR_FAIL_INDEX(p_level, (int)_call_stack_size);
 	const CallStackLevel *level = _get_stack_level(p_level);
-	const VXScriptInstance *instance = level ? dynamic_cast<const VXScriptInstance *>(level->instance) : nullptr;
-	if (instance == nullptr) {
+	const VXScriptInstanceRuntime *instance = level ? level->instance : nullptr;
+	const ScriptInstance *script_instance = dynamic_cast<const ScriptInstance *>(instance);
+	if (script_instance == nullptr) {
 		return;
 	}
-	Ref<VXScript> scr(Object_cast<VXScript>(instance->get_script()));
+	Ref<VXScript> scr(Object_cast<VXScript>(script_instance->get_script()));
 	ERR_FAIL_COND(scr.is_null());
 	for (const KeyValue<StringName, VXScript::MemberInfo> &E : scr->get_member_indices()) {
 		p_members->push_back(E.key);
