@@ -261,6 +261,25 @@ TEST_F(LanguageDebuggerTest, LoadErrorsShowOneLevelOnTheMainThreadOnly) {
 	EXPECT_EQ(breaks, 1);
 }
 
+TEST_F(LanguageDebuggerTest, BreakTextsBelongToTheirThread) {
+	const String before = language->debug_get_error();
+	language->set_debug_error_text("main thread text");
+	// Another thread reads and writes its own texts, and ends without
+	// trouble (per-thread String objects used to crash a thread at its end
+	// on Windows).
+	std::thread other([this] {
+		EXPECT_EQ(language->debug_get_error(), "");
+		language->set_debug_error_text("other thread text");
+		EXPECT_EQ(language->debug_get_error(), "other thread text");
+		EXPECT_EQ(language->get_debug_parse_error_file(), "");
+		language->thread_exit();
+		EXPECT_EQ(language->debug_get_error(), "");
+	});
+	other.join();
+	EXPECT_EQ(language->debug_get_error(), "main thread text");
+	language->set_debug_error_text(before);
+}
+
 TEST_F(LanguageDebuggerTest, GlobalsLeaveOutClassesConstantsAndPublicNames) {
 	if (CoreConstants::get_global_constant_count() == 0) {
 		CoreConstants::register_global_constants();
