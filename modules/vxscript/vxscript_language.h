@@ -83,9 +83,9 @@ private:
 	static thread_local int debug_parse_error_line;
 	// The texts of the calling thread's break: the file of a load error and
 	// the error (or "Breakpoint"). Kept by thread id, not as thread_local
-	// String objects: with the MinGW runtime a thread_local that has a
-	// destructor crashes the thread when it ends. An entry goes when both
-	// texts are empty again, or at thread_exit().
+	// String members: built with the MinGW runtime, every thread that had
+	// touched those crashed when it ended. An entry goes when both texts are
+	// empty again, or at thread_exit().
 	struct DebugTexts {
 		String file;
 		String error;
