@@ -3,6 +3,8 @@
 
 #include "modules/vxscript/vxscript_language.h"
 
+#include "modules/vxscript/vxscript.h"
+
 #include "core/core_constants.h"
 #include "core/object/script.h"
 #include "core/error/error_macros.h"
@@ -22,10 +24,10 @@ thread_local uint32_t VXScriptLanguage::_call_stack_refused = 0;
 thread_local int VXScriptLanguage::debug_parse_error_line = 0;
 
 StringName VXScriptLanguage::get_script_path_name(const VXScriptClassRuntime *p_script) {
-	// Functions made outside any script (tests, generated helpers) have no
-	// source path; scripts give theirs once they exist as resources.
-	(void)p_script;
-	return StringName();
+	// Functions made outside any script class (tests, generated helpers)
+	// have no source path.
+	const VXScript *script = dynamic_cast<const VXScript *>(p_script);
+	return script ? StringName(script->get_script_path()) : StringName();
 }
 
 String VXScriptLanguage::get_name() const {

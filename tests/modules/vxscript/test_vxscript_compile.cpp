@@ -14,6 +14,7 @@
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
+#include "modules/vxscript/vxscript_parser.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,8 @@ TEST_F(VXScriptCompileTest, NestedReloadAndRepeatedReloadAfterFailure) {
 	EXPECT_EQ(script->reload(), OK); // A second reload compiles again.
 	EXPECT_TRUE(script->has_method(StringName("f")));
 	EXPECT_TRUE(script->_validate());
+	// Compiled functions name their file, for error reports and debuggers.
+	EXPECT_EQ(String(script->get_member_functions()[StringName("f")]->get_source()), script->get_script_path());
 }
 
 TEST_F(VXScriptCompileTest, ClassObjectCallsStaticFunctionsAndReadsStaticsThroughTheChain) {
@@ -577,4 +580,30 @@ static func make():
 		thread.join();
 	}
 	EXPECT_EQ(script->get_updatable_function_pointer_count(), 1);
+}
+
+TEST_F(VXScriptCompileTest, ACompileOfAnUnanalysedTreeFailsWithTheFirstMessageOnly) {
+	// Without analysis no base type is known: the compiler refuses the class
+	// instead of guessing, keeps the first message and leaves it not valid.
+	VXScriptParser parser;
+	ASSERT_EQ(parser.parse("var a = 1\nclass Inner:\n\tvar b = 2\n", "res://bent.vx"), OK);
+	Ref<VXScript> script;
+	script.instantiate();
+	VXScriptCompiler compiler;
+	EXPECT_EQ(compiler.compile(&parser, script.ptr(), false), ERR_BUG);
+	EXPECT_EQ(compiler.get_error_message(), R"(Parser bug (please report): Empty native type in base class "vxscript://)" + String::num_uint64(uint64_t(script->get_instance_id())) + R"(.vx")");
+	EXPECT_EQ(compiler.get_error_line(), 1);
+	EXPECT_FALSE(script->is_valid());
+	// The inner class objects exist already: they can be named before the
+	// class compiles.
+	EXPECT_TRUE(script->get_subclasses().has(StringName("Inner")));
+}
+
+TEST_F(VXScriptCompileTest, WritingTheSourcePropertyRecompilesKeepingState) {
+	Ref<VXScript> script = compiled("func f():\n\treturn 1\n");
+	Ref<RefCounted> owner = instance_of(script);
+	script->set(StringName("script/source"), "func f():\n\treturn 2\n");
+	EXPECT_EQ(String(script->get(StringName("script/source"))), "func f():\n\treturn 2\n");
+	EXPECT_EQ(int(owner->call(StringName("f"))), 2);
+	owner->set_script(Variant());
 }
