@@ -438,19 +438,22 @@ Address VXScriptCompiler::_compile_global_identifier(CodeGenContext &p_context, 
 		}
 	}
 
-	if (ScriptServer::is_global_class(name)) {
-		// The file's own class by its global name is the class being compiled.
-		const P::ClassNode *root = parser ? parser->get_tree() : nullptr;
-		if (root && root->identifier && root->identifier->name == name) {
-			VXScript *main = main_script;
-			if (!main) {
-				main = _context_script(p_context);
-				while (main && main->outer) {
-					main = main->outer;
-				}
+	// The file's own class by its global name is the class being compiled,
+	// whether or not the name is registered yet (a script made at run time,
+	// or one compiled before the global class list is filled).
+	const P::ClassNode *root = parser ? parser->get_tree() : nullptr;
+	if (root && root->identifier && root->identifier->name == name) {
+		VXScript *main = main_script;
+		if (!main) {
+			main = _context_script(p_context);
+			while (main && main->outer) {
+				main = main->outer;
 			}
-			return p_context.add_constant(Variant(static_cast<Object *>(main)));
 		}
+		return p_context.add_constant(Variant(static_cast<Object *>(main)));
+	}
+
+	if (ScriptServer::is_global_class(name)) {
 		const String path = ScriptServer::get_global_class_path(name);
 		if (ResourceLoader::get_resource_type(path) == "VXScript") {
 			// Shallow: the class may well be compiling right now (a cycle

@@ -12,7 +12,13 @@
 #include "modules/vxscript/vxscript_native_class.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
+#include "core/object/ref_counted.h"
+#include "core/object/class_db.h"
+#include "core/os/thread.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using F = VXScriptFunction;
 
@@ -375,4 +381,89 @@ TEST_F(CompilerCodegen, ErrorsOfTreesTheAnalyzerDoesNotProduce) {
 			EXPECT_EQ(s.script->get_member_functions().size(), 0);
 		}
 	}
+}
+
+namespace {
+
+// An engine class with properties for scripts to extend.
+class PlacedThing : public RefCounted {
+	VXCLASS(PlacedThing, RefCounted);
+
+public:
+	int64_t amount = 0;
+	Vector2 place;
+	int place_writes = 0;
+
+	void set_amount(int64_t p_amount) { amount = p_amount; }
+	int64_t get_amount() const { return amount; }
+	void set_place(const Vector2 &p_place) {
+		place = p_place;
+		place_writes++;
+	}
+	Vector2 get_place() const { return place; }
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method("set_amount", &PlacedThing::set_amount);
+		ClassDB::bind_method("get_amount", &PlacedThing::get_amount);
+		ClassDB::bind_method("set_place", &PlacedThing::set_place);
+		ClassDB::bind_method("get_place", &PlacedThing::get_place);
+		ADD_PROPERTY(PropertyInfo(Variant::INT, "amount"), "set_amount", "get_amount");
+		ADD_PROPERTY(PropertyInfo(Variant::VECTOR2, "place"), "set_place", "get_place");
+	}
+};
+
+} // namespace
+
+TEST_F(CompilerCodegen, EnginePropertiesOfTheBaseClassAreReadAndWrittenByName) {
+	// Classes bind on the main thread.
+	if (!ClassDB::class_exists(StringName("PlacedThing"))) {
+		std::thread helper([] {
+			Thread::make_main_thread();
+			ClassDB::register_class<PlacedThing>();
+			Thread::release_main_thread();
+		});
+		helper.join();
+	}
+	const CompiledScript s = compile(
+			"extends PlacedThing\n"
+			"func f():\n\tamount = 2\n\tamount += 3\n\tplace.x += 4\n\treturn amount\n"
+			"func g(amount):\n\tamount = 7\n\treturn amount\n");
+	// Plain write, compound read and write, the component's read and the
+	// whole property written back, and the final read.
+	EXPECT_EQ(s.count("f", F::OPCODE_SET_MEMBER), 3);
+	EXPECT_EQ(s.count("f", F::OPCODE_GET_MEMBER), 3);
+	// A parameter of the same name hides the property.
+	EXPECT_EQ(s.count("g", F::OPCODE_SET_MEMBER) + s.count("g", F::OPCODE_GET_MEMBER), 0);
+
+	Ref<PlacedThing> owner;
+	owner.instantiate();
+	owner->place = Vector2(1, 1);
+	VMTestInstance *instance = memnew(VMTestInstance);
+	instance->owner = owner.ptr();
+	instance->script = s.script.ptr();
+	owner->replace_script_instance(instance);
+	Callable::CallError error;
+	EXPECT_EQ(int64_t(owner->callp(StringName("f"), nullptr, 0, error)), 5);
+	EXPECT_EQ(owner->amount, 5);
+	// The copy of the position was modified and written back whole.
+	EXPECT_EQ(owner->place, Vector2(5, 1));
+	EXPECT_EQ(owner->place_writes, 1);
+	const Variant one = int64_t(1);
+	const Variant *args[1] = { &one };
+	EXPECT_EQ(int64_t(owner->callp(StringName("g"), args, 1, error)), 7);
+	EXPECT_EQ(owner->amount, 5);
+	owner->replace_script_instance(nullptr);
+}
+
+TEST_F(CompilerCodegen, AConstantStringNameIndexReadsByName) {
+	const CompiledScript s = compile(
+			"func by_name(d):\n\treturn d[&\"key\"]\n"
+			"func by_key(d):\n\treturn d[\"key\"]\n"
+			"func by_attribute(d):\n\treturn d.key\n");
+	EXPECT_EQ(s.count("by_name", F::OPCODE_GET_NAMED), 1);
+	EXPECT_EQ(s.count("by_name", F::OPCODE_GET_KEYED), 0);
+	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_NAMED), 0);
+	EXPECT_EQ(s.count("by_key", F::OPCODE_GET_KEYED), 1);
+	EXPECT_EQ(s.count("by_attribute", F::OPCODE_GET_NAMED), 1);
 }
