@@ -22,8 +22,6 @@ thread_local VXScriptLanguage::CallStackLevel *VXScriptLanguage::_call_stack = n
 thread_local uint32_t VXScriptLanguage::_call_stack_size = 0;
 thread_local uint32_t VXScriptLanguage::_call_stack_refused = 0;
 thread_local int VXScriptLanguage::debug_parse_error_line = 0;
-thread_local String VXScriptLanguage::debug_parse_error_file;
-thread_local String VXScriptLanguage::debug_error_text;
 
 StringName VXScriptLanguage::get_script_path_name(const VXScriptClassRuntime *p_script) {
 	// Functions made outside any script class (tests, generated helpers)
@@ -214,7 +212,7 @@ void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstanceR
 		// Nothing is pushed, so the matching exit must pop nothing. Calls
 		// nest, so the refused entries are always the innermost ones and
 		// their exits come first.
-		debug_error_text = vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(max_call_stack));
+		set_debug_error_text(vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(max_call_stack)));
 		_call_stack_refused++;
 		return;
 	}
@@ -277,7 +275,7 @@ VXScriptLanguage::VXScriptLanguage() {
 	}
 
 	debug_parse_error_line = -1;
-	debug_parse_error_file = String();
+	_set_debug_text(true, String());
 	set_settings(MAX_CALL_STACK_DEFAULT, false, false);
 }
 

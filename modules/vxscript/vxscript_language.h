@@ -8,6 +8,7 @@
 #include "core/object/object_id.h"
 #include "core/object/script_language.h"
 #include "core/os/mutex.h"
+#include "core/os/thread.h"
 #include "core/templates/self_list.h"
 #include "core/templates/hash_map.h"
 #include "core/templates/vector.h"
@@ -80,8 +81,19 @@ private:
 	// Entries refused at the depth limit whose exits have not come yet.
 	static thread_local uint32_t _call_stack_refused;
 	static thread_local int debug_parse_error_line;
-	static thread_local String debug_parse_error_file;
-	static thread_local String debug_error_text;
+	// The texts of the calling thread's break: the file of a load error and
+	// the error (or "Breakpoint"). Kept by thread id, not as thread_local
+	// String members: built with the MinGW runtime, every thread that had
+	// touched those crashed when it ended. An entry goes when both texts are
+	// empty again, or at thread_exit().
+	struct DebugTexts {
+		String file;
+		String error;
+	};
+	mutable Mutex debug_texts_mutex;
+	HashMap<Thread::ID, DebugTexts> debug_texts;
+	String _get_debug_text(bool p_file) const;
+	void _set_debug_text(bool p_file, const String &p_text);
 
 	void _refresh_global_values_data() { global_values_data = global_values.ptrw(); }
 	String _get_global_class_name(const String &p_path, String *r_base_type, String *r_icon_path, bool *r_is_abstract, bool *r_is_tool, Vector<String> &r_visited) const;
@@ -110,7 +122,8 @@ public:
 	void add_named_global_constant(const StringName &p_name, const Variant &p_value) override;
 	void remove_named_global_constant(const StringName &p_name) override;
 	void thread_enter() override {}
-	void thread_exit() override {}
+	// Drops the ending thread's break texts.
+	void thread_exit() override;
 	void reload_all_scripts() override {}
 	void frame() override {}
 	bool handles_global_class_type(const String &p_type) const override;
@@ -217,10 +230,10 @@ public:
 	void exit_function();
 	CallStackLevel *_get_stack_level(int p_level);
 	uint32_t get_call_stack_size() const { return _call_stack_size; }
-	String get_debug_error_text() const { return debug_error_text; }
-	void set_debug_error_text(const String &p_text) { debug_error_text = p_text; }
+	String get_debug_error_text() const { return _get_debug_text(false); }
+	void set_debug_error_text(const String &p_text) { _set_debug_text(false, p_text); }
 	int get_debug_parse_error_line() const { return debug_parse_error_line; }
-	String get_debug_parse_error_file() const { return debug_parse_error_file; }
+	String get_debug_parse_error_file() const { return _get_debug_text(true); }
 
 	VXScriptLanguage();
 	~VXScriptLanguage() override;

@@ -22,17 +22,47 @@
 
 VXScriptLanguage::DebugBreakFunc VXScriptLanguage::debug_break_func = nullptr;
 
+String VXScriptLanguage::_get_debug_text(bool p_file) const {
+	MutexLock lock(debug_texts_mutex);
+	const DebugTexts *texts = debug_texts.getptr(Thread::get_caller_id());
+	if (texts == nullptr) {
+		return String();
+	}
+	return p_file ? texts->file : texts->error;
+}
+
+void VXScriptLanguage::_set_debug_text(bool p_file, const String &p_text) {
+	const Thread::ID id = Thread::get_caller_id();
+	MutexLock lock(debug_texts_mutex);
+	DebugTexts *texts = debug_texts.getptr(id);
+	if (texts == nullptr) {
+		if (p_text.is_empty()) {
+			return;
+		}
+		texts = &debug_texts.insert(id, DebugTexts())->value;
+	}
+	(p_file ? texts->file : texts->error) = p_text;
+	if (texts->file.is_empty() && texts->error.is_empty()) {
+		debug_texts.erase(id);
+	}
+}
+
+void VXScriptLanguage::thread_exit() {
+	MutexLock lock(debug_texts_mutex);
+	debug_texts.erase(Thread::get_caller_id());
+}
+
 bool VXScriptLanguage::enter_debugger(const String &p_error, bool p_allow_continue) {
 	if (debug_break_func == nullptr) {
 		return false;
 	}
 	debug_parse_error_line = -1;
-	debug_parse_error_file = String();
-	debug_error_text = p_error;
+	_set_debug_text(true, String());
+	_set_debug_text(false, p_error);
 	debug_break_func(this, p_allow_continue, p_error != "Breakpoint");
 	// The texts describe the break only while it lasts.
-	debug_parse_error_file = String();
-	debug_error_text = String();
+	_set_debug_text(true, String());
+	_set_debug_text(false, String());
 	return true;
 }
 
@@ -41,18 +71,18 @@ bool VXScriptLanguage::enter_debugger_for_load_error(const String &p_file, int p
 		return false;
 	}
 	debug_parse_error_line = p_line;
-	debug_parse_error_file = p_file;
-	debug_error_text = p_error;
+	_set_debug_text(true, p_file);
+	_set_debug_text(false, p_error);
 	debug_break_func(this, false, true);
 	// The line stays: the queries keep describing the load error's single
 	// level until the next normal break on this thread.
-	debug_parse_error_file = String();
-	debug_error_text = String();
+	_set_debug_text(true, String());
+	_set_debug_text(false, String());
 	return true;
 }
 
 String VXScriptLanguage::debug_get_error() const {
-	return debug_error_text;
+	return _get_debug_text(false);
 }
 
 int VXScriptLanguage::debug_get_stack_level_count() const {
@@ -82,7 +112,7 @@ String VXScriptLanguage::debug_get_stack_level_function(int p_level) const {
 
 String VXScriptLanguage::debug_get_stack_level_source(int p_level) const {
 	if (debug_parse_error_line >= 0) {
-		return debug_parse_error_file;
+		return _get_debug_text(true);
 	}
 	ERR_FAIL_INDEX_V(p_level, (int)_call_stack_size, String());
 	const CallStackLevel *level = const_cast<VXScriptLanguage *>(this)->_get_stack_level(p_level);
@@ -120,11 +150,12 @@ void VXScriptLanguage::debug_get_stack_level_members(int p_level, List<String> *
 	}
 	ERR_FAIL_INDEX(p_level, (int)_call_stack_size);
 	const CallStackLevel *level = _get_stack_level(p_level);
-	const VXScriptInstance *instance = level ? dynamic_cast<const VXScriptInstance *>(level->instance) : nullptr;
-	if (instance == nullptr) {
+	const VXScriptInstanceRuntime *instance = level ? level->instance : nullptr;
+	const ScriptInstance *script_instance = dynamic_cast<const ScriptInstance *>(instance);
+	if (script_instance == nullptr) {
 		return;
 	}
-	Ref<VXScript> scr(Object_cast<VXScript>(instance->get_script()));
+	Ref<VXScript> scr(Object_cast<VXScript>(script_instance->get_script()));
 	ERR_FAIL_COND(scr.is_null());
 	for (const KeyValue<StringName, VXScript::MemberInfo> &E : scr->get_member_indices()) {
 		p_members->push_back(E.key);

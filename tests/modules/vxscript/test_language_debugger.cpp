@@ -2,12 +2,17 @@
 // the call stack level by level, locals, globals and expressions evaluated
 // at a level.
 
+#include "analysis_dump.h"
 #include "codegen_test_util.h"
 #include "vm_test_support.h"
 
 #include "core/core_constants.h"
 #include "core/os/thread.h"
+#include "core/object/ref_counted.h"
+#include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
 #include "test_support/error_capture.h"
 
 #include <functional>
@@ -46,6 +51,7 @@ protected:
 	VXScriptLanguage::CallStackLevel inner_level;
 
 	void SetUp() override {
+		setup_analyzer_environment();
 		initialize_language_classes();
 		language = memnew(VXScriptLanguage);
 		language->set_settings(VXScriptLanguage::MAX_CALL_STACK_DEFAULT, true, false);
@@ -141,6 +147,50 @@ TEST_F(LanguageDebuggerTest, ExpressionsSeeLocalsAndTheOwner) {
 	memdelete(owner);
 }
 
+TEST_F(LanguageDebuggerTest, MembersOfTheLevelsInstance) {
+	// An instance whose script is not a script class of this language.
+	VMTestScript script;
+	Object *owner = VMTestInstance::create_owner(&script);
+	push_both(static_cast<VMTestInstance *>(owner->get_script_instance()));
+	List<String> names;
+	List<Variant> values;
+	{
+		ErrorCapture errors;
+		language->debug_get_stack_level_members(0, &names, &values);
+		EXPECT_TRUE(errors.contains("Condition \"scr.is_null()\" is true."));
+	}
+	EXPECT_TRUE(names.is_empty());
+	// No instance at all: nothing, and nothing to report.
+	language->debug_get_stack_level_members(1, &names, &values);
+	EXPECT_TRUE(names.is_empty());
+	pop_both();
+	memdelete(owner);
+
+	Ref<VXScript> vx;
+	vx.instantiate();
+	vx->set_source_code("extends RefCounted\nvar a = 1\nvar b = \"two\"\n");
+	{
+		ErrorCapture reports; // Only a broken script would report.
+		ASSERT_EQ(vx->reload(), OK);
+	}
+	Ref<RefCounted> object;
+	object.instantiate();
+	object->set_script(vx);
+	VXScriptInstance *instance = dynamic_cast<VXScriptInstance *>(object->get_script_instance());
+	ASSERT_NE(instance, nullptr);
+	object->set(StringName("a"), 10);
+	push_both(instance);
+	language->debug_get_stack_level_members(0, &names, &values);
+	EXPECT_EQ(texts(names), std::vector<std::string>({ "a", "b" }));
+	ASSERT_EQ(values.size(), 2u);
+	EXPECT_EQ(values.front()->get(), Variant(10));
+	EXPECT_EQ(values.back()->get(), Variant("two"));
+	EXPECT_EQ(language->debug_get_stack_level_instance(0), instance);
+	EXPECT_EQ(language->debug_parse_stack_level_expression(0, "x + get(\"a\")"), "17");
+	pop_both();
+	object->set_script(Variant());
+}
+
 TEST_F(LanguageDebuggerTest, BreaksNeedAnActiveDebugger) {
 	// Without a debugger nothing changes, not even the thread's error text
 	// (an earlier test on this thread may have left one).
@@ -209,6 +259,25 @@ TEST_F(LanguageDebuggerTest, LoadErrorsShowOneLevelOnTheMainThreadOnly) {
 	});
 	main_thread.join();
 	EXPECT_EQ(breaks, 1);
+}
+
+TEST_F(LanguageDebuggerTest, BreakTextsBelongToTheirThread) {
+	const String before = language->debug_get_error();
+	language->set_debug_error_text("main thread text");
+	// Another thread reads and writes its own texts, and ends without
+	// trouble (per-thread String objects used to crash a thread at its end
+	// on Windows).
+	std::thread other([this] {
+		EXPECT_EQ(language->debug_get_error(), "");
+		language->set_debug_error_text("other thread text");
+		EXPECT_EQ(language->debug_get_error(), "other thread text");
+		EXPECT_EQ(language->get_debug_parse_error_file(), "");
+		language->thread_exit();
+		EXPECT_EQ(language->debug_get_error(), "");
+	});
+	other.join();
+	EXPECT_EQ(language->debug_get_error(), "main thread text");
+	language->set_debug_error_text(before);
 }
 
 TEST_F(LanguageDebuggerTest, GlobalsLeaveOutClassesConstantsAndPublicNames) {

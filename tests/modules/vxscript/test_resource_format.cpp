@@ -2,6 +2,7 @@
 // loading a missing or broken script gives, and saving source text without
 // ever leaving a half-written file in place of the old one.
 
+#include "analysis_dump.h"
 #include "codegen_test_util.h"
 
 #include "core/io/dir_access.h"
@@ -11,6 +12,7 @@
 #include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_resource_format.h"
+#include "modules/vxscript/vxscript_tokenizer_buffer.h"
 #include "test_support/error_capture.h"
 #include "test_support/platform_os.h"
 
@@ -208,6 +210,33 @@ TEST_F(ResourceFormatTest, AFailedSaveLeavesTheOldTextInPlace) {
 	EXPECT_NE(saver->save(script, path), OK);
 	EXPECT_EQ(FileAccess::get_file_as_string(path), "extends RefCounted\nvar precious = 1\n");
 	DirAccess::remove_absolute(path + ".saving~");
+}
+
+TEST_F(ResourceFormatTest, TextAndTokenFilesLoadAsCompiledScripts) {
+	const char *const source = "extends RefCounted\nvar x = 41\nfunc next():\n\treturn x + 1\n";
+	const String text_path = write_file("good.vx", source);
+	const String token_path = folder.path_join("good.vxc");
+	{
+		const Vector<uint8_t> tokens = VXScriptTokenizerBuffer::parse_code_string(source, VXScriptTokenizerBuffer::COMPRESS_NONE);
+		Ref<FileAccess> f = FileAccess::open(token_path, FileAccess::WRITE);
+		ASSERT_TRUE(f.is_valid());
+		f->store_buffer(tokens.ptr(), tokens.size());
+	}
+	setup_analyzer_environment();
+	for (const String &path : { text_path, token_path }) {
+		Error err = FAILED;
+		const Ref<Resource> loaded = loader->load(path, String(), &err);
+		ASSERT_EQ(err, OK) << path.utf8().get_data();
+		Ref<VXScript> script(Object_cast<VXScript>(loaded.ptr()));
+		ASSERT_TRUE(script.is_valid());
+		EXPECT_TRUE(script->is_valid());
+		Ref<RefCounted> object;
+		object.instantiate();
+		object->set_script(script);
+		Callable::CallError error;
+		EXPECT_EQ(object->callp(StringName("next"), nullptr, 0, error), Variant(42));
+		object->set_script(Variant());
+	}
 }
 
 TEST_F(ResourceFormatTest, ModuleRegistersTheFormatsOnce) {
