@@ -61,45 +61,12 @@ String _escape_hint_text(const String &p_text) {
 }
 
 // A declared type as a property description: what the property list and
-// the editor see of a member, a signal argument or a static variable.
+// the editor see of a member, a signal argument or a static variable. Script
+// members are stored and shown like engine properties.
 PropertyInfo _datatype_property_info(const DataType &p_type, const StringName &p_name) {
-	PropertyInfo info;
+	PropertyInfo info = p_type.to_property_info(String(p_name));
 	info.name = p_name;
 	info.usage = PROPERTY_USAGE_DEFAULT;
-	switch (p_type.kind) {
-		case DataType::BUILTIN:
-			info.type = p_type.builtin_type;
-			if (p_type.builtin_type == Variant::ARRAY && p_type.has_container_element_type(0)) {
-				const DataType element = p_type.get_container_element_type(0);
-				if (element.kind == DataType::BUILTIN) {
-					info.hint = PROPERTY_HINT_ARRAY_TYPE;
-					info.hint_string = Variant::get_type_name(element.builtin_type);
-				} else if (element.kind == DataType::NATIVE || element.kind == DataType::CLASS || element.kind == DataType::SCRIPT) {
-					info.hint = PROPERTY_HINT_ARRAY_TYPE;
-					info.hint_string = String(element.native_type);
-				}
-			}
-			break;
-		case DataType::NATIVE:
-		case DataType::SCRIPT:
-		case DataType::CLASS:
-			info.type = Variant::OBJECT;
-			info.class_name = p_type.native_type;
-			break;
-		case DataType::ENUM:
-			info.type = p_type.is_meta_type ? Variant::DICTIONARY : Variant::INT;
-			if (!p_type.is_meta_type) {
-				info.class_name = p_type.enum_type;
-				info.usage |= PROPERTY_USAGE_CLASS_IS_ENUM;
-			}
-			break;
-		case DataType::VARIANT:
-		case DataType::RESOLVING:
-		case DataType::UNRESOLVED:
-			info.type = Variant::NIL;
-			info.usage |= PROPERTY_USAGE_NIL_IS_VARIANT;
-			break;
-	}
 	return info;
 }
 
