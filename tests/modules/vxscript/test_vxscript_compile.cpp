@@ -672,3 +672,20 @@ class Derived extends Base:
 	EXPECT_GT(first_at, source_at);
 	EXPECT_GT(second_at, first_at);
 }
+
+TEST_F(VXScriptCompileTest, EnumTypedMembersDescribeTheirValues) {
+	Ref<VXScript> script = compiled(R"(
+enum Mode { FAST_RUN, SLOW = 5 }
+var mode: Mode
+var count: int
+)");
+	const VXScript::MemberInfo &mode = script->get_member_indices()[StringName("mode")];
+	EXPECT_EQ(mode.property_info.hint, uint32_t(PROPERTY_HINT_ENUM));
+	EXPECT_EQ(mode.property_info.hint_string, "Fast Run:0,Slow:5");
+	EXPECT_EQ(mode.property_info.type, Variant::INT);
+	EXPECT_TRUE(mode.property_info.usage & PROPERTY_USAGE_SCRIPT_VARIABLE);
+	const VXScript::MemberInfo &count = script->get_member_indices()[StringName("count")];
+	EXPECT_EQ(count.property_info.hint, uint32_t(PROPERTY_HINT_NONE));
+	EXPECT_EQ(count.data_type.kind, VXScriptDataType::BUILTIN);
+	EXPECT_EQ(count.data_type.builtin_type, Variant::INT);
+}
