@@ -15,6 +15,7 @@
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_native_class.h"
 #include "modules/vxscript/vxscript_parser.h"
+#include "modules/vxscript/vxscript_tokenizer_buffer.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <gtest/gtest.h>
@@ -688,4 +689,17 @@ var count: int
 	EXPECT_EQ(count.property_info.hint, uint32_t(PROPERTY_HINT_NONE));
 	EXPECT_EQ(count.data_type.kind, VXScriptDataType::BUILTIN);
 	EXPECT_EQ(count.data_type.builtin_type, Variant::INT);
+}
+
+TEST_F(VXScriptCompileTest, ATokenBufferCompilesLikeItsText) {
+	const String text = "var a = 20\nfunc f(b = 1):\n\treturn a + b\n";
+	Ref<VXScript> script;
+	script.instantiate();
+	script->set_binary_tokens_source(VXScriptTokenizerBuffer::parse_code_string(text, VXScriptTokenizerBuffer::COMPRESS_NONE));
+	ASSERT_FALSE(script->get_binary_tokens_source().is_empty());
+	ASSERT_EQ(script->reload(), OK);
+	EXPECT_FALSE(script->has_source_code());
+	Ref<RefCounted> owner = instance_of(script);
+	EXPECT_EQ(int(owner->call(StringName("f"))), 21);
+	owner->set_script(Variant());
 }
