@@ -3,6 +3,8 @@
 
 #include "modules/vxscript/vxscript_language.h"
 
+#include "modules/vxscript/vxscript.h"
+
 #include "core/core_constants.h"
 #include "core/object/script.h"
 #include "core/error/error_macros.h"
@@ -20,14 +22,12 @@ thread_local VXScriptLanguage::CallStackLevel *VXScriptLanguage::_call_stack = n
 thread_local uint32_t VXScriptLanguage::_call_stack_size = 0;
 thread_local uint32_t VXScriptLanguage::_call_stack_refused = 0;
 thread_local int VXScriptLanguage::debug_parse_error_line = 0;
-thread_local String VXScriptLanguage::debug_parse_error_file;
-thread_local String VXScriptLanguage::debug_error_text;
 
 StringName VXScriptLanguage::get_script_path_name(const VXScriptClassRuntime *p_script) {
-	// Functions made outside any script (tests, generated helpers) have no
-	// source path; scripts give theirs once they exist as resources.
-	(void)p_script;
-	return StringName();
+	// Functions made outside any script class (tests, generated helpers)
+	// have no source path.
+	const VXScript *script = dynamic_cast<const VXScript *>(p_script);
+	return script ? StringName(script->get_script_path()) : StringName();
 }
 
 String VXScriptLanguage::get_name() const {
@@ -204,7 +204,7 @@ void VXScriptLanguage::finish() {
 
 // --- Call stack -------------------------------------------------------------------------------
 
-void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstance *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line) {
+void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstanceRuntime *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line) {
 	if (!track_call_stacks) {
 		return;
 	}
@@ -212,7 +212,7 @@ void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstance 
 		// Nothing is pushed, so the matching exit must pop nothing. Calls
 		// nest, so the refused entries are always the innermost ones and
 		// their exits come first.
-		debug_error_text = vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(max_call_stack));
+		set_debug_error_text(vformat("Stack overflow (stack size: %s). Check for infinite recursion in your script.", int64_t(max_call_stack)));
 		_call_stack_refused++;
 		return;
 	}
@@ -275,7 +275,7 @@ VXScriptLanguage::VXScriptLanguage() {
 	}
 
 	debug_parse_error_line = -1;
-	debug_parse_error_file = String();
+	_set_debug_text(true, String());
 	set_settings(MAX_CALL_STACK_DEFAULT, false, false);
 }
 

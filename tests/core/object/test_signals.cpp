@@ -231,6 +231,25 @@ TEST_F(Signals, DestroyingEitherEndUnlinksTheOther) {
 	memdelete(target2);
 }
 
+TEST_F(Signals, EmitterFreedWhileItsConnectionHoldsTheLastReferenceToTheTarget) {
+	// The bound argument is the only reference to the target: unlinking the
+	// connection frees the target while its lock is held, unless the
+	// teardown lets go of the connection only after releasing the locks.
+	// The stale unlock happens inside the threads library, which
+	// AddressSanitizer does not check: valgrind shows it.
+	BoundThing *emitter = memnew(BoundThing);
+	ObjectID target_id;
+	{
+		Ref<CountedThing> target;
+		target.instantiate();
+		target_id = target->get_instance_id();
+		emitter->connect("fired", Callable(target.ptr(), "ping").bind(Variant(target)));
+	}
+	ASSERT_NE(ObjectDB::get_instance(target_id), nullptr);
+	memdelete(emitter);
+	EXPECT_EQ(ObjectDB::get_instance(target_id), nullptr);
+}
+
 // Frees its emitter from inside the emitter's own signal.
 class Destroyer : public Object {
 	VXCLASS(Destroyer, Object);

@@ -1,0 +1,13 @@
+// Every script under scripts/compiler/ reloaded and run on an instance,
+// against the values its run() returns and the errors it reports.
+
+#include "codegen_test_util.h"
+#include "reload_run.h"
+#include "script_cases.h"
+
+#include <gtest/gtest.h>
+
+TEST(VXScriptCompilerCases, ScriptsGiveTheirExpectedResults) {
+	initialize_language_classes();
+	run_script_cases("compiler", ".out", reload_and_run);
+}
