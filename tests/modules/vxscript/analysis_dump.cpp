@@ -122,6 +122,24 @@ struct Dumper {
 		}
 	}
 
+	// The values an annotation's handler receives, each with its type, so a
+	// case shows the conversion to the declared argument types.
+	void annotations(int p_indent, const Parser::Node *p_node) {
+		for (const Parser::AnnotationNode *a : p_node->annotations) {
+			if (!a->is_resolved || a->arguments.is_empty()) {
+				continue;
+			}
+			String values;
+			for (const Variant &v : a->resolved_arguments) {
+				if (!values.is_empty()) {
+					values += ", ";
+				}
+				values += vformat("%s: %s", v.get_type() == Variant::STRING ? "\"" + v.stringify() + "\"" : v.stringify(), Variant::get_type_name(v.get_type()));
+			}
+			line(p_indent, vformat("%s(%s)", a->name, values));
+		}
+	}
+
 	void function(int p_indent, const Parser::FunctionNode *p_function) {
 		String params;
 		for (const Parser::ParameterNode *p : p_function->parameters) {
@@ -144,9 +162,11 @@ struct Dumper {
 				case Parser::ClassNode::Member::VARIABLE:
 				case Parser::ClassNode::Member::CONSTANT:
 					statement_node(p_indent + 1, m.node);
+					annotations(p_indent + 2, m.node);
 					break;
 				case Parser::ClassNode::Member::FUNCTION:
 					function(p_indent + 1, static_cast<const Parser::FunctionNode *>(m.node));
+					annotations(p_indent + 2, m.node);
 					break;
 				case Parser::ClassNode::Member::SIGNAL:
 					line(p_indent + 1, vformat("signal %s", static_cast<const Parser::SignalNode *>(m.node)->identifier->name));
