@@ -597,6 +597,10 @@ void Object::_disconnect_all_on_destruction() {
 			key = first.value.slot_map.begin()->key;
 			target = first.value.slot_map.begin()->value.conn.callable.get_object();
 		}
+		// The connection's callable may hold the last reference to the
+		// target (a bound callable does): it is released only after the
+		// target's lock, which dies with the target.
+		Callable released;
 		SignalLockPair locks(signal_lock, target ? target->signal_lock : nullptr);
 		SignalEntry *s = signal_map.getptr(signal);
 		if (s == nullptr) {
@@ -607,6 +611,7 @@ void Object::_disconnect_all_on_destruction() {
 			if (target) {
 				_remove_incoming(target, slot->cE);
 			}
+			released = slot->conn.callable;
 			s->slot_map.erase(key);
 		}
 	}

@@ -231,6 +231,38 @@ TEST_F(Signals, DestroyingEitherEndUnlinksTheOther) {
 	memdelete(target2);
 }
 
+// Held only through the connection made to it.
+class HeldThing : public RefCounted {
+	VXCLASS(HeldThing, RefCounted);
+
+public:
+	void take(const Variant &) {}
+
+protected:
+	static void _bind_methods() {
+		ClassDB::bind_method("take", &HeldThing::take);
+	}
+};
+
+TEST_F(Signals, FreedEmitterReleasesATargetHeldOnlyByItsConnection) {
+	ClassDB::register_class<HeldThing>();
+	BoundThing *emitter = memnew(BoundThing);
+	ObjectID target_id;
+	{
+		Ref<HeldThing> target;
+		target.instantiate();
+		target_id = target->get_instance_id();
+		// The bound argument is the last reference to the target.
+		emitter->connect("fired", Callable(target.ptr(), "take").bind(target));
+	}
+	ASSERT_NE(ObjectDB::get_instance(target_id), nullptr);
+	// The target and its lock go with the connection; the lock must not be
+	// released after that (a memory checker such as valgrind sees the
+	// unlock of freed memory; AddressSanitizer does not look inside libc).
+	memdelete(emitter);
+	EXPECT_EQ(ObjectDB::get_instance(target_id), nullptr);
+}
+
 // Frees its emitter from inside the emitter's own signal.
 class Destroyer : public Object {
 	VXCLASS(Destroyer, Object);

@@ -1,5 +1,6 @@
 #include "analysis_dump.h"
 
+#include "analyzer_globals.h"
 #include "script_cases.h"
 #include "tree_dump.h"
 
@@ -28,6 +29,7 @@ void setup_analyzer_environment() {
 			ClassDB::register_class<Object>();
 			ClassDB::register_class<RefCounted>();
 			ClassDB::register_internal_class<VXScriptParserRef>();
+			register_analyzer_case_classes();
 			Ref<VXScriptParserRef> bind;
 			bind.instantiate();
 			Thread::release_main_thread();
@@ -60,7 +62,13 @@ struct Dumper {
 		if (p_expression == nullptr || !p_expression->is_constant) {
 			return String();
 		}
-		return " = " + p_expression->reduced_value.stringify();
+		const Variant &value = p_expression->reduced_value;
+		if (value.get_type() == Variant::OBJECT) {
+			// Instance ids change from run to run; the class does not.
+			const Object *object = value;
+			return object != nullptr ? " = <" + String(object->get_class_name()) + ">" : String(" = <null>");
+		}
+		return " = " + value.stringify();
 	}
 
 	void suite(int p_indent, const Parser::SuiteNode *p_suite) {
