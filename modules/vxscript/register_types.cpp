@@ -2,6 +2,7 @@
 
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
+#include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_function_state.h"
 #include "modules/vxscript/vxscript_language.h"
@@ -18,6 +19,9 @@ VXScriptLanguage *get_vxscript_module_language() {
 void register_vxscript_runtime_types() {
 	if (!ClassDB::class_exists(VXScriptFunctionState::get_class_static())) {
 		ClassDB::register_internal_class<VXScriptFunctionState>();
+	}
+	if (!ClassDB::class_exists(VXScript::get_class_static())) {
+		ClassDB::register_class<VXScript>();
 	}
 }
 

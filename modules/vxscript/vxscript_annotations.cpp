@@ -163,6 +163,18 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	return annotation_table->by_name.getptr(p_name);
 }
 
+void VXScriptParser::get_annotation_list(List<MethodInfo> *r_annotations) {
+	get_annotation_info(StringName()); // Fills the table on first use.
+	for (const KeyValue<StringName, Info> &E : annotation_table->by_name) {
+		MethodInfo info;
+		info.name = E.key;
+		if (E.value.is_vararg) {
+			info.flags |= METHOD_FLAG_VARARG;
+		}
+		r_annotations->push_back(info);
+	}
+}
+
 bool VXScriptParser::AnnotationNode::applies_to(uint32_t p_target_kinds) const {
 	return info != nullptr && (info->target_kind & p_target_kinds) != 0;
 }

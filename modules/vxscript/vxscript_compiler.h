@@ -13,6 +13,8 @@
 #include "modules/vxscript/vxscript_parser.h"
 
 class MethodBind;
+class VXScript;
+class VXScriptFunction;
 
 class VXScriptCompiler {
 public:
@@ -61,6 +63,9 @@ private:
 	String error;
 	int err_line = -1;
 	int err_column = -1;
+	// The operand of the await being compiled: a call that is exactly this
+	// node is emitted in its suspending form, calls nested in it are not.
+	const VXScriptParser::ExpressionNode *awaited_expression = nullptr;
 
 public:
 	// The first error of a compile wins; later ones are usually its echoes.
@@ -86,4 +91,41 @@ public:
 	static void _release_block_locals(CodeGenContext &p_context, const Vector<Address> &p_addresses);
 	static bool _can_call_validated(MethodBind *p_method, const Vector<Address> &p_arguments);
 	static bool _is_exact_argument_type(const PropertyInfo &p_par_type, const VXScriptDataType &p_arg_type);
+
+	// Code generation from the tree. Each returns at the first failure, with
+	// the message recorded through _record_error; a failed function compile
+	// discards its whole generator, so nothing half-built reaches the class.
+
+	// One function into p_script: a named function, a lambda (p_for_lambda:
+	// not registered by name), or with no function node the implicit
+	// initializer ("@implicit_new") or, with p_for_ready, the implicit
+	// ready function ("@implicit_ready"). Null on failure.
+	VXScriptFunction *_compile_function(Error &r_error, VXScript *p_script, const VXScriptParser::ClassNode *p_class, const VXScriptParser::FunctionNode *p_func, bool p_for_ready = false, bool p_for_lambda = false);
+	// The value of an expression: where it will be when the emitted code
+	// runs. A TEMPORARY result is the caller's to pop. p_root: the value is
+	// discarded; p_initializer: a member initializer (locals are not seen).
+	Address _compile_expression(CodeGenContext &p_context, Error &r_error, const VXScriptParser::ExpressionNode *p_expression, bool p_root = false, bool p_initializer = false);
+	Error _compile_block(CodeGenContext &p_context, const VXScriptParser::SuiteNode *p_block, bool p_add_locals = true, bool p_release_locals = true);
+	// Folds whether the value at p_value_addr (of Variant type p_type_addr)
+	// fits p_pattern into the running boolean p_previous_test and returns it.
+	Address _compile_match_pattern(CodeGenContext &p_context, Error &r_error, const VXScriptParser::PatternNode *p_pattern, const Address &p_value_addr, const Address &p_type_addr, const Address &p_previous_test, bool p_is_first, bool p_is_nested);
+
+private:
+	// Branches of _compile_expression, each with its conventions.
+	Address _compile_identifier(CodeGenContext &p_context, Error &r_error, const VXScriptParser::IdentifierNode *p_identifier, bool p_initializer);
+	Address _compile_global_identifier(CodeGenContext &p_context, Error &r_error, const VXScriptParser::IdentifierNode *p_identifier);
+	Address _compile_subscript(CodeGenContext &p_context, Error &r_error, const VXScriptParser::SubscriptNode *p_subscript);
+	Address _compile_call(CodeGenContext &p_context, Error &r_error, const VXScriptParser::CallNode *p_call, bool p_root, bool p_initializer);
+	Address _compile_assignment(CodeGenContext &p_context, Error &r_error, const VXScriptParser::AssignmentNode *p_assignment, bool p_initializer);
+	Address _compile_lambda(CodeGenContext &p_context, Error &r_error, const VXScriptParser::LambdaNode *p_lambda, bool p_initializer);
+	Error _compile_statement(CodeGenContext &p_context, const VXScriptParser::Node *p_statement, const VXScriptParser::SuiteNode *p_block);
+	Error _compile_for(CodeGenContext &p_context, const VXScriptParser::ForNode *p_for);
+	Error _compile_match(CodeGenContext &p_context, const VXScriptParser::MatchNode *p_match);
+	// Fails with the message, the node's position and ERR_COMPILATION_FAILED.
+	Address _fail(Error &r_error, const String &p_message, const VXScriptParser::Node *p_node);
+	// The analyzer's type of a node as compiled code carries it.
+	VXScriptDataType _node_runtime_type(const CodeGenContext &p_context, const VXScriptParser::Node *p_node, bool p_handle_metatype = true);
+	static VXScript *_context_script(const CodeGenContext &p_context);
+	// The engine class under the script chain of p_script (empty: none).
+	static StringName _native_class_of(const VXScript *p_script);
 };

@@ -124,3 +124,92 @@ String DataType::to_string() const {
 	}
 	ERR_FAIL_V_MSG("<unresolved type>", "Kind set outside the enum range.");
 }
+
+// The name a container's element type has inside a property hint string.
+String DataType::to_property_info_hint_string() const {
+	switch (kind) {
+		case BUILTIN:
+			return Variant::get_type_name(builtin_type);
+		case NATIVE:
+		case SCRIPT:
+			return String(native_type);
+		case CLASS:
+			if (class_type && !class_type->outer && class_type->identifier && class_type->identifier->name != StringName()) {
+				return String(class_type->identifier->name);
+			}
+			return String(native_type);
+		case ENUM:
+			return String(native_type).replace("::", ".");
+		case VARIANT:
+			return "Variant";
+		case RESOLVING:
+		case UNRESOLVED:
+			break;
+	}
+	ERR_FAIL_V_MSG("Variant", "VXScript bug: Unexpected type kind.");
+}
+
+static bool is_variant_like(const DataType &p_type) {
+	return p_type.kind == DataType::VARIANT || p_type.kind == DataType::RESOLVING || p_type.kind == DataType::UNRESOLVED;
+}
+
+// How a value of this type is described to the engine (method arguments,
+// return values, members). Only hard types are typed descriptions.
+PropertyInfo DataType::to_property_info(const String &p_name) const {
+	PropertyInfo result;
+	result.name = p_name;
+	result.usage = PROPERTY_USAGE_NONE;
+	if (!is_hard_type()) {
+		result.usage = PROPERTY_USAGE_NIL_IS_VARIANT;
+		return result;
+	}
+	switch (kind) {
+		case BUILTIN:
+			result.type = builtin_type;
+			if (builtin_type == Variant::ARRAY && has_container_element_type(0) && !is_variant_like(get_container_element_type(0))) {
+				result.hint = PROPERTY_HINT_ARRAY_TYPE;
+				result.hint_string = get_container_element_type(0).to_property_info_hint_string();
+			} else if (builtin_type == Variant::DICTIONARY && has_container_element_types()) {
+				const DataType key = get_container_element_type_or_variant(0);
+				const DataType value = get_container_element_type_or_variant(1);
+				if (!is_variant_like(key) || !is_variant_like(value)) {
+					result.hint = PROPERTY_HINT_DICTIONARY_TYPE;
+					result.hint_string = key.to_property_info_hint_string() + ";" + value.to_property_info_hint_string();
+				}
+			}
+			break;
+		case NATIVE:
+			result.type = Variant::OBJECT;
+			result.class_name = is_meta_type ? StringName("VXScriptNativeClass") : native_type;
+			break;
+		case SCRIPT:
+			result.type = Variant::OBJECT;
+			result.class_name = is_meta_type ? StringName("Script") : native_type;
+			break;
+		case CLASS:
+			result.type = Variant::OBJECT;
+			if (is_meta_type) {
+				result.class_name = StringName("VXScript");
+			} else if (class_type && !class_type->outer && class_type->identifier && class_type->identifier->name != StringName()) {
+				result.class_name = class_type->identifier->name;
+			} else {
+				result.class_name = native_type;
+			}
+			break;
+		case ENUM:
+			if (is_meta_type) {
+				result.type = Variant::DICTIONARY;
+			} else {
+				result.type = Variant::INT;
+				result.usage |= PROPERTY_USAGE_CLASS_IS_ENUM;
+				result.class_name = String(native_type).replace("::", ".");
+			}
+			break;
+		case VARIANT:
+		case RESOLVING:
+		case UNRESOLVED:
+			result.usage |= PROPERTY_USAGE_NIL_IS_VARIANT;
+			break;
+	}
+	return result;
+}

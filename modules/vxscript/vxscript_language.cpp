@@ -216,7 +216,7 @@ void VXScriptLanguage::finish() {
 
 // --- Call stack -------------------------------------------------------------------------------
 
-void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstance *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line) {
+void VXScriptLanguage::enter_function(CallStackLevel *p_level, VXScriptInstanceRuntime *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line) {
 	if (!track_call_stacks) {
 		return;
 	}

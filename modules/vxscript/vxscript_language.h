@@ -17,6 +17,7 @@ class VXScript;
 class VXScriptClassRuntime;
 class VXScriptFunction;
 class VXScriptInstance;
+class VXScriptInstanceRuntime;
 
 class VXScriptLanguage : public ScriptLanguage {
 	VXCLASS(VXScriptLanguage, ScriptLanguage);
@@ -27,11 +28,15 @@ public:
 	struct CallStackLevel {
 		Variant *stack = nullptr;
 		VXScriptFunction *function = nullptr;
-		VXScriptInstance *instance = nullptr;
+		VXScriptInstanceRuntime *instance = nullptr;
 		int *ip = nullptr;
 		int *line = nullptr;
 		CallStackLevel *previous = nullptr;
 	};
+
+	// The debugger core's break loop for scripts: returns when the user
+	// resumes.
+	typedef void (*DebugBreakFunc)(ScriptLanguage *p_language, bool p_can_continue, bool p_is_error_breakpoint);
 
 	// Defaults of the settings read at start-up (effective after a restart).
 	static constexpr int MAX_CALL_STACK_DEFAULT = 1024;
@@ -54,6 +59,7 @@ public:
 
 private:
 	static VXScriptLanguage *singleton;
+	static DebugBreakFunc debug_break_func;
 
 	bool is_finishing = false;
 	Variant *global_values_data = nullptr;
@@ -86,6 +92,8 @@ public:
 	Mutex mutex;
 	// Every live compiled function that links itself in; emptied by finish().
 	SelfList<VXScriptFunction>::List functions;
+	// Every live script class, newest first; finish() clears them all.
+	SelfList<VXScript>::List scripts;
 
 	static VXScriptLanguage *get_singleton() { return singleton; }
 
@@ -119,6 +127,61 @@ public:
 	int profiling_get_accumulated_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
 	int profiling_get_frame_data(ProfilingInfo *p_info_arr, int p_info_max) override { return 0; }
 
+	// --- Editing services: they work on the text or values given, never on
+	// loaded scripts or running state ---
+	Vector<String> get_reserved_words() const override;
+	bool is_control_flow_keyword(const String &p_keyword) const override;
+	Vector<String> get_comment_delimiters() const override;
+	Vector<String> get_doc_comment_delimiters() const override;
+	Vector<String> get_string_delimiters() const override;
+	Ref<Script> make_template(const String &p_template, const String &p_class_name, const String &p_base_class_name) const override;
+	Vector<ScriptTemplate> get_built_in_templates(const StringName &p_object) override { return Vector<ScriptTemplate>(); }
+	bool is_using_templates() override { return true; }
+	bool validate(const String &p_script, const String &p_path = "", List<String> *r_functions = nullptr, List<ScriptError> *r_errors = nullptr, List<Warning> *r_warnings = nullptr, HashSet<int> *r_safe_lines = nullptr) const override;
+	String validate_path(const String &p_path) const override { return String(); }
+	bool supports_builtin_mode() const override { return true; }
+	bool supports_documentation() const override { return true; }
+	bool can_inherit_from_file() const override { return true; }
+	int find_function(const String &p_function, const String &p_code) const override;
+	String make_function(const String &p_class, const String &p_name, const PackedStringArray &p_args) const override;
+	bool can_make_function() const override { return true; }
+	Error open_in_external_editor(Object *p_object, int p_line, int p_column) override { return ERR_UNAVAILABLE; }
+	bool overrides_external_editor() override { return false; }
+	ScriptNameCasing preferred_file_name_casing() const override { return SCRIPT_NAME_CASING_SNAKE_CASE; }
+	// The runtime carries no completion or symbol lookup.
+	Error complete_code(const String &p_code, const String &p_path, Object *p_owner, List<CodeCompletionOption> *r_options, bool &r_force, String &r_call_hint) override { return OK; }
+	Error lookup_code(const String &p_code, const String &p_symbol, const String &p_path, Object *p_owner, LookupResult &r_result) override { return ERR_UNAVAILABLE; }
+	void auto_indent_code(String &p_code, int p_from_line, int p_to_line) const override;
+	void get_recognized_extensions(List<String> *p_extensions) const override;
+	void get_public_functions(List<MethodInfo> *p_functions) const override;
+	void get_public_constants(List<Pair<String, Variant>> *p_constants) const override;
+	void get_public_annotations(List<MethodInfo> *p_annotations) const override;
+	// One level of indentation; templates, function stubs and re-indentation
+	// all take it from here, so a derived language changes all three.
+	virtual String get_indent_text() const { return "\t"; }
+
+	// --- The debugger's view of the stopped thread (its own call stack) ---
+	String debug_get_error() const override;
+	int debug_get_stack_level_count() const override;
+	int debug_get_stack_level_line(int p_level) const override;
+	String debug_get_stack_level_function(int p_level) const override;
+	String debug_get_stack_level_source(int p_level) const override;
+	void debug_get_stack_level_locals(int p_level, List<String> *p_locals, List<Variant> *p_values, int p_max_subitems = -1, int p_max_depth = -1) override;
+	void debug_get_stack_level_members(int p_level, List<String> *p_members, List<Variant> *p_values, int p_max_subitems = -1, int p_max_depth = -1) override;
+	ScriptInstance *debug_get_stack_level_instance(int p_level) override;
+	void debug_get_globals(List<String> *p_globals, List<Variant> *p_values, int p_max_subitems = -1, int p_max_depth = -1) override;
+	String debug_parse_stack_level_expression(int p_level, const String &p_expression, int p_max_subitems = -1, int p_max_depth = -1) override;
+
+	// Installed by the debugger core while it is active, null otherwise.
+	static void set_debug_break_func(DebugBreakFunc p_func) { debug_break_func = p_func; }
+	static DebugBreakFunc get_debug_break_func() { return debug_break_func; }
+	// Stops in the debugger at a running script (a breakpoint, an error);
+	// false when no debugger is active.
+	bool enter_debugger(const String &p_error, bool p_allow_continue = true);
+	// Shows a script that could not be loaded; main thread only, false when
+	// no debugger is active.
+	bool enter_debugger_for_load_error(const String &p_file, int p_line, const String &p_error);
+
 	// --- The indexed global table ---
 	// Indices never move once given, so compiled code keeps them; a removed
 	// global's slot holds the integer 0 until a new global reuses it.
@@ -151,7 +214,7 @@ public:
 	const StringName &get_hook_name(HookName p_hook) const { return hook_names[p_hook]; }
 
 	// --- The per-thread call stack ---
-	void enter_function(CallStackLevel *p_level, VXScriptInstance *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line);
+	void enter_function(CallStackLevel *p_level, VXScriptInstanceRuntime *p_instance, VXScriptFunction *p_function, Variant *p_stack, int *p_ip, int *p_line);
 	void exit_function();
 	CallStackLevel *_get_stack_level(int p_level);
 	uint32_t get_call_stack_size() const { return _call_stack_size; }

@@ -4,6 +4,7 @@
 // script) and a list of script errors out. Nodes are owned by the parser
 // that made them and freed with it; links between nodes own nothing.
 
+#include "core/object/method_info.h"
 #include "core/object/ref_counted.h"
 #include "core/string/string_name.h"
 #include "core/templates/hash_map.h"
@@ -64,6 +65,9 @@ public:
 		static DataType get_variant_element_type();
 
 		String to_string() const;
+		// The engine's description of a value of this type, named p_name.
+		PropertyInfo to_property_info(const String &p_name) const;
+		String to_property_info_hint_string() const;
 		bool operator==(const DataType &p_other) const;
 		bool operator!=(const DataType &p_other) const { return !(*this == p_other); }
 
@@ -910,6 +914,8 @@ public:
 
 	static Variant::Type get_builtin_type(const StringName &p_type);
 	static const AnnotationInfo *get_annotation_info(const StringName &p_name);
+	// Every registered annotation, in registration order, as tools show it.
+	static void get_annotation_list(List<MethodInfo> *r_annotations);
 
 	VXScriptParser();
 	~VXScriptParser();

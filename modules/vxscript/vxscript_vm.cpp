@@ -420,7 +420,7 @@ fixed_slots:
 	int published_ip = 0;
 	VXScriptLanguage::CallStackLevel call_level;
 	if (tracking) {
-		language->enter_function(&call_level, nullptr, this, stack, &published_ip, &line);
+		language->enter_function(&call_level, p_instance, this, stack, &published_ip, &line);
 	}
 
 	static const StringName free_name("free");
