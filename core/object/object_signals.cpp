@@ -597,10 +597,10 @@ void Object::_disconnect_all_on_destruction() {
 			key = first.value.slot_map.begin()->key;
 			target = first.value.slot_map.begin()->value.conn.callable.get_object();
 		}
-		// The connection's callable may hold the last reference to the
-		// target (a bound callable does): it is released only after the
-		// target's lock, which dies with the target.
-		Callable released;
+		// The dropped connection may hold the last reference to its target;
+		// it is released only after the target's lock is, never while the
+		// lock (which the target owns) is still held.
+		Callable dropped;
 		SignalLockPair locks(signal_lock, target ? target->signal_lock : nullptr);
 		SignalEntry *s = signal_map.getptr(signal);
 		if (s == nullptr) {
@@ -611,7 +611,7 @@ void Object::_disconnect_all_on_destruction() {
 			if (target) {
 				_remove_incoming(target, slot->cE);
 			}
-			released = slot->conn.callable;
+			dropped = slot->conn.callable;
 			s->slot_map.erase(key);
 		}
 	}

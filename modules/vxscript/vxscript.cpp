@@ -206,7 +206,10 @@ Variant VXScript::call_by_name(const StringName &p_method, const Variant **p_arg
 	}
 	Variant result = Script::call_by_name(p_method, p_args, p_argcount, r_error);
 	if (r_error.error == Callable::CallError::CALL_METHOD_NOT_FOUND) {
-		if (native.is_valid()) {
+		// "new" of a class that did not compile must fail: the engine class's
+		// own "new" would hand back a bare object without the script.
+		static const StringName new_name("new");
+		if (native.is_valid() && p_method != new_name) {
 			r_error.error = Callable::CallError::CALL_OK;
 			return native->callp(p_method, p_args, p_argcount, r_error);
 		}

@@ -127,7 +127,7 @@ private:
 	VXScriptInstance *_create_instance(const Variant **p_args, int p_argcount, Object *p_owner, Callable::CallError &r_error);
 
 	// Reload stages; each reports its own errors.
-	Error _reload_body();
+	Error _reload_body(bool p_keep_state);
 	void _report_reload_error(const String &p_message, int p_line) const;
 
 protected:

@@ -8,6 +8,8 @@
 
 #include "core/object/method_info.h"
 #include "core/templates/hash_map.h"
+#include "core/templates/hash_set.h"
+#include "core/templates/list.h"
 #include "core/templates/vector.h"
 #include "modules/vxscript/vxscript_codegen.h"
 #include "modules/vxscript/vxscript_parser.h"
@@ -56,6 +58,61 @@ public:
 		void start_block();
 		void end_block();
 	};
+
+	// How a lambda looked in one compile, to pair it with its counterpart in
+	// the next: callables made from the old function then call the new one.
+	struct FunctionReplacementInfo {
+		VXScriptFunction *function = nullptr;
+		VXScript *script = nullptr;
+		int32_t capture_count = 0;
+		bool use_self = false;
+		int32_t argument_count = 0;
+		int32_t default_argument_count = 0;
+		List<FunctionReplacementInfo> nested;
+	};
+	struct ScriptReplacementInfo {
+		List<FunctionReplacementInfo> implicit_initializer;
+		List<FunctionReplacementInfo> implicit_ready;
+		List<FunctionReplacementInfo> static_initializer;
+		HashMap<StringName, List<FunctionReplacementInfo>> member_functions;
+		HashMap<StringName, ScriptReplacementInfo> inner_classes;
+	};
+
+	// --- The driver ---
+	// Compiles the parser's (analysed) class tree into p_script and its inner
+	// classes. With p_keep_state, existing inner class objects keep their
+	// identity and live instances are carried over to the new member layout.
+	Error compile(const VXScriptParser *p_parser, VXScript *p_script, bool p_keep_state);
+	// Names p_script after p_class and makes (or takes back) the class
+	// objects of its inner classes, recursively; used before compiling so
+	// that inner classes can be named early.
+	static void create_class_scripts(VXScript *p_script, const VXScriptParser::ClassNode *p_class, bool p_keep_state);
+	const String &get_error_message() const { return error; }
+
+	Error _populate_class_members(VXScript *p_script, const VXScriptParser::ClassNode *p_class, bool p_keep_state);
+	Error _compile_class_code(VXScript *p_script, const VXScriptParser::ClassNode *p_class, bool p_keep_state);
+	Error _compile_accessor(VXScript *p_script, const VXScriptParser::ClassNode *p_class, const VXScriptParser::VariableNode *p_variable, bool p_is_setter);
+	VXScriptFunction *_build_static_initializer(Error &r_error, VXScript *p_script, const VXScriptParser::ClassNode *p_class);
+
+	static ScriptReplacementInfo _collect_script_replacement_info(VXScript *p_script);
+	static List<FunctionReplacementInfo> _collect_lambda_replacement_infos(VXScriptFunction *p_function);
+	static FunctionReplacementInfo _get_function_replacement_info(VXScriptFunction *p_lambda);
+	static void _get_function_ptr_replacements(HashMap<VXScriptFunction *, VXScriptFunction *> &r_replacements, const ScriptReplacementInfo &p_old, const ScriptReplacementInfo *p_new);
+	static void _get_function_ptr_replacements(HashMap<VXScriptFunction *, VXScriptFunction *> &r_replacements, const List<FunctionReplacementInfo> &p_old, const List<FunctionReplacementInfo> *p_new);
+	static void _get_function_ptr_replacements(HashMap<VXScriptFunction *, VXScriptFunction *> &r_replacements, const FunctionReplacementInfo &p_old, const FunctionReplacementInfo *p_new);
+	static bool _replacement_infos_match(const FunctionReplacementInfo &p_old, const FunctionReplacementInfo *p_new);
+
+private:
+	// Driver state of one compile.
+	HashSet<VXScript *> prepared_classes;
+	HashSet<VXScript *> classes_in_preparation;
+	VXScript *main_script = nullptr;
+	bool any_static_data = false;
+	// The member layout each class had before this compile, kept to carry
+	// live instances over to the new layout.
+	HashMap<VXScript *, HashMap<StringName, VXScriptDataType>> old_member_types;
+	HashMap<VXScript *, HashMap<StringName, int>> old_member_slots;
+	Error _carry_instances_over(VXScript *p_script);
 
 private:
 	const VXScriptParser *parser = nullptr;
