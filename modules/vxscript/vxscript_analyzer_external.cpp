@@ -5,7 +5,7 @@
 
 #include "core/config/project_settings.h"
 #include "core/io/resource_loader.h"
-#include "core/object/script.h"
+#include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_language.h"
 
 using DataType = VXScriptParser::DataType;
@@ -99,9 +99,9 @@ bool VXScriptAnalyzer::autoload_singleton_script(const StringName &p_name, Strin
 		if (language != nullptr && language->has_any_global_constant(p_name)) {
 			const Object *node = language->get_any_global_constant(p_name);
 			if (node != nullptr && node->is_class(StringName("Node"))) {
-				const Ref<Script> script(node->get_script());
-				if (script.is_valid() && script->get_language() == language) {
-					r_script_path = script->get_path();
+				const Ref<VXScript> script(node->get_script());
+				if (script.is_valid()) {
+					r_script_path = script->get_script_path();
 				}
 			}
 		}
