@@ -562,14 +562,34 @@ int VXScriptCache::_get_full_load_waiter_count() {
 
 String VXScriptCache::get_source_code(const String &p_path) {
 	Error err = OK;
-	const String source = FileAccess::get_file_as_string(p_path, &err);
-	return err == OK ? source : String();
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	ERR_FAIL_COND_V(err != OK || file.is_null(), String());
+	const uint64_t length = file->get_length();
+	// A length no buffer can hold is refused rather than wrapped.
+	ERR_FAIL_COND_V(length >= uint64_t(INT32_MAX), String());
+	Vector<uint8_t> buffer;
+	buffer.resize(int(length) + 1);
+	const uint64_t read = file->get_buffer(buffer.ptrw(), length);
+	ERR_FAIL_COND_V(read != length, String());
+	buffer.write[int(length)] = 0;
+	String text;
+	if (text.parse_utf8(reinterpret_cast<const char *>(buffer.ptr()), int(length)) != OK) {
+		ERR_FAIL_V_MSG(String(), "Script '" + p_path + "' contains invalid unicode (UTF-8), so it was not loaded. Please ensure that scripts are saved in valid UTF-8 unicode.");
+	}
+	return text;
 }
 
 Vector<uint8_t> VXScriptCache::get_binary_tokens(const String &p_path) {
 	Error err = OK;
-	const Vector<uint8_t> bytes = FileAccess::get_file_as_bytes(p_path, &err);
-	return err == OK ? bytes : Vector<uint8_t>();
+	Ref<FileAccess> file = FileAccess::open(p_path, FileAccess::READ, &err);
+	ERR_FAIL_COND_V_MSG(err != OK || file.is_null(), Vector<uint8_t>(), "Failed to open binary VXScript file '" + p_path + "'.");
+	const uint64_t length = file->get_length();
+	ERR_FAIL_COND_V_MSG(length >= uint64_t(INT32_MAX), Vector<uint8_t>(), "Failed to read binary VXScript file '" + p_path + "'.");
+	Vector<uint8_t> buffer;
+	buffer.resize(int(length));
+	const uint64_t read = file->get_buffer(buffer.ptrw(), length);
+	ERR_FAIL_COND_V_MSG(read != length, Vector<uint8_t>(), "Failed to read binary VXScript file '" + p_path + "'.");
+	return buffer;
 }
 
 VXScriptCache::VXScriptCache() {

@@ -141,6 +141,36 @@ TEST_F(VXScriptCacheScripts, FileThatCannotBeReadIsNotCached) {
 	EXPECT_TRUE(script->is_valid());
 }
 
+TEST_F(VXScriptCacheScripts, InvalidUtf8IsRefusedByLoadsAndParsedEmptyByReferences) {
+	const String path = write("latin1.vx", "var name := \"caf\xe9\"\n");
+	Error err = OK;
+	ErrorCapture capture;
+	EXPECT_TRUE(VXScriptCache::load_shallow_script(path, err).is_null());
+	EXPECT_NE(err, OK);
+	EXPECT_TRUE(VXScriptCache::find_cached_script(path).is_null());
+
+	capture.clear();
+	err = OK;
+	const Ref<VXScriptParserRef> ref = VXScriptCache::get_parser_ref(path, VXScriptParserRef::PARSE_DONE, err);
+	ASSERT_TRUE(ref.is_valid());
+	EXPECT_TRUE(capture.contains("contains invalid unicode (UTF-8), so it was not loaded."));
+	// The empty text is a script without members.
+	EXPECT_EQ(err, OK);
+	EXPECT_TRUE(ref->get_parser()->get_tree()->members.is_empty());
+}
+
+TEST_F(VXScriptCacheScripts, TokenFileExtensionIsReadWhateverItsCase) {
+	// Text in a token file: read as tokens, it is refused.
+	const String path = write("upper.VXC", "var x := 1\n");
+	Error err = OK;
+	ErrorCapture capture;
+	const Ref<VXScriptParserRef> ref = VXScriptCache::get_parser_ref(path, VXScriptParserRef::PARSE_DONE, err);
+	ASSERT_TRUE(ref.is_valid());
+	EXPECT_NE(err, OK);
+	const Ref<VXScriptParserRef> text = VXScriptCache::get_parser_ref(write("lower.vx", "var x := 1\n"), VXScriptParserRef::PARSE_DONE, err);
+	EXPECT_EQ(err, OK);
+}
+
 TEST_F(VXScriptCacheScripts, UnparsableScriptIsCachedWithItsErrorOnce) {
 	const String path = write("broken.vx", "var = = =\n");
 	Error err = OK;
