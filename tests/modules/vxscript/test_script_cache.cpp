@@ -280,6 +280,24 @@ TEST_F(VXScriptCacheScripts, RenameMovesEntriesEvictForgetsThem) {
 	EXPECT_TRUE(VXScriptCache::find_cached_script("elsewhere.vx").is_null());
 }
 
+TEST_F(VXScriptCacheScripts, EvictAndClearFreeTheTreesOfDetachedParses) {
+	const String path = write("held.vx", "var h := 1\n");
+	Error err = OK;
+	const Ref<VXScriptParserRef> held = VXScriptCache::get_parser_ref(path, VXScriptParserRef::BODY_DONE, err);
+	VXScriptCache::abandon_parser_ref(path);
+	EXPECT_FALSE(VXScriptCache::has_parser_ref(path));
+	// Detached, its holder keeps the tree ...
+	EXPECT_EQ(held->get_status(), VXScriptParserRef::BODY_DONE);
+	// ... until the path is evicted.
+	VXScriptCache::evict_script(path);
+	EXPECT_EQ(held->get_status(), VXScriptParserRef::EMPTY);
+
+	const Ref<VXScriptParserRef> again = VXScriptCache::get_parser_ref(path, VXScriptParserRef::BODY_DONE, err);
+	VXScriptCache::abandon_parser_ref(path);
+	VXScriptCache::clear();
+	EXPECT_EQ(again->get_status(), VXScriptParserRef::EMPTY);
+}
+
 TEST_F(VXScriptCacheScripts, ClearOnceThenRenameAndEvictDoNothing) {
 	const String path = write("cleared.vx", "var k := 1\n");
 	Error err = OK;
