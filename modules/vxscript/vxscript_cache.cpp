@@ -142,10 +142,16 @@ VXScriptParserRef::~VXScriptParserRef() {
 // ---- The cache ----
 
 void VXScriptCache::remove_parser_ref(VXScriptParserRef *p_ref) {
-	if (singleton == nullptr || p_ref->abandoned) {
+	if (singleton == nullptr) {
 		return;
 	}
+	// Always under the lock, also for a detached reference: the flag is
+	// written under it, and eviction looks detached references up by id
+	// under it, so none may finish dying while it is looked at.
 	CacheLock guard;
+	if (p_ref->abandoned) {
+		return;
+	}
 	VXScriptParserRef **entry = singleton->parser_refs.getptr(p_ref->path);
 	if (entry != nullptr && *entry == p_ref) {
 		singleton->parser_refs.erase(p_ref->path);
