@@ -22,6 +22,12 @@ void uninitialize_vxscript_module(int p_level);
 // The language this module created, or null outside its lifetime.
 VXScriptLanguage *get_vxscript_module_language();
 
-// The classes the interpreter creates at run time (the suspended-call state);
-// idempotent. Called by the servers level, and by tests without a language.
+// The classes the module creates at run time (the suspended-call state, the
+// script class, the script-file loader and saver); idempotent. Called by the
+// servers level, and by tests without a language.
 void register_vxscript_runtime_types();
+
+// The loader and saver of script files (".vx" text, ".vxc" binary tokens),
+// at the back of the engine's lists; idempotent. Part of the servers level.
+void register_vxscript_resource_formats();
+void unregister_vxscript_resource_formats();

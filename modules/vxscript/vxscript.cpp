@@ -21,7 +21,7 @@ VXScript::VXScript() {
 		MutexLock lock(language->mutex);
 		language->scripts.add(&script_list_element);
 	}
-	path = vformat("vxscript://%d.vx", int64_t(get_instance_id()));
+	path = "vxscript://" + String::num_uint64(uint64_t(get_instance_id())) + ".vx";
 }
 
 void VXScript::_bind_methods() {
@@ -247,7 +247,7 @@ bool VXScript::get_by_name(const StringName &p_name, Variant &r_ret) const {
 			VXScriptFunction *const *function = s->member_functions.getptr(p_name);
 			if (function && (*function)->is_static()) {
 				VXScript *owner = const_cast<VXScript *>(s);
-				if (Dictionary(s->rpc_config).has(p_name)) {
+				if (s->rpc_config.has(p_name)) {
 					r_ret = Callable(memnew(VXScriptRPCCallable(owner, p_name)));
 				} else {
 					r_ret = Callable(owner, p_name);

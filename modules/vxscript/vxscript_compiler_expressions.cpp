@@ -416,6 +416,11 @@ Address VXScriptCompiler::_compile_global_identifier(CodeGenContext &p_context, 
 	VXScriptLanguage *language = VXScriptLanguage::get_singleton();
 
 	if (language) {
+		// An engine class registered after the language filled its table
+		// gets its handle now, so the name never indexes past the table.
+		if (p_identifier->source == P::IdentifierNode::NATIVE_CLASS) {
+			language->ensure_native_class_global(name);
+		}
 		if (const int *index = language->get_global_map().getptr(name)) {
 			// An autoload that is a singleton exists only once the game runs:
 			// it is fetched then, never baked in.
@@ -437,9 +442,12 @@ Address VXScriptCompiler::_compile_global_identifier(CodeGenContext &p_context, 
 		// The file's own class by its global name is the class being compiled.
 		const P::ClassNode *root = parser ? parser->get_tree() : nullptr;
 		if (root && root->identifier && root->identifier->name == name) {
-			VXScript *main = _context_script(p_context);
-			while (main && main->outer) {
-				main = main->outer;
+			VXScript *main = main_script;
+			if (!main) {
+				main = _context_script(p_context);
+				while (main && main->outer) {
+					main = main->outer;
+				}
 			}
 			return p_context.add_constant(Variant(static_cast<Object *>(main)));
 		}

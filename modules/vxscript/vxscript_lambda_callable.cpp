@@ -73,6 +73,24 @@ String lambda_text(const VXScriptFunction *p_function, const char *p_invalid, co
 
 } // namespace
 
+VXScriptLambdaFunction &VXScriptLambdaFunction::operator=(VXScriptFunction *p_function) {
+	if (tracked) {
+		memdelete(tracked);
+		tracked = nullptr;
+	}
+	raw = p_function;
+	if (p_function && p_function->script && dynamic_cast<VXScript *>(p_function->script)) {
+		tracked = memnew(VXScript::UpdatableFuncPtr(p_function));
+	}
+	return *this;
+}
+
+VXScriptLambdaFunction::~VXScriptLambdaFunction() {
+	if (tracked) {
+		memdelete(tracked);
+	}
+}
+
 bool VXScriptLambdaCallable::compare_equal(const CallableCustom *p_a, const CallableCustom *p_b) {
 	return p_a == p_b;
 }

@@ -8,10 +8,31 @@
 #include "core/object/object_id.h"
 #include "core/object/ref_counted.h"
 #include "core/variant/callable.h"
+#include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_function.h"
 
+// The function a lambda callable runs. A lambda of a script class is held
+// through a pointer the class registers, so a recompile of the class moves
+// the callable to the lambda's new version (or to null) instead of leaving
+// it on freed code; other functions are held as they are.
+class VXScriptLambdaFunction {
+	VXScriptFunction *raw = nullptr;
+	VXScript::UpdatableFuncPtr *tracked = nullptr;
+
+public:
+	VXScriptFunction *get() const { return tracked ? tracked->get() : raw; }
+	operator VXScriptFunction *() const { return get(); }
+	VXScriptFunction *operator->() const { return get(); }
+	VXScriptLambdaFunction &operator=(VXScriptFunction *p_function);
+
+	VXScriptLambdaFunction() {}
+	VXScriptLambdaFunction(const VXScriptLambdaFunction &) = delete;
+	VXScriptLambdaFunction &operator=(const VXScriptLambdaFunction &) = delete;
+	~VXScriptLambdaFunction();
+};
+
 class VXScriptLambdaCallable : public CallableCustom {
-	VXScriptFunction *function = nullptr;
+	VXScriptLambdaFunction function;
 	// Keeps the script, and with it the function, alive where the script is
 	// reference counted.
 	Ref<RefCounted> script_ref;
@@ -37,7 +58,7 @@ public:
 };
 
 class VXScriptLambdaSelfCallable : public CallableCustom {
-	VXScriptFunction *function = nullptr;
+	VXScriptLambdaFunction function;
 	Ref<RefCounted> reference;
 	Object *object = nullptr;
 	uint32_t h = 0;

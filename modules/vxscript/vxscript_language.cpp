@@ -3,6 +3,8 @@
 
 #include "modules/vxscript/vxscript_language.h"
 
+#include "modules/vxscript/vxscript.h"
+
 #include "core/config/engine.h"
 #include "core/core_constants.h"
 #include "core/object/script.h"
@@ -25,10 +27,10 @@ thread_local String VXScriptLanguage::debug_parse_error_file;
 thread_local String VXScriptLanguage::debug_error_text;
 
 StringName VXScriptLanguage::get_script_path_name(const VXScriptClassRuntime *p_script) {
-	// Functions made outside any script (tests, generated helpers) have no
-	// source path; scripts give theirs once they exist as resources.
-	(void)p_script;
-	return StringName();
+	// Functions made outside any script class (tests, generated helpers)
+	// have no source path.
+	const VXScript *script = dynamic_cast<const VXScript *>(p_script);
+	return script ? StringName(script->get_script_path()) : StringName();
 }
 
 String VXScriptLanguage::get_name() const {

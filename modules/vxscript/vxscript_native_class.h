@@ -13,6 +13,13 @@ class VXScriptNativeClass : public RefCounted {
 protected:
 	static void _bind_methods();
 
+	// "new", then the engine class's static methods; nothing else is
+	// callable through the handle.
+	Variant call_by_name(const StringName &p_method, const Variant **p_args, int p_argcount, Callable::CallError &r_error) override;
+	// The engine class's integer constants, and its static methods as
+	// callables.
+	bool get_by_name(const StringName &p_name, Variant &r_ret) const override;
+
 public:
 	const StringName &get_name() const { return name; }
 	// A new object of the engine class, or null for a class that cannot be

@@ -59,8 +59,9 @@ void VXScriptUtilityFunctions::register_functions() {
 	add("char", _char, PropertyInfo(Variant::STRING, ""), { PropertyInfo(Variant::INT, "code") }, false, true);
 	add("ord", ord, PropertyInfo(Variant::INT, ""), { PropertyInfo(Variant::STRING, "char") }, false, true);
 	add("range", range, PropertyInfo(Variant::ARRAY, ""), {}, true, false);
-	// "load", "inst_to_dict" and "dict_to_inst" join once resources and the
-	// script class exist: they need the loader and the script's tables.
+	add("load", load, PropertyInfo(Variant::OBJECT, "", PROPERTY_HINT_RESOURCE_TYPE, "Resource", PROPERTY_USAGE_DEFAULT, "Resource"), { PropertyInfo(Variant::STRING, "path") }, false, false);
+	add("inst_to_dict", inst_to_dict, PropertyInfo(Variant::DICTIONARY, ""), { PropertyInfo(Variant::OBJECT, "instance") }, false, false);
+	add("dict_to_inst", dict_to_inst, PropertyInfo(Variant::OBJECT, ""), { PropertyInfo(Variant::DICTIONARY, "dictionary") }, false, false);
 	add("Color8", Color8, PropertyInfo(Variant::COLOR, ""), { PropertyInfo(Variant::INT, "r8"), PropertyInfo(Variant::INT, "g8"), PropertyInfo(Variant::INT, "b8"), PropertyInfo(Variant::INT, "a8") }, false, true, { 255 });
 	add("print_debug", print_debug, PropertyInfo(), {}, true, false);
 	add("print_stack", print_stack, PropertyInfo(), {}, false, false);

@@ -45,6 +45,9 @@ void type_exists(Variant *r_ret, const Variant **p_args, int p_argcount, Callabl
 void _char(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 void ord(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 void range(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+void load(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+void inst_to_dict(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
+void dict_to_inst(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 void Color8(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 void len(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);
 void is_instance_of(Variant *r_ret, const Variant **p_args, int p_argcount, Callable::CallError &r_error);

@@ -231,34 +231,21 @@ TEST_F(Signals, DestroyingEitherEndUnlinksTheOther) {
 	memdelete(target2);
 }
 
-// Held only through the connection made to it.
-class HeldThing : public RefCounted {
-	VXCLASS(HeldThing, RefCounted);
-
-public:
-	void take(const Variant &) {}
-
-protected:
-	static void _bind_methods() {
-		ClassDB::bind_method("take", &HeldThing::take);
-	}
-};
-
-TEST_F(Signals, FreedEmitterReleasesATargetHeldOnlyByItsConnection) {
-	ClassDB::register_class<HeldThing>();
+TEST_F(Signals, EmitterFreedWhileItsConnectionHoldsTheLastReferenceToTheTarget) {
+	// The bound argument is the only reference to the target: unlinking the
+	// connection frees the target while its lock is held, unless the
+	// teardown lets go of the connection only after releasing the locks.
+	// The stale unlock happens inside the threads library, which
+	// AddressSanitizer does not check: valgrind shows it.
 	BoundThing *emitter = memnew(BoundThing);
 	ObjectID target_id;
 	{
-		Ref<HeldThing> target;
+		Ref<CountedThing> target;
 		target.instantiate();
 		target_id = target->get_instance_id();
-		// The bound argument is the last reference to the target.
-		emitter->connect("fired", Callable(target.ptr(), "take").bind(target));
+		emitter->connect("fired", Callable(target.ptr(), "ping").bind(Variant(target)));
 	}
 	ASSERT_NE(ObjectDB::get_instance(target_id), nullptr);
-	// The target and its lock go with the connection; the lock must not be
-	// released after that (a memory checker such as valgrind sees the
-	// unlock of freed memory; AddressSanitizer does not look inside libc).
 	memdelete(emitter);
 	EXPECT_EQ(ObjectDB::get_instance(target_id), nullptr);
 }

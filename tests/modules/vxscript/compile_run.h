@@ -1,13 +1,28 @@
 #pragma once
 
-// Compiles a script source and runs its "run" function on an instance,
-// giving a text form for the data-driven compiler cases: "compile error
-// LINE: message" when compilation fails, otherwise one line per element of
-// the value run() returns ("type value"), then any errors reported while it
-// ran ("runtime error: message").
+// Compiles a script source (parse, analysis, the compiler driver) for tests
+// that look at the generated functions. The language singleton must exist
+// while it compiles (see TestLanguageScope).
 
 #include "core/string/ustring.h"
+#include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_parser.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
-std::string compile_and_run(const String &p_source);
+struct CompiledScript {
+	Ref<VXScript> script;
+	std::string error; // Parse, analysis or compile failure; empty when none.
+	int error_line = 0;
+
+	VXScriptFunction *function(const char *p_name) const;
+	// The opcodes of a function in order (operands skipped).
+	std::vector<int> opcodes(const char *p_name) const;
+	int count(const char *p_name, int p_opcode) const;
+};
+
+// p_adjust, when given, may change the analysed tree before it compiles
+// (to set what the front end does not set yet).
+CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust = nullptr);

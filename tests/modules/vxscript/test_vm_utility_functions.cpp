@@ -66,7 +66,7 @@ TEST_F(VXScriptUtilityTest, TableListsItsFunctionsInOrderWithTheirFlags) {
 	for (const StringName &name : names) {
 		listed.push_back(name);
 	}
-	const std::vector<String> expected = { "convert", "type_exists", "char", "ord", "range", "Color8", "print_debug", "print_stack", "get_stack", "len", "is_instance_of" };
+	const std::vector<String> expected = { "convert", "type_exists", "char", "ord", "range", "load", "inst_to_dict", "dict_to_inst", "Color8", "print_debug", "print_stack", "get_stack", "len", "is_instance_of" };
 	EXPECT_EQ(listed, expected);
 	EXPECT_FALSE(U::function_exists("_char"));
 	EXPECT_TRUE(U::is_function_vararg("range"));
@@ -77,6 +77,8 @@ TEST_F(VXScriptUtilityTest, TableListsItsFunctionsInOrderWithTheirFlags) {
 	EXPECT_EQ(U::get_function_argument_count("Color8"), 4);
 	EXPECT_EQ(U::get_function_info("Color8").default_arguments.size(), 1);
 	EXPECT_EQ(U::get_function_argument_type("Color8", 0), Variant::INT);
+	EXPECT_EQ(U::get_function_return_class("load"), StringName("Resource"));
+	EXPECT_EQ(U::get_function_return_class("inst_to_dict"), StringName());
 	{
 		ErrorCapture capture;
 		EXPECT_EQ(U::get_function_argument_type("Color8", 4), Variant::NIL);

@@ -27,7 +27,7 @@ protected:
 TEST_F(VXScriptResourceTest, NewScriptHasPseudoPathAndJoinsTheLanguageList) {
 	Ref<VXScript> script;
 	script.instantiate();
-	EXPECT_EQ(script->get_script_path(), vformat("vxscript://%d.vx", int64_t(script->get_instance_id())));
+	EXPECT_EQ(script->get_script_path(), "vxscript://" + String::num_uint64(uint64_t(script->get_instance_id())) + ".vx");
 	EXPECT_EQ(language->scripts.first()->self(), script.ptr());
 	EXPECT_FALSE(script->is_valid());
 	EXPECT_FALSE(script->can_instantiate());
