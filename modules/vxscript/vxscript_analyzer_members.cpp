@@ -272,6 +272,13 @@ void VXScriptAnalyzer::resolve_signal(VXScriptParser::SignalNode *p_signal) {
 }
 
 // Reduces one custom enum value; answers whether it gave an integer.
+// The value after p_previous in an enum: past the largest value it wraps to
+// the smallest, as two's complement addition does, without the undefined
+// signed overflow.
+static int64_t next_enum_value(int64_t p_previous) {
+	return int64_t(uint64_t(p_previous) + 1u);
+}
+
 static bool enum_value_from_expression(VXScriptAnalyzer *p_analyzer, VXScriptParser::ExpressionNode *p_expression, int64_t &r_value, void (VXScriptAnalyzer::*p_push)(const String &, const VXScriptParser::Node *)) {
 	if (p_expression->is_constant) {
 		if (p_expression->reduced_value.get_type() == Variant::INT) {
@@ -294,7 +301,7 @@ void VXScriptAnalyzer::resolve_enum_values(ClassNode *p_class, EnumNode *p_enum)
 	bool has_previous = false;
 	int64_t previous = 0;
 	for (EnumNode::Value &value : p_enum->values) {
-		int64_t number = has_previous ? previous + 1 : 0;
+		int64_t number = has_previous ? next_enum_value(previous) : 0;
 		if (value.custom_value != nullptr) {
 			reduce_expression(value.custom_value);
 			int64_t custom = value.value;
@@ -351,7 +358,7 @@ void VXScriptAnalyzer::resolve_unnamed_enum_value(ClassNode *p_class, int p_inde
 			if (previous.identifier != nullptr && p_class->member_index.has(previous.identifier->name)) {
 				resolve_class_member(p_class, previous.identifier->name, value.identifier);
 				const Member &previous_member = p_class->member_by_name(previous.identifier->name);
-				number = previous_member.enum_value.value + 1;
+				number = next_enum_value(previous_member.enum_value.value);
 			}
 		}
 	}
