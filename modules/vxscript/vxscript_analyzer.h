@@ -61,6 +61,7 @@ private:
 	// Classes of other scripts (vxscript_analyzer_external.cpp).
 	Ref<VXScriptParserRef> external_parser_for(const ClassNode *p_class, const char *p_context, const Node *p_source);
 	bool head_type_of_script(const String &p_path, DataType &r_type, Error &r_error);
+	static bool autoload_singleton_script(const StringName &p_name, String &r_script_path);
 	void delegate_class_stage(ClassNode *p_class, const Node *p_source, bool p_body);
 
 	// Types (vxscript_analyzer_types.cpp).

@@ -4,6 +4,7 @@
 
 #include "modules/vxscript/vxscript_analyzer.h"
 
+#include "core/config/engine.h"
 #include "core/object/class_db.h"
 #include "core/variant/array.h"
 
@@ -119,7 +120,14 @@ bool VXScriptAnalyzer::get_function_signature(const Node *p_source, bool p_is_co
 	}
 	MethodInfo info;
 	if (native != StringName() && ClassDB::get_method_info(native, function, &info)) {
-		return signature_from_method_info(info, r_return_type, r_par_types, r_default_arg_count, r_method_flags);
+		signature_from_method_info(info, r_return_type, r_par_types, r_default_arg_count, r_method_flags);
+		// The class of an engine singleton stands for its one instance, so
+		// its methods are called on the class name.
+		const Engine *engine = Engine::get_singleton();
+		if (engine != nullptr && engine->has_singleton(native)) {
+			r_method_flags |= METHOD_FLAG_STATIC;
+		}
+		return true;
 	}
 	return false;
 }

@@ -9,6 +9,9 @@
 #include "core/object/script_language.h"
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
+#include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_utility_callable.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
 
 using DataType = VXScriptParser::DataType;
 using Member = VXScriptParser::ClassNode::Member;
@@ -570,11 +573,36 @@ void VXScriptAnalyzer::reduce_identifier(IdentifierNode *p_identifier, bool p_ca
 		}
 		return;
 	}
+	String autoload_script;
+	if (autoload_singleton_script(name, autoload_script)) {
+		// An autoload is a Node at least; when its script is known, the
+		// script's class. A script that fails to parse is not this script's
+		// error: the name keeps the Node type.
+		DataType type = make_native_type(StringName("Node"), false);
+		DataType script_type;
+		Error err = OK;
+		if (!autoload_script.is_empty() && head_type_of_script(autoload_script, script_type, err)) {
+			type = metatype_to_instance_type(script_type);
+		}
+		type.is_constant = true;
+		p_identifier->set_datatype(type);
+		return;
+	}
 	if (CoreConstants::is_global_constant(name)) {
 		const int index = CoreConstants::get_global_constant_index(name);
 		const StringName enum_name = CoreConstants::get_global_constant_enum(index);
 		const int64_t value = CoreConstants::get_global_constant_value(index);
 		p_identifier->set_datatype(enum_name != StringName() ? make_global_enum_type(enum_name, StringName(), false) : type_from_variant(value, p_identifier));
+		p_identifier->is_constant = true;
+		p_identifier->reduced_value = value;
+		return;
+	}
+	// The language's globals: engine singletons and instanced autoloads. An
+	// engine class of the same name was taken above as the class itself.
+	VXScriptLanguage *language = VXScriptLanguage::get_singleton();
+	if (language != nullptr && language->has_any_global_constant(name) && !ClassDB::class_exists(name)) {
+		const Variant value = language->get_any_global_constant(name);
+		p_identifier->set_datatype(type_from_variant(value, p_identifier));
 		p_identifier->is_constant = true;
 		p_identifier->reduced_value = value;
 		return;
@@ -586,8 +614,14 @@ void VXScriptAnalyzer::reduce_identifier(IdentifierNode *p_identifier, bool p_ca
 		}
 		return;
 	}
-	if (Variant::has_utility_function(name)) {
-		p_identifier->set_datatype(make_builtin_type(Variant::CALLABLE));
+	if (Variant::has_utility_function(name) || VXScriptUtilityFunctions::function_exists(name)) {
+		// Named without a call, a utility function is a value: a constant
+		// Callable that calls it.
+		DataType type = make_builtin_type(Variant::CALLABLE);
+		type.is_constant = true;
+		p_identifier->set_datatype(type);
+		p_identifier->is_constant = true;
+		p_identifier->reduced_value = Callable(memnew(VXScriptUtilityCallable(name)));
 		return;
 	}
 	if (p_can_be_builtin && name == StringName("Variant")) {

@@ -3,6 +3,11 @@
 
 #include "modules/vxscript/vxscript_analyzer.h"
 
+#include "core/config/project_settings.h"
+#include "core/io/resource_loader.h"
+#include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_language.h"
+
 using DataType = VXScriptParser::DataType;
 
 Ref<VXScriptParserRef> VXScriptAnalyzer::external_parser_for(const ClassNode *p_class, const char *p_context, const Node *p_source) {
@@ -69,5 +74,37 @@ bool VXScriptAnalyzer::head_type_of_script(const String &p_path, DataType &r_typ
 		return false;
 	}
 	r_type = head->get_datatype();
+	return true;
+}
+
+// Whether p_name is an autoload singleton, and in r_script_path the script of
+// this language it runs (empty when none is known): the autoload's own file
+// when that is a script; for a scene, the script of its root node, known
+// only once the scene is instanced and registered as a global.
+bool VXScriptAnalyzer::autoload_singleton_script(const StringName &p_name, String &r_script_path) {
+	r_script_path = String();
+	const ProjectSettings *settings = ProjectSettings::get_singleton();
+	if (settings == nullptr || !settings->is_autoload(p_name)) {
+		return false;
+	}
+	const ProjectSettings::AutoloadInfo info = settings->get_autoload(p_name);
+	if (!info.is_singleton) {
+		return false;
+	}
+	const String resource_type = ResourceLoader::get_resource_type(info.path);
+	if (resource_type == "VXScript") {
+		r_script_path = info.path;
+	} else if (resource_type == "PackedScene") {
+		VXScriptLanguage *language = VXScriptLanguage::get_singleton();
+		if (language != nullptr && language->has_any_global_constant(p_name)) {
+			const Object *node = language->get_any_global_constant(p_name);
+			if (node != nullptr && node->is_class(StringName("Node"))) {
+				const Ref<VXScript> script(node->get_script());
+				if (script.is_valid()) {
+					r_script_path = script->get_script_path();
+				}
+			}
+		}
+	}
 	return true;
 }

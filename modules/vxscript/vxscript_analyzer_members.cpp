@@ -100,14 +100,40 @@ void VXScriptAnalyzer::resolve_annotation(VXScriptParser::AnnotationNode *p_anno
 		return;
 	}
 	p_annotation->is_resolved = true;
+	// The parser may have stored string literals for a few annotations; the
+	// analyzer's values replace them so that no argument is held twice.
 	p_annotation->resolved_arguments.clear();
-	for (ExpressionNode *argument : p_annotation->arguments) {
+	const LocalVector<Variant::Type> &declared = p_annotation->info->argument_types;
+	for (uint32_t i = 0; i < p_annotation->arguments.size(); i++) {
+		ExpressionNode *argument = p_annotation->arguments[i];
 		reduce_expression(argument);
 		bool is_reduced = false;
-		const Variant value = make_reduced_value(argument, is_reduced);
+		Variant value = make_reduced_value(argument, is_reduced);
 		if (!is_reduced) {
-			push_error(vformat(R"~(Argument %d of annotation "%s" isn't a constant expression.)~", int64_t(p_annotation->resolved_arguments.size() + 1), p_annotation->name), argument);
+			push_error(vformat(R"~(Argument %d of annotation "%s" isn't a constant expression.)~", int64_t(i + 1), p_annotation->name), argument);
 			return;
+		}
+		// Arguments past the declared ones repeat the last declared type (a
+		// vararg annotation); the parser refuses extra arguments otherwise.
+		if (declared.is_empty()) {
+			p_annotation->resolved_arguments.push_back(value);
+			continue;
+		}
+		const Variant::Type expected = declared[MIN(i, declared.size() - 1)];
+		if (value.get_type() != expected) {
+			if (!Variant::can_convert_strict(value.get_type(), expected)) {
+				push_error(vformat(R"~(Invalid argument for annotation "%s": argument %d should be "%s" but is "%s".)~", p_annotation->name, int64_t(i + 1), Variant::get_type_name(expected), argument->get_datatype().to_string()), argument);
+				return;
+			}
+			const Variant *args[1] = { &value };
+			Variant converted;
+			Callable::CallError call_error;
+			Variant::construct(expected, converted, args, 1, call_error);
+			if (call_error.error != Callable::CallError::CALL_OK) {
+				push_error(vformat(R"~(Cannot convert argument %d of annotation "%s" from "%s" to "%s".)~", int64_t(i + 1), p_annotation->name, Variant::get_type_name(value.get_type()), Variant::get_type_name(expected)), argument);
+				return;
+			}
+			value = converted;
 		}
 		p_annotation->resolved_arguments.push_back(value);
 	}
@@ -246,6 +272,13 @@ void VXScriptAnalyzer::resolve_signal(VXScriptParser::SignalNode *p_signal) {
 }
 
 // Reduces one custom enum value; answers whether it gave an integer.
+// The value after p_previous in an enum: past the largest value it wraps to
+// the smallest, as two's complement addition does, without the undefined
+// signed overflow.
+static int64_t next_enum_value(int64_t p_previous) {
+	return int64_t(uint64_t(p_previous) + 1u);
+}
+
 static bool enum_value_from_expression(VXScriptAnalyzer *p_analyzer, VXScriptParser::ExpressionNode *p_expression, int64_t &r_value, void (VXScriptAnalyzer::*p_push)(const String &, const VXScriptParser::Node *)) {
 	if (p_expression->is_constant) {
 		if (p_expression->reduced_value.get_type() == Variant::INT) {
@@ -268,7 +301,7 @@ void VXScriptAnalyzer::resolve_enum_values(ClassNode *p_class, EnumNode *p_enum)
 	bool has_previous = false;
 	int64_t previous = 0;
 	for (EnumNode::Value &value : p_enum->values) {
-		int64_t number = has_previous ? previous + 1 : 0;
+		int64_t number = has_previous ? next_enum_value(previous) : 0;
 		if (value.custom_value != nullptr) {
 			reduce_expression(value.custom_value);
 			int64_t custom = value.value;
@@ -325,7 +358,7 @@ void VXScriptAnalyzer::resolve_unnamed_enum_value(ClassNode *p_class, int p_inde
 			if (previous.identifier != nullptr && p_class->member_index.has(previous.identifier->name)) {
 				resolve_class_member(p_class, previous.identifier->name, value.identifier);
 				const Member &previous_member = p_class->member_by_name(previous.identifier->name);
-				number = previous_member.enum_value.value + 1;
+				number = next_enum_value(previous_member.enum_value.value);
 			}
 		}
 	}

@@ -127,6 +127,21 @@ DataType VXScriptAnalyzer::resolve_datatype_chain(TypeNode *p_type, DataType &r_
 			push_error(vformat(R"~(Could not parse global class "%s" from "%s".)~", first_name, path), p_type);
 			return fallback_type();
 		}
+	} else if (String autoload_script; autoload_singleton_script(first_name, autoload_script)) {
+		// Only an autoload whose script is known names a type; a plain
+		// scene autoload leaves the variable untyped, without complaint.
+		if (autoload_script.is_empty()) {
+			return fallback_type();
+		}
+		Error err = OK;
+		if (!head_type_of_script(autoload_script, r_result, err)) {
+			if (err == OK) {
+				push_error(vformat(R"~(The referenced autoload "%s" (from "%s") could not be loaded.)~", first_name, autoload_script), p_type);
+			} else {
+				push_error(vformat(R"~(Could not parse singleton "%s" from "%s".)~", first_name, autoload_script), p_type);
+			}
+			return fallback_type();
+		}
 	} else if (parser->current_class != nullptr && ClassDB::has_enum(parser->current_class->base_type.native_type, first_name)) {
 		r_result = make_native_enum_type(first_name, parser->current_class->base_type.native_type, true);
 	} else if (CoreConstants::is_global_enum(first_name)) {

@@ -6,52 +6,58 @@
 
 #include "core/error/error_macros.h"
 
+#include <initializer_list>
 #include <mutex>
 
 namespace {
 
 using Info = VXScriptParser::AnnotationInfo;
 
-// X(name, targets, declared arguments, defaults, vararg, handler)
-// The handler column is the only one the parser runs; the others wait for
-// the analyzer and are inert until then.
+constexpr Variant::Type ARG_STRING = Variant::STRING;
+constexpr Variant::Type ARG_FLOAT = Variant::FLOAT;
+constexpr Variant::Type ARG_INT = Variant::INT;
+
+// X(name, targets, defaults, vararg, handler, argument types...)
+// One type per declared argument: the analyzer converts each written
+// argument to its position's type (a vararg annotation's further arguments
+// take the last one's) before the handler runs.
 #define VXSCRIPT_ANNOTATIONS(X)                                                   \
-	X("@tool", Info::SCRIPT, 0, 0, false, TOOL)                                   \
-	X("@icon", Info::SCRIPT, 1, 0, false, ICON)                                   \
-	X("@static_unload", Info::SCRIPT, 0, 0, false, STATIC_UNLOAD)                          \
-	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, 0, false, ABSTRACT) \
-	X("@onready", Info::VARIABLE, 0, 0, false, NOOP)                              \
-	X("@export", Info::VARIABLE, 0, 0, false, NOOP)                               \
-	X("@export_enum", Info::VARIABLE, 1, 0, true, NOOP)                           \
-	X("@export_file", Info::VARIABLE, 1, 1, true, NOOP)                           \
-	X("@export_file_path", Info::VARIABLE, 1, 1, true, NOOP)                      \
-	X("@export_dir", Info::VARIABLE, 0, 0, false, NOOP)                           \
-	X("@export_global_file", Info::VARIABLE, 1, 1, true, NOOP)                    \
-	X("@export_global_dir", Info::VARIABLE, 0, 0, false, NOOP)                    \
-	X("@export_multiline", Info::VARIABLE, 1, 1, true, NOOP)                      \
-	X("@export_placeholder", Info::VARIABLE, 1, 0, false, NOOP)                   \
-	X("@export_range", Info::VARIABLE, 4, 2, true, NOOP)                          \
-	X("@export_exp_easing", Info::VARIABLE, 1, 1, true, NOOP)                     \
-	X("@export_color_no_alpha", Info::VARIABLE, 0, 0, false, NOOP)                \
-	X("@export_node_path", Info::VARIABLE, 1, 1, true, NOOP)                      \
-	X("@export_flags", Info::VARIABLE, 1, 0, true, NOOP)                          \
-	X("@export_flags_2d_render", Info::VARIABLE, 0, 0, false, NOOP)               \
-	X("@export_flags_2d_physics", Info::VARIABLE, 0, 0, false, NOOP)              \
-	X("@export_flags_2d_navigation", Info::VARIABLE, 0, 0, false, NOOP)           \
-	X("@export_flags_3d_render", Info::VARIABLE, 0, 0, false, NOOP)               \
-	X("@export_flags_3d_physics", Info::VARIABLE, 0, 0, false, NOOP)              \
-	X("@export_flags_3d_navigation", Info::VARIABLE, 0, 0, false, NOOP)           \
-	X("@export_flags_avoidance", Info::VARIABLE, 0, 0, false, NOOP)               \
-	X("@export_storage", Info::VARIABLE, 0, 0, false, NOOP)                       \
-	X("@export_custom", Info::VARIABLE, 3, 1, false, NOOP)                        \
-	X("@export_tool_button", Info::VARIABLE, 2, 1, false, NOOP)                   \
-	X("@export_category", Info::STANDALONE, 1, 0, false, NOOP)                    \
-	X("@export_group", Info::STANDALONE, 2, 1, false, NOOP)                       \
-	X("@export_subgroup", Info::STANDALONE, 2, 1, false, NOOP)                    \
-	X("@warning_ignore", Info::CLASS_LEVEL | Info::STATEMENT, 1, 0, true, NOOP)   \
-	X("@warning_ignore_start", Info::STANDALONE, 1, 0, true, NOOP)                \
-	X("@warning_ignore_restore", Info::STANDALONE, 1, 0, true, NOOP)              \
-	X("@rpc", Info::FUNCTION, 4, 4, false, NOOP)
+	X("@tool", Info::SCRIPT, 0, false, TOOL) \
+	X("@icon", Info::SCRIPT, 0, false, ICON, ARG_STRING) \
+	X("@static_unload", Info::SCRIPT, 0, false, STATIC_UNLOAD) \
+	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, false, ABSTRACT) \
+	X("@onready", Info::VARIABLE, 0, false, NOOP) \
+	X("@export", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_enum", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
+	X("@export_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_file_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_dir", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_global_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_global_dir", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_multiline", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_placeholder", Info::VARIABLE, 0, false, NOOP, ARG_STRING) \
+	X("@export_range", Info::VARIABLE, 2, true, NOOP, ARG_FLOAT, ARG_FLOAT, ARG_FLOAT, ARG_STRING) \
+	X("@export_exp_easing", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_color_no_alpha", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_node_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
+	X("@export_flags", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
+	X("@export_flags_2d_render", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_2d_physics", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_2d_navigation", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_3d_render", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_3d_physics", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_3d_navigation", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_flags_avoidance", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_storage", Info::VARIABLE, 0, false, NOOP) \
+	X("@export_custom", Info::VARIABLE, 1, false, NOOP, ARG_INT, ARG_STRING, ARG_INT) \
+	X("@export_tool_button", Info::VARIABLE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
+	X("@export_category", Info::STANDALONE, 0, false, NOOP, ARG_STRING) \
+	X("@export_group", Info::STANDALONE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
+	X("@export_subgroup", Info::STANDALONE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
+	X("@warning_ignore", Info::CLASS_LEVEL | Info::STATEMENT, 0, true, NOOP, ARG_STRING) \
+	X("@warning_ignore_start", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
+	X("@warning_ignore_restore", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
+	X("@rpc", Info::FUNCTION, 4, false, NOOP, ARG_STRING, ARG_STRING, ARG_STRING, ARG_INT)
 
 struct AnnotationTable {
 	HashMap<StringName, Info> by_name;
@@ -127,12 +133,15 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	static std::once_flag filled;
 	std::call_once(filled, [] {
 		annotation_table = memnew(AnnotationTable);
-#define VXS_REGISTER_ANNOTATION(m_name, m_targets, m_args, m_defaults, m_vararg, m_handler) \
+#define VXS_REGISTER_ANNOTATION(m_name, m_targets, m_defaults, m_vararg, m_handler, ...) \
 	{                                                                                         \
 		Info info;                                                                            \
 		info.name = StringName(m_name);                                                       \
 		info.target_kind = uint32_t(m_targets);                                               \
-		info.argument_count = m_args;                                                         \
+		for (const Variant::Type argument_type : std::initializer_list<Variant::Type>{__VA_ARGS__}) { \
+			info.argument_types.push_back(argument_type);                                     \
+		}                                                                                     \
+		info.argument_count = int(info.argument_types.size());                                \
 		info.default_count = m_defaults;                                                      \
 		info.is_vararg = m_vararg;                                                            \
 		info.apply = VXS_HANDLER_##m_handler;                                                 \

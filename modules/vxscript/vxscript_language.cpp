@@ -5,6 +5,7 @@
 
 #include "modules/vxscript/vxscript.h"
 
+#include "core/config/engine.h"
 #include "core/core_constants.h"
 #include "core/object/script.h"
 #include "core/error/error_macros.h"
@@ -119,6 +120,10 @@ void VXScriptLanguage::remove_named_global_constant(const StringName &p_name) {
 	named_globals.erase(p_name);
 }
 
+bool VXScriptLanguage::has_any_global_constant(const StringName &p_name) const {
+	return named_globals.has(p_name) || global_indices.has(p_name);
+}
+
 Variant VXScriptLanguage::get_any_global_constant(const StringName &p_name) {
 	if (HashMap<StringName, Variant>::Iterator E = named_globals.find(p_name)) {
 		return E->value;
@@ -183,8 +188,15 @@ void VXScriptLanguage::init() {
 		native_class.instantiate(class_name);
 		add_global(class_name, native_class);
 	}
-	// Engine singletons would overwrite a class of the same name here; the
-	// engine has no singleton list yet.
+	// Engine singletons last: a singleton named like its class replaces the
+	// class handle, so scripts reach the one instance by that name.
+	if (Engine *engine = Engine::get_singleton()) {
+		List<Engine::Singleton> singletons;
+		engine->get_singletons(&singletons);
+		for (const Engine::Singleton &singleton_record : singletons) {
+			add_global(singleton_record.name, singleton_record.ptr);
+		}
+	}
 }
 
 void VXScriptLanguage::finish() {

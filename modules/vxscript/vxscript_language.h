@@ -210,6 +210,7 @@ public:
 	// init() gets its handle now, so compiled code never indexes past the
 	// table; -1 for a name the class database does not know.
 	int ensure_native_class_global(const StringName &p_class);
+	bool has_any_global_constant(const StringName &p_name) const;
 	Variant get_any_global_constant(const StringName &p_name);
 
 	// --- Orphaned inner classes ---

@@ -189,6 +189,7 @@ public:
 		Handler apply = nullptr;
 		StringName name;
 		int argument_count = 0; // Declared arguments.
+		LocalVector<Variant::Type> argument_types; // One per declared argument.
 		int default_count = 0; // How many of the last ones have defaults.
 		bool is_vararg = false;
 	};

@@ -1,5 +1,6 @@
 #include "analysis_dump.h"
 
+#include "analyzer_globals.h"
 #include "script_cases.h"
 #include "tree_dump.h"
 
@@ -28,6 +29,7 @@ void setup_analyzer_environment() {
 			ClassDB::register_class<Object>();
 			ClassDB::register_class<RefCounted>();
 			ClassDB::register_internal_class<VXScriptParserRef>();
+			register_analyzer_case_classes();
 			Ref<VXScriptParserRef> bind;
 			bind.instantiate();
 			Thread::release_main_thread();
@@ -60,7 +62,13 @@ struct Dumper {
 		if (p_expression == nullptr || !p_expression->is_constant) {
 			return String();
 		}
-		return " = " + p_expression->reduced_value.stringify();
+		const Variant &value = p_expression->reduced_value;
+		if (value.get_type() == Variant::OBJECT) {
+			// Instance ids change from run to run; the class does not.
+			const Object *object = value;
+			return object != nullptr ? " = <" + String(object->get_class_name()) + ">" : String(" = <null>");
+		}
+		return " = " + value.stringify();
 	}
 
 	void suite(int p_indent, const Parser::SuiteNode *p_suite) {
@@ -122,6 +130,24 @@ struct Dumper {
 		}
 	}
 
+	// The values an annotation's handler receives, each with its type, so a
+	// case shows the conversion to the declared argument types.
+	void annotations(int p_indent, const Parser::Node *p_node) {
+		for (const Parser::AnnotationNode *a : p_node->annotations) {
+			if (!a->is_resolved || a->arguments.is_empty()) {
+				continue;
+			}
+			String values;
+			for (const Variant &v : a->resolved_arguments) {
+				if (!values.is_empty()) {
+					values += ", ";
+				}
+				values += vformat("%s: %s", v.get_type() == Variant::STRING ? "\"" + v.stringify() + "\"" : v.stringify(), Variant::get_type_name(v.get_type()));
+			}
+			line(p_indent, vformat("%s(%s)", a->name, values));
+		}
+	}
+
 	void function(int p_indent, const Parser::FunctionNode *p_function) {
 		String params;
 		for (const Parser::ParameterNode *p : p_function->parameters) {
@@ -144,9 +170,11 @@ struct Dumper {
 				case Parser::ClassNode::Member::VARIABLE:
 				case Parser::ClassNode::Member::CONSTANT:
 					statement_node(p_indent + 1, m.node);
+					annotations(p_indent + 2, m.node);
 					break;
 				case Parser::ClassNode::Member::FUNCTION:
 					function(p_indent + 1, static_cast<const Parser::FunctionNode *>(m.node));
+					annotations(p_indent + 2, m.node);
 					break;
 				case Parser::ClassNode::Member::SIGNAL:
 					line(p_indent + 1, vformat("signal %s", static_cast<const Parser::SignalNode *>(m.node)->identifier->name));

@@ -2,6 +2,7 @@
 // expected errors and resolved types.
 
 #include "analysis_dump.h"
+#include "analyzer_globals.h"
 #include "script_cases.h"
 
 #include "modules/vxscript/vxscript_analyzer.h"
@@ -10,6 +11,7 @@
 
 TEST(VXScriptAnalyzerCases, ErrorsAndTypesMatchExpected) {
 	setup_analyzer_environment();
+	AnalyzerGlobals globals;
 	run_script_cases("analyzer", ".out", [](const String &p_source) {
 		VXScriptParser parser;
 		parser.parse(p_source, "res://case.vx");

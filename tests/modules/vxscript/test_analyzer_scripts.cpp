@@ -3,6 +3,7 @@
 // files, and cycles between files.
 
 #include "analysis_dump.h"
+#include "analyzer_globals.h"
 
 #include "core/object/class_db.h"
 #include "core/object/script_language.h"
@@ -14,6 +15,7 @@
 #ifdef __linux__
 
 #include "core/io/file_access.h"
+#include "core/io/resource_loader.h"
 #include "core/os/thread.h"
 #include "platform/linux/dir_access_unix.h"
 
@@ -22,6 +24,23 @@
 #include <thread>
 
 namespace {
+
+// Tells the resource type of script files, as the script loader does; the
+// analyzer asks it to see whether an autoload is a script or a scene.
+class ScriptTypeLoader : public ResourceFormatLoader {
+	VXCLASS(ScriptTypeLoader, ResourceFormatLoader);
+
+public:
+	void get_recognized_extensions(List<String> *p_extensions) const override {
+		p_extensions->push_back("vx");
+	}
+	String get_resource_type(const String &p_path) const override {
+		return p_path.get_extension() == "vx" ? String("VXScript") : String();
+	}
+
+protected:
+	static void _bind_methods() {}
+};
 
 class VXScriptAcrossFiles : public ::testing::Test {
 protected:
@@ -39,6 +58,7 @@ protected:
 				Thread::make_main_thread();
 				register_unix_file_access();
 				FileAccess::create(FileAccess::ACCESS_FILESYSTEM);
+				ScriptTypeLoader::initialize_class();
 				Thread::release_main_thread();
 			});
 			helper.join();
@@ -131,6 +151,46 @@ TEST_F(VXScriptAcrossFiles, ScriptsExtendingEachOtherEndInAnError) {
 	write("q.vx", "extends \"p.vx\"\n");
 	const std::string errors = analyse(p);
 	EXPECT_NE(errors.find("Cyclic inheritance."), std::string::npos) << errors;
+}
+
+TEST_F(VXScriptAcrossFiles, AutoloadScriptsAreTheirClassesAsNamesAndTypes) {
+	Ref<ScriptTypeLoader> loader;
+	loader.instantiate();
+	ResourceLoader::add_resource_format_loader(loader);
+	{
+		AnalyzerGlobals globals;
+		globals.add_autoload("Game", write("game.vx", "var score := 3\nfunc bonus() -> int:\n\treturn 2\n"), true);
+		globals.add_autoload("Lost", String::utf8((dir / "lost.vx").string().c_str()), true);
+		globals.add_autoload("Broken", write("broken_autoload.vx", "var = = =\n"), true);
+		const String user = write("autoload_user.vx",
+				"var s: int = Game.score\n"
+				"var b: int = Game.bonus()\n"
+				"var wrong: String = Game.score\n"
+				"var typed: Game\n"
+				"var lost := Lost\n"
+				"var lost_typed: Lost\n"
+				"var broken := Broken\n"
+				"var broken_typed: Broken\n");
+		Ref<VXScriptParserRef> ref;
+		const std::string prefix = dir.string() + "/";
+		EXPECT_EQ(analyse(user, &ref),
+				"3:21 Cannot assign a value of type int to variable \"wrong\" with specified type String.\n"
+				"6:15 The referenced autoload \"Lost\" (from \"" + prefix + "lost.vx\") could not be loaded.\n"
+				"8:17 Could not parse singleton \"Broken\" from \"" + prefix + "broken_autoload.vx\".\n");
+		ASSERT_TRUE(ref.is_valid());
+		const VXScriptParser::ClassNode *head = ref->get_parser()->get_tree();
+		const VXScriptParser::DataType typed = head->member_by_name("typed").node->get_datatype();
+		EXPECT_EQ(typed.kind, VXScriptParser::DataType::CLASS);
+		EXPECT_FALSE(typed.is_meta_type);
+		// A singleton whose script cannot be had is still a Node.
+		for (const char *name : { "lost", "broken" }) {
+			const VXScriptParser::DataType type = head->member_by_name(name).node->get_datatype();
+			EXPECT_EQ(type.kind, VXScriptParser::DataType::NATIVE) << name;
+			EXPECT_EQ(type.native_type, StringName("Node")) << name;
+		}
+		ref.unref();
+	}
+	ResourceLoader::remove_resource_format_loader(loader);
 }
 
 TEST_F(VXScriptAcrossFiles, TwoThreadsAnalysingScriptsOfOneBase) {
