@@ -48,4 +48,8 @@ endif()
 # engine's own.
 if(WIN32)
   target_compile_definitions(vexlo_options INTERFACE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+  # Every thread gets the 8 MB stack it has on Linux: the script VM's frame
+  # budget and the parsers' depth limits are sized for it, and the linker's
+  # default reserve (2 MB) would overflow before they refuse.
+  target_link_options(vexlo_options INTERFACE "-Wl,--stack,8388608")
 endif()
