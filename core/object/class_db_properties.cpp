@@ -253,13 +253,18 @@ void ClassDB::set_property_default_value(const StringName &p_class, const String
 }
 
 // Several threads may ask at once (resource savers, the editor, loaders):
-// the table and the cached-class set are guarded by one lock.
+// the table and the cached-class set are guarded by one lock. The lock is
+// not held while a temporary instance is made and read: that takes the class
+// table's and the object's own locks, which other paths hold while they ask
+// for a default, so holding it there would take the locks in both orders.
 Variant ClassDB::get_property_default_value(const StringName &p_class, const StringName &p_property, bool *r_valid) {
-	std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
-	if (!_default_values_cached().has(p_class)) {
-		if (!_default_values().has(p_class)) {
-			_default_values().insert(p_class, HashMap<StringName, Variant>());
-		}
+	bool cached;
+	{
+		std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
+		cached = _default_values_cached().has(p_class);
+	}
+	if (!cached) {
+		HashMap<StringName, Variant> read;
 		Object *c = nullptr;
 		// Engine singletons answer once project settings exist; until then
 		// only a temporary instance can.
@@ -269,21 +274,35 @@ Variant ClassDB::get_property_default_value(const StringName &p_class, const Str
 		if (c) {
 			List<PropertyInfo> plist;
 			c->get_property_list(&plist);
-			HashMap<StringName, Variant> &values = _default_values()[p_class];
 			for (const PropertyInfo &e : plist) {
 				if (e.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR)) {
 					const StringName name = e.name;
-					if (!values.has(name)) {
-						values[name] = c->get(name);
+					if (!read.has(name)) {
+						read[name] = c->get(name);
 					}
 				}
 			}
 			object_delete(c);
 		}
-		_default_values_cached().insert(p_class);
+		std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
+		// Another thread may have filled the class meanwhile; values set
+		// explicitly win over read ones either way.
+		if (!_default_values_cached().has(p_class)) {
+			if (!_default_values().has(p_class)) {
+				_default_values().insert(p_class, HashMap<StringName, Variant>());
+			}
+			HashMap<StringName, Variant> &values = _default_values()[p_class];
+			for (const KeyValue<StringName, Variant> &e : read) {
+				if (!values.has(e.key)) {
+					values[e.key] = e.value;
+				}
+			}
+			_default_values_cached().insert(p_class);
+		}
 	}
-	const HashMap<StringName, Variant> &values = _default_values()[p_class];
-	const Variant *value = values.getptr(p_property);
+	std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
+	HashMap<StringName, HashMap<StringName, Variant>>::Iterator table = _default_values().find(p_class);
+	const Variant *value = table ? table->value.getptr(p_property) : nullptr;
 	if (r_valid) {
 		*r_valid = value != nullptr;
 	}

@@ -1,7 +1,6 @@
 // The script-facing OS: keyboard names, MIDI without a driver, showing a path
 // in the file manager, system fonts for a text, and what the bindings offer.
 
-#include "test_support/sanitizer_skip.h"
 #include "config_test_env.h"
 
 #include "core/core_bind.h"
@@ -201,7 +200,6 @@ TEST_F(SettingsTest, OsNewBindingsCarryTheirDefaults) {
 }
 
 TEST_F(SettingsTest, OsEnumerationsAndPropertyDefaults) {
-	VEXLO_SKIP_UNDER_TSAN("reading a property default takes the class table lock and an object lock in the opposite order of another path (a lock-order inversion still open)");
 	const struct {
 		const char *enumeration;
 		const char *constant;
