@@ -184,7 +184,7 @@ private:
 	friend class ResourceLoaderTaskLock;
 
 	static void _run_load_task(void *p_record);
-	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen);
+	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen, bool p_delivered_before);
 	enum WaitChain {
 		WAIT_CHAIN_OPEN, // the awaited load's thread runs, or its wait is over
 		WAIT_CHAIN_BLOCKED, // it waits, but not in a circle through the caller

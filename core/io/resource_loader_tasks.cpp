@@ -245,7 +245,7 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 // Running.
 
-void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen) {
+void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen, bool p_delivered_before) {
 	// Called with the task lock released; the record stays (this run holds
 	// its token), and its path, mode and remap flag no longer change.
 	Ref<Resource> res = p_resource;
@@ -272,8 +272,10 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p
 		}
 		// Refilled without the cache lock: setting properties on a resource
 		// under load takes the task lock (load-time connections), and the
-		// task lock always comes first.
-		if (fresh.is_valid() && is_replace_mode(p_task.cache_mode)) {
+		// task lock always comes first. A second run of a task that already
+		// delivered (its load was taken over) leaves the object alone: its
+		// collectors may be using it on other threads by now.
+		if (fresh.is_valid() && is_replace_mode(p_task.cache_mode) && !p_delivered_before) {
 			res->copy_from(fresh);
 		}
 	}
@@ -502,15 +504,15 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	// show its own object, even for a moment, to the collectors of the first
 	// result (the cache policy below settles which object the task gives),
 	// nor turn a success into a failure when it met its own cycle.
-	const bool finished_before = task.status != THREAD_LOAD_IN_PROGRESS;
-	if (!finished_before || task.resource.is_null()) {
+	const bool delivered_before = task.status != THREAD_LOAD_IN_PROGRESS && task.resource.is_valid();
+	if (!delivered_before) {
 		task.resource = res;
 		task.error = error;
 	}
 	task.progress = 1.0f;
 	if (res.is_valid()) {
 		ResourceLoaderTaskLock::drop();
-		_apply_cache_policy(task, res, translation_remapped, result_seen);
+		_apply_cache_policy(task, res, translation_remapped, result_seen, delivered_before);
 		ResourceLoaderTaskLock::take();
 	} else if (!is_ignore_mode(task.cache_mode)) {
 		Ref<Resource> cached = ResourceCache::get_ref(task.local_path);

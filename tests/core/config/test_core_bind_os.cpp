@@ -218,11 +218,17 @@ TEST_F(SettingsTest, OsEnumerationsAndPropertyDefaults) {
 		EXPECT_TRUE(found);
 		EXPECT_EQ(ClassDB::get_integer_constant_enum("OS", c.constant), StringName(c.enumeration));
 	}
+	// The defaults of a class the engine keeps a singleton of are read from
+	// that singleton, which stays in place (a temporary second instance
+	// would leave the class without one).
+	CoreBind::OS *const os = CoreBind::OS::get_singleton();
+	ASSERT_NE(os, nullptr);
 	bool valid = false;
 	EXPECT_EQ(int64_t(ClassDB::get_property_default_value("OS", "low_processor_usage_mode_sleep_usec", &valid)), 6900);
 	EXPECT_TRUE(valid);
 	EXPECT_FALSE(bool(ClassDB::get_property_default_value("OS", "low_processor_usage_mode", &valid)));
 	EXPECT_TRUE(valid);
+	EXPECT_EQ(CoreBind::OS::get_singleton(), os);
 }
 
 #ifndef _WIN32
