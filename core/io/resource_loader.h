@@ -118,6 +118,10 @@ public:
 		int64_t pool_task_id = 0;
 		Thread::ID owner_thread_id = 0;
 		int32_t claimed_thread_index = -1;
+		// The thread whose stack runs the load (0 before the first claim):
+		// pool indices are shared by every thread outside the pool, so the
+		// wait-for chain follows threads by id.
+		Thread::ID claimed_thread_id = 0;
 		std::condition_variable *completion_condition = nullptr;
 		uint32_t waiter_count = 0;
 		// Runs promised (a token reference taken for each) and not ended.
@@ -165,7 +169,14 @@ private:
 
 	static HashMap<String, LoadTaskRecord> thread_load_tasks;
 	static HashMap<String, LoadToken *> user_tokens;
-	static HashMap<int32_t, String> waiting_paths;
+	// What each thread's innermost frame waits for. A thread that runs a
+	// load, even one it took up while a wait further down its stack yielded,
+	// has no entry: it is making progress, and no circle passes through it.
+	struct ThreadWait {
+		LoadTaskRecord *task = nullptr;
+		int32_t pool_index = -1;
+	};
+	static HashMap<Thread::ID, ThreadWait> waiting_threads;
 	static Vector<int64_t> yielded_task_ids;
 	static bool clearing_tasks;
 
@@ -173,8 +184,14 @@ private:
 	friend class ResourceLoaderTaskLock;
 
 	static void _run_load_task(void *p_record);
-	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen);
-	static bool _find_wait_cycle(int32_t p_index, int32_t p_claimer, LocalVector<int32_t> &r_chain);
+	static void _apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen, bool p_delivered_before);
+	enum WaitChain {
+		WAIT_CHAIN_OPEN, // the awaited load's thread runs, or its wait is over
+		WAIT_CHAIN_BLOCKED, // it waits, but not in a circle through the caller
+		WAIT_CHAIN_CYCLE, // the chain comes back to the caller
+	};
+	static WaitChain _walk_wait_chain(const LoadTaskRecord &p_task, Thread::ID p_me, LocalVector<int32_t> &r_chain, int32_t &r_last_claimer);
+	static void _notify_yielded_tasks();
 	static void _make_changed_connections(LoadTaskRecord &p_task);
 	static float _task_progress(const String &p_local_path);
 	static bool _resolve_uid_text(const String &p_text, String &r_path);

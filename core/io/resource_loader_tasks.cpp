@@ -23,7 +23,7 @@ thread_local ResourceLoader::LoadTaskRecord *ResourceLoader::current_task = null
 thread_local bool ResourceLoader::skip_connect_wait = false;
 HashMap<String, ResourceLoader::LoadTaskRecord> ResourceLoader::thread_load_tasks;
 HashMap<String, ResourceLoader::LoadToken *> ResourceLoader::user_tokens;
-HashMap<int32_t, String> ResourceLoader::waiting_paths;
+HashMap<Thread::ID, ResourceLoader::ThreadWait> ResourceLoader::waiting_threads;
 Vector<int64_t> ResourceLoader::yielded_task_ids;
 bool ResourceLoader::clearing_tasks = false;
 
@@ -245,7 +245,7 @@ Ref<ResourceLoader::LoadToken> ResourceLoader::_load_start(const String &p_path,
 
 // Running.
 
-void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen) {
+void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p_resource, bool p_translation_remapped, bool p_result_seen, bool p_delivered_before) {
 	// Called with the task lock released; the record stays (this run holds
 	// its token), and its path, mode and remap flag no longer change.
 	Ref<Resource> res = p_resource;
@@ -253,6 +253,7 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p
 	if (is_ignore_mode(p_task.cache_mode)) {
 		res->set_path_cache(local_path);
 	} else {
+		Ref<Resource> fresh;
 		while (true) {
 			MutexLock<Mutex> cache_lock(ResourceCache::get_lock());
 			Ref<Resource> cached = ResourceCache::get_ref(local_path);
@@ -260,9 +261,7 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p
 				if (cached.is_null()) {
 					res->set_path(local_path, false);
 				} else if (cached != res) {
-					if (is_replace_mode(p_task.cache_mode)) {
-						cached->copy_from(res);
-					}
+					fresh = res;
 					res = cached;
 				}
 				break;
@@ -270,6 +269,14 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p
 			cache_lock.release();
 			// The other run of this task registers the object: wait for it.
 			sleep_one_ms();
+		}
+		// Refilled without the cache lock: setting properties on a resource
+		// under load takes the task lock (load-time connections), and the
+		// task lock always comes first. A second run of a task that already
+		// delivered (its load was taken over) leaves the object alone: its
+		// collectors may be using it on other threads by now.
+		if (fresh.is_valid() && is_replace_mode(p_task.cache_mode) && !p_delivered_before) {
+			res->copy_from(fresh);
 		}
 	}
 	if (p_translation_remapped) {
@@ -282,10 +289,59 @@ void ResourceLoader::_apply_cache_policy(LoadTaskRecord &p_task, Ref<Resource> p
 	p_task.resource = res;
 }
 
+// Follows the wait-for chain that starts at the thread running p_task: that
+// thread's innermost wait names a load, whose claimer may wait in turn. The
+// walk stops at a thread that runs (has no wait) or at a wait that is already
+// over (the waiter is about to wake). r_chain receives the pool indices of the
+// threads passed. Only a circle that closes on p_me counts as one: a circle
+// among other threads is theirs to break, so for p_me it is a plain wait.
+ResourceLoader::WaitChain ResourceLoader::_walk_wait_chain(const LoadTaskRecord &p_task, Thread::ID p_me, LocalVector<int32_t> &r_chain, int32_t &r_last_claimer) {
+	LocalVector<Thread::ID> threads;
+	Thread::ID v = p_task.claimed_thread_id;
+	r_last_claimer = p_task.claimed_thread_index;
+	bool found_record = false;
+	while (true) {
+		HashMap<Thread::ID, ThreadWait>::Iterator wait = waiting_threads.find(v);
+		if (!wait) {
+			break;
+		}
+		const LoadTaskRecord *waited = wait->value.task;
+		if (waited->status != THREAD_LOAD_IN_PROGRESS) {
+			break;
+		}
+		found_record = true;
+		threads.push_back(v);
+		r_chain.push_back(wait->value.pool_index);
+		const Thread::ID w = waited->claimed_thread_id;
+		r_last_claimer = waited->claimed_thread_index;
+		if (w == p_me) {
+			return WAIT_CHAIN_CYCLE;
+		}
+		if (threads.has(w)) {
+			return WAIT_CHAIN_BLOCKED;
+		}
+		if (threads.size() > uint32_t(thread_load_tasks.size())) {
+			ERR_PRINT(vformat("chain.size() > thread_load_tasks.size() for '%s' on thread %d", p_task.local_path, caller_pool_index()));
+			return WAIT_CHAIN_CYCLE;
+		}
+		v = w;
+	}
+	return found_record ? WAIT_CHAIN_BLOCKED : WAIT_CHAIN_OPEN;
+}
+
+// Task lock held. Every thread that yielded while waiting for a load looks
+// at its wait again.
+void ResourceLoader::_notify_yielded_tasks() {
+	for (int64_t yielded : yielded_task_ids) {
+		WorkerThreadPool::get_singleton()->notify_yield_over(yielded);
+	}
+}
+
 void ResourceLoader::_run_load_task(void *p_record) {
 	LoadTaskRecord &task = *static_cast<LoadTaskRecord *>(p_record);
 	LoadToken *token = task.token;
 	const int32_t idx = caller_pool_index();
+	const Thread::ID me = Thread::get_caller_id();
 
 	ResourceLoaderTaskLock::take();
 	if (clearing_tasks) {
@@ -297,23 +353,36 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	}
 
 	LoadTaskRecord *previous_task = current_task;
-	bool restore_outer_wait = false;
-	bool had_outer_wait = false;
-	String outer_wait;
+	// The wait of an outer frame of this thread (a load that yielded its
+	// thread and took this run up meanwhile): while this frame runs or waits,
+	// its own state stands for the thread; the outer wait returns afterwards.
+	ThreadWait outer_wait;
+	HashMap<Thread::ID, ThreadWait>::Iterator outer = waiting_threads.find(me);
+	const bool had_outer_wait = bool(outer);
+	if (outer) {
+		outer_wait = outer->value;
+	}
+	auto restore_outer_wait = [&]() {
+		if (had_outer_wait) {
+			waiting_threads[me] = outer_wait;
+		} else {
+			waiting_threads.erase(me);
+		}
+	};
 
 	if (!task.claimed || task.claimed_thread_index == idx) {
 		task.claimed = true;
 		task.claimed_thread_index = idx;
+		task.claimed_thread_id = me;
+		waiting_threads.erase(me);
 		ResourceLoaderTaskLock::drop();
 		current_task = &task;
 	} else {
 		// Another thread runs it: wait for it, untangling circular waits.
-		HashMap<int32_t, String>::Iterator outer = waiting_paths.find(idx);
-		had_outer_wait = bool(outer);
-		if (outer) {
-			outer_wait = outer->value;
-		}
-		waiting_paths[idx] = task.local_path;
+		waiting_threads[me] = ThreadWait{ &task, idx };
+		// A new wait may close a circle through threads that yielded before
+		// it existed: they look again, or nobody would break it.
+		_notify_yielded_tasks();
 		ResourceLoaderTaskLock::drop();
 		current_task = &task;
 
@@ -325,40 +394,10 @@ void ResourceLoader::_run_load_task(void *p_record) {
 				ResourceLoaderTaskLock::drop();
 				break;
 			}
+			// Threads outside the pool can't yield, so they only poll.
 			LocalVector<int32_t> chain;
-			bool cycle = false;
-			bool found_record = false;
 			int32_t last_claimer = task.claimed_thread_index;
-			int32_t v = task.claimed_thread_index;
-			if (idx != -1 && waiting_paths.has(v)) {
-				while (true) {
-					const String waited = waiting_paths[v];
-					HashMap<String, LoadTaskRecord>::Iterator record = thread_load_tasks.find(waited);
-					if (!record) {
-						record = thread_load_tasks.find(_path_remap(waited));
-					}
-					if (!record) {
-						break;
-					}
-					found_record = true;
-					chain.push_back(v);
-					const int32_t w = record->value.claimed_thread_index;
-					last_claimer = w;
-					if (w == idx || chain.has(w)) {
-						cycle = true;
-						break;
-					}
-					if (chain.size() > uint32_t(thread_load_tasks.size())) {
-						ERR_PRINT(vformat("chain.size() > thread_load_tasks.size() for '%s' on thread %d", task.local_path, idx));
-						cycle = true;
-						break;
-					}
-					if (!waiting_paths.has(w)) {
-						break;
-					}
-					v = w;
-				}
-			}
+			const WaitChain found = idx == -1 ? WAIT_CHAIN_OPEN : _walk_wait_chain(task, me, chain, last_claimer);
 
 			// Threads outside the pool never walk the chain, so they can not
 			// take a load over: among the pool threads of the circle the
@@ -368,17 +407,18 @@ void ResourceLoader::_run_load_task(void *p_record) {
 			for (int32_t other : chain) {
 				smallest = smallest && (other == -1 || idx <= other);
 			}
-			if (cycle && smallest) {
+			if (found == WAIT_CHAIN_CYCLE && smallest) {
 				if (is_print_verbose_enabled()) {
 					print_line(vformat("CYCLE: Stealing on thread %d for resource '%s' originally on thread %d", idx, task.local_path, last_claimer));
 				}
 				task.claimed_thread_index = idx;
-				waiting_paths.erase(idx);
+				task.claimed_thread_id = me;
+				waiting_threads.erase(me);
 				ResourceLoaderTaskLock::drop();
 				steal = true;
 				break;
 			}
-			if (cycle || found_record) {
+			if (found != WAIT_CHAIN_OPEN) {
 				const int64_t my_task = caller_pool_task();
 				yielded_task_ids.push_back(my_task);
 				ResourceLoaderTaskLock::drop();
@@ -422,16 +462,16 @@ void ResourceLoader::_run_load_task(void *p_record) {
 					task.status = THREAD_LOAD_FAILED;
 				}
 				task.pending_runs--;
+				restore_outer_wait();
 				if (had_outer_wait) {
-					waiting_paths[idx] = outer_wait;
-				} else {
-					waiting_paths.erase(idx);
+					// Yields nested on one thread share its wake-up, which
+					// this wait may have used up: the outer wait looks again.
+					_notify_yielded_tasks();
 				}
 			}
 			drop_token_reference(token);
 			return;
 		}
-		restore_outer_wait = had_outer_wait;
 	}
 
 	// The load itself, with the lock released.
@@ -460,12 +500,19 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	if (task.resource.is_valid()) {
 		task.result_seen = true;
 	}
-	task.resource = res;
-	task.error = error;
+	// A second run of a finished task (its load was taken over) must not
+	// show its own object, even for a moment, to the collectors of the first
+	// result (the cache policy below settles which object the task gives),
+	// nor turn a success into a failure when it met its own cycle.
+	const bool delivered_before = task.status != THREAD_LOAD_IN_PROGRESS && task.resource.is_valid();
+	if (!delivered_before) {
+		task.resource = res;
+		task.error = error;
+	}
 	task.progress = 1.0f;
 	if (res.is_valid()) {
 		ResourceLoaderTaskLock::drop();
-		_apply_cache_policy(task, res, translation_remapped, result_seen);
+		_apply_cache_policy(task, res, translation_remapped, result_seen, delivered_before);
 		ResourceLoaderTaskLock::take();
 	} else if (!is_ignore_mode(task.cache_mode)) {
 		Ref<Resource> cached = ResourceCache::get_ref(task.local_path);
@@ -483,6 +530,7 @@ void ResourceLoader::_run_load_task(void *p_record) {
 	if (clearing_tasks) {
 		task.status = THREAD_LOAD_FAILED;
 		task.pending_runs--;
+		restore_outer_wait();
 		ResourceLoaderTaskLock::drop();
 		if (own_queue) {
 			MessageQueue::set_thread_singleton_override(nullptr);
@@ -498,12 +546,8 @@ void ResourceLoader::_run_load_task(void *p_record) {
 		task.completion_condition->notify_all();
 	}
 	task.needs_wait = false;
-	if (restore_outer_wait) {
-		waiting_paths[idx] = outer_wait;
-	}
-	for (int64_t yielded : yielded_task_ids) {
-		WorkerThreadPool::get_singleton()->notify_yield_over(yielded);
-	}
+	restore_outer_wait();
+	_notify_yielded_tasks();
 	const String local_path = task.local_path;
 	task.pending_runs--;
 	ResourceLoaderTaskLock::drop();
@@ -614,9 +658,7 @@ void ResourceLoader::clear_load_tasks() {
 	ResourceLoaderTaskLock::take();
 	clearing_tasks = true;
 	while (true) {
-		for (int64_t yielded : yielded_task_ids) {
-			WorkerThreadPool::get_singleton()->notify_yield_over(yielded);
-		}
+		_notify_yielded_tasks();
 		if (thread_load_tasks.is_empty()) {
 			break;
 		}
@@ -662,7 +704,7 @@ void ResourceLoader::clear_load_tasks() {
 		}
 	}
 	thread_load_tasks.clear();
-	waiting_paths.clear();
+	waiting_threads.clear();
 	clearing_tasks = false;
 	ResourceLoaderTaskLock::drop();
 }

@@ -4,6 +4,8 @@
 
 #include "core/object/class_db.h"
 
+#include "core/config/engine.h"
+
 void ClassDB::add_property_group(const StringName &p_class, const String &p_name, const String &p_prefix, int p_indent_depth) {
 	Locker::Lock lock(Locker::WRITE);
 	ClassEntry *type = _classes().getptr(p_class);
@@ -253,41 +255,73 @@ void ClassDB::set_property_default_value(const StringName &p_class, const String
 }
 
 // Several threads may ask at once (resource savers, the editor, loaders):
-// the table and the cached-class set are guarded by one lock.
+// the table and the cached-class set are guarded by one lock. The lock is
+// not held while a temporary instance is made and read: that takes the class
+// table's and the object's own locks, which other paths hold while they ask
+// for a default, so holding it there would take the locks in both orders.
 Variant ClassDB::get_property_default_value(const StringName &p_class, const StringName &p_property, bool *r_valid) {
+	// Looked up in the same hold of the lock that found or filled the class:
+	// a concurrent cleanup may empty the table as soon as it is released.
+	auto lookup = [&]() {
+		HashMap<StringName, HashMap<StringName, Variant>>::Iterator table = _default_values().find(p_class);
+		const Variant *value = table ? table->value.getptr(p_property) : nullptr;
+		if (r_valid) {
+			*r_valid = value != nullptr;
+		}
+		return value ? *value : Variant();
+	};
+	{
+		std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
+		if (_default_values_cached().has(p_class)) {
+			return lookup();
+		}
+	}
+
+	HashMap<StringName, Variant> read;
+	Object *c = nullptr;
+	bool temporary = false;
+	// A class the engine keeps a singleton of answers through it: a
+	// temporary instance of such a class would take the singleton's place
+	// while it lived, and leave none behind when deleted.
+	Engine *engine = Engine::get_singleton();
+	if (engine && engine->has_singleton(p_class)) {
+		c = engine->get_singleton_object(p_class);
+	} else if (can_instantiate(p_class) && !is_virtual(p_class)) {
+		c = instantiate_real_class(p_class);
+		temporary = true;
+	}
+	if (c) {
+		List<PropertyInfo> plist;
+		c->get_property_list(&plist);
+		for (const PropertyInfo &e : plist) {
+			if (e.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR)) {
+				const StringName name = e.name;
+				if (!read.has(name)) {
+					read[name] = c->get(name);
+				}
+			}
+		}
+		if (temporary) {
+			object_delete(c);
+		}
+	}
+
 	std::lock_guard<std::recursive_mutex> guard(_default_values_lock());
+	// Another thread may have filled the class meanwhile; values set
+	// explicitly win over read ones either way.
 	if (!_default_values_cached().has(p_class)) {
 		if (!_default_values().has(p_class)) {
 			_default_values().insert(p_class, HashMap<StringName, Variant>());
 		}
-		Object *c = nullptr;
-		// Engine singletons answer once project settings exist; until then
-		// only a temporary instance can.
-		if (can_instantiate(p_class) && !is_virtual(p_class)) {
-			c = instantiate_real_class(p_class);
-		}
-		if (c) {
-			List<PropertyInfo> plist;
-			c->get_property_list(&plist);
-			HashMap<StringName, Variant> &values = _default_values()[p_class];
-			for (const PropertyInfo &e : plist) {
-				if (e.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_EDITOR)) {
-					const StringName name = e.name;
-					if (!values.has(name)) {
-						values[name] = c->get(name);
-					}
-				}
+		HashMap<StringName, Variant> &values = _default_values()[p_class];
+		for (const KeyValue<StringName, Variant> &e : read) {
+			if (!values.has(e.key)) {
+				values[e.key] = e.value;
 			}
-			object_delete(c);
 		}
 		_default_values_cached().insert(p_class);
 	}
-	const HashMap<StringName, Variant> &values = _default_values()[p_class];
-	const Variant *value = values.getptr(p_property);
-	if (r_valid) {
-		*r_valid = value != nullptr;
-	}
-	return value ? *value : Variant();
+	return lookup();
 }
 
 void ClassDB::cleanup_defaults() {

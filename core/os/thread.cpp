@@ -13,7 +13,7 @@ struct Thread::StartRecord {
 	ID id = UNASSIGNED_ID;
 };
 
-Thread::PlatformFunctions Thread::platform_functions;
+Thread::InstalledFunctions Thread::platform_functions;
 // Starts at 1 (MAIN_ID), so the first id handed out is 2.
 AtomicCounter<Thread::ID> Thread::id_counter(MAIN_ID);
 AtomicFlag Thread::is_main_thread_assigned;
@@ -24,25 +24,25 @@ void Thread::run_callback(StartRecord *p_record) {
 	caller_record.id = p_record->id;
 	caller_record.assigned = true;
 
-	if (platform_functions.set_priority) {
-		platform_functions.set_priority(p_record->settings.priority);
+	if (void (*set_priority)(Priority) = platform_functions.set_priority.load(std::memory_order_acquire)) {
+		set_priority(p_record->settings.priority);
 	}
-	if (platform_functions.init) {
-		platform_functions.init();
+	if (void (*init)() = platform_functions.init.load(std::memory_order_acquire)) {
+		init();
 	}
 	if (script_thread_enter) {
 		script_thread_enter();
 	}
-	if (platform_functions.wrapper) {
-		platform_functions.wrapper(p_record->callback, p_record->userdata);
+	if (void (*wrapper)(Callback, void *) = platform_functions.wrapper.load(std::memory_order_acquire)) {
+		wrapper(p_record->callback, p_record->userdata);
 	} else {
 		p_record->callback(p_record->userdata);
 	}
 	if (script_thread_exit) {
 		script_thread_exit();
 	}
-	if (platform_functions.term) {
-		platform_functions.term();
+	if (void (*term)() = platform_functions.term.load(std::memory_order_acquire)) {
+		term();
 	}
 	memdelete(p_record);
 }
@@ -102,12 +102,17 @@ void Thread::release_main_thread() {
 }
 
 Error Thread::set_name(const String &p_name) {
-	if (platform_functions.set_name == nullptr) {
+	Error (*set_name_function)(const String &) = platform_functions.set_name.load(std::memory_order_acquire);
+	if (set_name_function == nullptr) {
 		return ERR_UNAVAILABLE;
 	}
-	return platform_functions.set_name(p_name);
+	return set_name_function(p_name);
 }
 
 void Thread::set_platform_functions(const PlatformFunctions &p_functions) {
-	platform_functions = p_functions;
+	platform_functions.set_name.store(p_functions.set_name, std::memory_order_release);
+	platform_functions.set_priority.store(p_functions.set_priority, std::memory_order_release);
+	platform_functions.init.store(p_functions.init, std::memory_order_release);
+	platform_functions.wrapper.store(p_functions.wrapper, std::memory_order_release);
+	platform_functions.term.store(p_functions.term, std::memory_order_release);
 }

@@ -8,6 +8,7 @@
 #include "core/os/safe_refcount.h"
 #include "core/typedefs.h"
 
+#include <atomic>
 #include <thread>
 
 class String;
@@ -32,7 +33,9 @@ public:
 				priority(PRIORITY_NORMAL) {}
 	};
 
-	// Installed once by the platform before any engine thread starts.
+	// Installed by the platform, normally before any engine thread starts; a
+	// platform object made while threads run (test programs make many)
+	// installs them again, which starting and ending threads see whole.
 	struct PlatformFunctions {
 		Error (*set_name)(const String &p_name) = nullptr;
 		void (*set_priority)(Priority p_priority) = nullptr;
@@ -47,7 +50,16 @@ private:
 	ID id = UNASSIGNED_ID;
 	std::thread thread;
 
-	static PlatformFunctions platform_functions;
+	// Each hook is read on its own by starting and ending threads, so each is
+	// swapped atomically.
+	struct InstalledFunctions {
+		std::atomic<Error (*)(const String &)> set_name{ nullptr };
+		std::atomic<void (*)(Priority)> set_priority{ nullptr };
+		std::atomic<void (*)()> init{ nullptr };
+		std::atomic<void (*)(Callback, void *)> wrapper{ nullptr };
+		std::atomic<void (*)()> term{ nullptr };
+	};
+	static InstalledFunctions platform_functions;
 	static AtomicCounter<ID> id_counter;
 	static AtomicFlag is_main_thread_assigned;
 

@@ -1,7 +1,6 @@
 // The script-facing OS: keyboard names, MIDI without a driver, showing a path
 // in the file manager, system fonts for a text, and what the bindings offer.
 
-#include "test_support/sanitizer_skip.h"
 #include "config_test_env.h"
 
 #include "core/core_bind.h"
@@ -201,7 +200,6 @@ TEST_F(SettingsTest, OsNewBindingsCarryTheirDefaults) {
 }
 
 TEST_F(SettingsTest, OsEnumerationsAndPropertyDefaults) {
-	VEXLO_SKIP_UNDER_TSAN("reading a property default takes the class table lock and an object lock in the opposite order of another path (a lock-order inversion still open)");
 	const struct {
 		const char *enumeration;
 		const char *constant;
@@ -220,11 +218,17 @@ TEST_F(SettingsTest, OsEnumerationsAndPropertyDefaults) {
 		EXPECT_TRUE(found);
 		EXPECT_EQ(ClassDB::get_integer_constant_enum("OS", c.constant), StringName(c.enumeration));
 	}
+	// The defaults of a class the engine keeps a singleton of are read from
+	// that singleton, which stays in place (a temporary second instance
+	// would leave the class without one).
+	CoreBind::OS *const os = CoreBind::OS::get_singleton();
+	ASSERT_NE(os, nullptr);
 	bool valid = false;
 	EXPECT_EQ(int64_t(ClassDB::get_property_default_value("OS", "low_processor_usage_mode_sleep_usec", &valid)), 6900);
 	EXPECT_TRUE(valid);
 	EXPECT_FALSE(bool(ClassDB::get_property_default_value("OS", "low_processor_usage_mode", &valid)));
 	EXPECT_TRUE(valid);
+	EXPECT_EQ(CoreBind::OS::get_singleton(), os);
 }
 
 #ifndef _WIN32

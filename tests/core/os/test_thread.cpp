@@ -305,6 +305,38 @@ TEST(Thread, PlatformHooksRunAroundTheCallback) {
 	EXPECT_EQ(hook_order, "piewxt");
 }
 
+// A platform object made while threads start (test programs make several)
+// installs the hooks again: each starting thread runs the hooks of one
+// installation or the other, never a torn one. The threads are not waited
+// for before the reinstalls on purpose: the race is the case.
+TEST(Thread, PlatformHooksCanBeInstalledAgainWhileThreadsStart) {
+	for (std::atomic<int> &c : hook_calls) {
+		c = 0;
+	}
+	Thread::PlatformFunctions hooks;
+	hooks.init = hook_init;
+	hooks.term = hook_term;
+	Thread::set_platform_functions(hooks);
+	constexpr int THREADS = 4;
+	Probe probes[THREADS];
+	Thread threads[THREADS];
+	for (int i = 0; i < THREADS; i++) {
+		ASSERT_NE(threads[i].start(probe_thread, &probes[i]), Thread::UNASSIGNED_ID);
+	}
+	for (int i = 0; i < 64; i++) {
+		Thread::set_platform_functions(i % 2 ? hooks : Thread::PlatformFunctions());
+	}
+	for (Thread &t : threads) {
+		t.wait_to_finish();
+	}
+	Thread::set_platform_functions(Thread::PlatformFunctions());
+	for (const Probe &p : probes) {
+		EXPECT_TRUE(p.finished);
+	}
+	EXPECT_LE(hook_calls[0], THREADS);
+	EXPECT_LE(hook_calls[1], THREADS);
+}
+
 void count_under_mutex(void *p_userdata);
 
 struct Shared {

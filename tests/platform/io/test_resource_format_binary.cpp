@@ -1,7 +1,6 @@
 // The binary resource format end to end: the saver writes real files, the
 // loader plug-in reads them back through the loader front end.
 
-#include "test_support/sanitizer_skip.h"
 #include "resource_io_env.h"
 
 #include "core/io/dir_access.h"
@@ -694,20 +693,22 @@ TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
 	ErrorCapture capture;
 	const bool abort_before = ResourceLoader::get_abort_on_missing_resources();
 	for (bool abort_on_missing : { true, false }) {
-		ResourceLoader::set_abort_on_missing_resources(abort_on_missing);
 		for (bool sub_threads : { false, true }) {
-			// Each round starts without the failed records of the last one.
+			// Each round starts without the failed records of the last one,
+			// and with no run of the last one still reading the setting.
 			ResourceLoader::clear_load_tasks();
+			ResourceLoader::set_abort_on_missing_resources(abort_on_missing);
 			capture.clear();
-			// The shared graph and the cycle load one after the other: with
-			// both in flight on pool threads, a pool thread that yielded
-			// inside one load can see a false circle and steal a load that
-			// is in none, giving two copies of the shared d (a fault of the
-			// stealing rule that is still open).
+			// Both graphs in flight at once: pool threads yield inside one
+			// load and take up another, and only the real circle (e, f) may
+			// be broken by taking a load over; the shared d stays one object.
 			ASSERT_EQ(ResourceLoader::load_threaded_request(path("a.res"), "", sub_threads), OK);
-			const Ref<Resource> a = ResourceLoader::load_threaded_get(path("a.res"));
 			ASSERT_EQ(ResourceLoader::load_threaded_request(path("e.res"), "", sub_threads), OK);
+			const Ref<Resource> a = ResourceLoader::load_threaded_get(path("a.res"));
 			const Ref<Resource> e = ResourceLoader::load_threaded_get(path("e.res"));
+			// A load taken over keeps its first run going after its result
+			// was collected: let every run end before the reports are read.
+			ResourceLoader::clear_load_tasks();
 			ASSERT_TRUE(a.is_valid());
 			const Ref<Resource> b = Ref<Resource>(a->get_meta("left"));
 			const Ref<Resource> c = Ref<Resource>(a->get_meta("right"));
@@ -725,8 +726,15 @@ TEST_F(BinaryFormatTest, ThreadedLoadsOfSharedAndCyclicGraphsComplete) {
 				continue;
 			}
 			ASSERT_TRUE(e.is_valid());
-			const Ref<Resource> f = Ref<Resource>(e->get_meta("next"));
-			ASSERT_TRUE(f.is_valid());
+			EXPECT_EQ(int64_t(e->get_meta("value")), 5);
+			// A circle never loads whole: the thread that takes the other
+			// half over gets ERR_BUSY for the way back, and when that is the
+			// thread loading f, e itself ends without f. Whatever link was
+			// made points at the right object.
+			const Ref<Resource> f = Ref<Resource>(e->get_meta("next", Variant()));
+			if (f.is_null()) {
+				continue;
+			}
 			EXPECT_EQ(int64_t(f->get_meta("value")), 6);
 			const Variant back = f->get_meta("next", Variant());
 			EXPECT_TRUE(back.get_type() == Variant::NIL || Ref<Resource>(back) == e);
@@ -943,7 +951,6 @@ TEST_F(BinaryFormatTest, SavedFileMatchesTheLayoutByteForByte) {
 // How a binary file's own resources and its dependencies meet the resource
 // cache under each cache mode.
 TEST_F(BinaryFormatTest, CacheModesReachSubResourcesAndDependencies) {
-	VEXLO_SKIP_UNDER_TSAN("the replacing cache modes take the load-task lock and the resource-cache lock in both orders (a lock-order inversion still open)");
 	{
 		Ref<Resource> dep;
 		dep.instantiate();

@@ -8,11 +8,13 @@
 #include "core/os/thread.h"
 #include "test_support/blocking_call.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 std::string file_line(const char *p_directive, const String &p_path) {
@@ -85,26 +87,33 @@ TEST_F(ResourceIOTest, GraphWithSharedAndCyclicReferencesLoadsOnSubThreads) {
 		Ref<LoaderTestResource> a = ResourceLoader::load_threaded_get(path("a.tload"), &err);
 		ASSERT_TRUE(a.is_valid()) << round;
 		EXPECT_EQ(err, OK);
-		// One object per path, whoever loaded it. Which link of the circle
-		// comes back empty (the load that met itself) depends on the threads.
-		const char *names[] = { "a.tload", "b.tload", "c.tload", "d.tload" };
-		for (int i = 0; i < 4; i++) {
-			Ref<LoaderTestResource> cached = ResourceCache::get_ref(path(names[i]));
-			ASSERT_TRUE(cached.is_valid()) << names[i];
-			EXPECT_EQ(cached->value, i + 1);
-			for (int j = 0; j < cached->list.size(); j++) {
-				Ref<LoaderTestResource> link(cached->list[j]);
-				if (link.is_valid()) {
-					EXPECT_EQ(ResourceCache::get_ref(link->get_path()), Ref<Resource>(link));
+		// One object per path, whoever loaded it: every object the graph
+		// reaches is the cached one of its path. Which link of the circle
+		// comes back empty (the load that met itself) depends on the
+		// threads, and an object behind an empty link may be gone; a load
+		// taken over may still run its first copy, which leaves the
+		// delivered objects alone.
+		std::vector<Ref<LoaderTestResource>> reached{ a };
+		for (size_t k = 0; k < reached.size(); k++) {
+			const Ref<LoaderTestResource> r = reached[k];
+			EXPECT_EQ(ResourceCache::get_ref(r->get_path()), Ref<Resource>(r));
+			const std::string name = r->get_path().get_file().utf8().get_data();
+			const int64_t expected = name == "a.tload" ? 1 : name == "b.tload" ? 2 : name == "c.tload" ? 3 : 4;
+			EXPECT_EQ(r->value, expected) << name;
+			for (int j = 0; j < r->list.size(); j++) {
+				Ref<LoaderTestResource> link(r->list[j]);
+				if (link.is_valid() && std::find(reached.begin(), reached.end(), link) == reached.end()) {
+					reached.push_back(link);
 				}
 			}
+			// d is on no circle: every load that asked for it got it.
+			if (name == "b.tload" || name == "c.tload") {
+				ASSERT_EQ(r->list.size(), 2) << name;
+				EXPECT_EQ(Ref<Resource>(r->list[1]), ResourceCache::get_ref(path("d.tload"))) << name;
+			}
 		}
-		EXPECT_EQ(ResourceCache::get_ref(path("a.tload")), Ref<Resource>(a));
-		// d is on no circle: every load that asked for it got it.
-		for (const char *name : { "b.tload", "c.tload" }) {
-			Ref<LoaderTestResource> cached = ResourceCache::get_ref(path(name));
-			EXPECT_EQ(Ref<Resource>(cached->list[1]), ResourceCache::get_ref(path("d.tload"))) << name;
-		}
+		// The next round starts when every run of this one has ended.
+		ResourceLoader::clear_load_tasks();
 	}
 }
 

@@ -1,7 +1,6 @@
 // Remaps before a load (".remap" files, uids, translations), the directory
 // view, script-written formats, and import companions (".import").
 
-#include "test_support/sanitizer_skip.h"
 #include "resource_io_env.h"
 
 #include "core/io/resource_importer.h"
@@ -320,7 +319,6 @@ TEST_F(ImporterTest, ImportedFileLoadsInTheSourcesPlace) {
 }
 
 TEST_F(ImporterTest, CompanionReadingRules) {
-	VEXLO_SKIP_UNDER_TSAN("the test makes a second platform OS, which reinstalls the thread functions while pool threads read them");
 	Ref<CountingImporter> writes_nothing;
 	writes_nothing.instantiate();
 	writes_nothing->name = "nothing";
