@@ -147,6 +147,7 @@ Error VXScriptParser::parse(const String &p_source_code, const String &p_script_
 
 	VXScriptTokenizerText *text_tokenizer = memnew(VXScriptTokenizerText);
 	text_tokenizer->set_source_code(p_source_code);
+	text_tokenizer->set_keep_source_texts(false);
 	tokenizer = text_tokenizer;
 	script_path = p_script_path.simplify_path();
 

@@ -6,6 +6,7 @@
 #include "core/error/error_macros.h"
 #include "core/string/node_path.h"
 #include "core/string/print_string.h"
+#include "core/variant/variant_internal.h"
 
 
 VXScriptParser::ParseRule *VXScriptParser::get_rule(Token::Type p_token_type) {
@@ -143,7 +144,14 @@ ExpressionNode *VXScriptParser::parse_identifier(ExpressionNode *p_previous_oper
 	}
 	IdentifierNode *identifier = alloc_node<IdentifierNode>();
 	complete_extents(identifier);
-	identifier->name = StringName(previous.literal);
+	if (previous.literal.get_type() == Variant::STRING_NAME) {
+		// The token is spent: its name moves into the node, saving a count
+		// up now and a count down when the token is overwritten.
+		identifier->name = std::move(*VariantInternal::get_string_name(&previous.literal));
+		previous.literal = Variant();
+	} else {
+		identifier->name = StringName(previous.literal);
+	}
 	if (identifier->name == StringName()) {
 		print_line("Empty identifier found.");
 	}

@@ -134,6 +134,9 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	// allocating a copy each.
 	String kind_texts[Token::TK_MAX];
 	Token _make_token_from(Token::Type p_type, const String &p_source);
+	// A reader that never looks at token texts (the parser) skips them: each
+	// one is a shared String, so every token would cost two atomic counts.
+	bool keep_source_texts = true;
 
 	Token scan_number();
 	Token scan_identifier();
@@ -147,6 +150,9 @@ public:
 	LocalVector<int> continuation_lines;
 
 	void set_source_code(const String &p_source_code);
+	// Whether tokens carry their source text (`Token::source`). Off, an
+	// identifier still names itself through its literal.
+	void set_keep_source_texts(bool p_keep) { keep_source_texts = p_keep; }
 
 	int get_cursor_line() const override { return cursor_line; }
 	int get_cursor_column() const override { return cursor_column; }

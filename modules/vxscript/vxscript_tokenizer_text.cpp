@@ -171,7 +171,7 @@ void VXScriptTokenizerText::_compute_cursor_place(Token &r_token) const {
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_token(Token::Type p_type) {
 	const int len = int(_current - _start);
-	if (len == 0) {
+	if (len == 0 || !keep_source_texts) {
 		return _make_token_from(p_type, String());
 	}
 	String &shared = kind_texts[p_type];
@@ -187,7 +187,9 @@ VXScriptTokenizer::Token VXScriptTokenizerText::_make_token_from(Token::Type p_t
 	token.end_line = line;
 	token.start_column = start_column;
 	token.end_column = column;
-	token.source = p_source;
+	if (!p_source.is_empty()) {
+		token.source = p_source;
+	}
 	if (p_type != Token::ERROR) {
 		_compute_cursor_place(token);
 	}
@@ -203,7 +205,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::make_literal(const Variant &p_li
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::_make_cached_identifier(const NameCacheEntry &p_entry) {
-	Token identifier = _make_token_from(Token::IDENTIFIER, p_entry.source_text);
+	Token identifier = _make_token_from(Token::IDENTIFIER, keep_source_texts ? p_entry.source_text : String());
 	identifier.literal = p_entry.name;
 	last_token_type = identifier.type;
 	return identifier;
