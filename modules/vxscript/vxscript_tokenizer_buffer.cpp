@@ -250,6 +250,12 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 				return error;
 			}
 			token.literal = constants[index];
+			// An error token must say something: a buffer whose error
+			// token names an empty or non-text constant is corrupt, and an
+			// error without a message would reach the user as nothing.
+			if (token.type == Token::ERROR && (token.literal.get_type() != Variant::STRING || String(token.literal).is_empty())) {
+				token.literal = "Error token without a message.";
+			}
 		} break;
 		default:
 			// Set only here: a literal given and then replaced costs two

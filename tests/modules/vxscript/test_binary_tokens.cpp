@@ -252,6 +252,18 @@ TEST(VXScriptBinaryTokens, TableIndexesOutOfRangeBecomeErrorTokens) {
 	EXPECT_NE(errors.find("Constant index out of bounds."), std::string::npos) << errors;
 }
 
+TEST(VXScriptBinaryTokens, AnErrorTokenAlwaysCarriesAMessage) {
+	// Constant 0 is an empty String, constant 1 the integer 7; an ERROR
+	// token names each. Both must still report a message of their own.
+	const Vector<uint8_t> bin = bytes_of({ 101, 0, 0, 2, 0, 2, uint32_t(Variant::STRING), 0, uint32_t(Variant::INT), 7,
+			uint32_t(Token::ERROR) | 0x80u | (0u << 8), 1, uint32_t(Token::ERROR) | 0x80u | (1u << 8), 1 });
+	VXScriptParser parser;
+	EXPECT_EQ(parser.parse_binary(bin, "res://err.vxc"), ERR_PARSE_ERROR);
+	EXPECT_TRUE(parser._validate());
+	const std::string errors = dump_errors(parser, false);
+	EXPECT_NE(errors.find("Error token without a message."), std::string::npos) << errors;
+}
+
 TEST(VXScriptBinaryTokens, ShortTokenForm) {
 	// Five bytes: the kind, then the line.
 	Vector<uint8_t> bin = bytes_of({ 101, 0, 0, 0, 0, 1 });
