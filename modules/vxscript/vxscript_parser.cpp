@@ -17,6 +17,20 @@ VXScriptParser::VXScriptParser() {
 	get_annotation_info(StringName());
 }
 
+VXScriptParser::Node::~Node() {
+	if (datatype != nullptr) {
+		memdelete(datatype);
+	}
+}
+
+void VXScriptParser::Node::set_datatype(const DataType &p_datatype) {
+	if (datatype == nullptr) {
+		datatype = memnew(DataType(p_datatype));
+	} else {
+		*datatype = p_datatype;
+	}
+}
+
 VXScriptParser::~VXScriptParser() {
 	// Every node is on one chain, newest first; a malformed tree is freed
 	// the same way, without walking its shape.

@@ -137,17 +137,25 @@ public:
 		int end_line = -1, end_column = -1;
 		Node *next = nullptr;
 		LocalVector<AnnotationNode *> annotations;
-		DataType datatype;
 
 		// Parse bookkeeping: while a node is open its end is brought up to
 		// date only when someone looks (see VXScriptParser::settle_extents).
 		bool _extents_open = false;
 		uint32_t _extents_mark = 0;
 
-		virtual DataType get_datatype() const { return datatype; }
-		virtual void set_datatype(const DataType &p_datatype) { datatype = p_datatype; }
+		virtual DataType get_datatype() const { return datatype != nullptr ? *datatype : DataType(); }
+		virtual void set_datatype(const DataType &p_datatype);
 		virtual bool is_expression() const { return false; }
-		virtual ~Node() {}
+
+		Node() {}
+		Node(const Node &) = delete;
+		Node &operator=(const Node &) = delete;
+		virtual ~Node();
+
+	private:
+		// A type is large and most nodes never get one (the parser leaves
+		// every type unresolved): it lives apart, made on the first set.
+		DataType *datatype = nullptr;
 	};
 
 	struct ExpressionNode : public Node {
