@@ -357,7 +357,7 @@ bool VXScriptParser::is_statement_end() const {
 	return lambda_ended || in_lambda || is_statement_end_token();
 }
 
-void VXScriptParser::end_statement(const String &p_context) {
+void VXScriptParser::end_statement(const char *p_context) {
 	bool found = false;
 	while (is_statement_end() && !is_at_end()) {
 		// Remove sequential newlines/semicolons.
@@ -558,30 +558,55 @@ VXScriptParser::DataType VXScriptParser::SuiteNode::Local::get_datatype() const 
 	return node->get_datatype();
 }
 
-bool VXScriptParser::SuiteNode::has_local(const StringName &p_name) const {
-	for (const SuiteNode *block = this; block != nullptr; block = block->parent_block) {
-		if (block->locals_indices.has(p_name)) {
-			return true;
+const VXScriptParser::SuiteNode::Local *VXScriptParser::SuiteNode::find_own_local(const StringName &p_name) const {
+	if (locals.size() > LOCAL_SCAN_LIMIT) {
+		const int *index = locals_indices.getptr(p_name);
+		return index != nullptr ? &locals[*index] : nullptr;
+	}
+	// Backwards: a name declared twice is its latest declaration.
+	for (uint32_t i = locals.size(); i > 0; i--) {
+		if (locals[i - 1].name == p_name) {
+			return &locals[i - 1];
 		}
 	}
-	return false;
+	return nullptr;
+}
+
+const VXScriptParser::SuiteNode::Local *VXScriptParser::SuiteNode::find_local(const StringName &p_name) const {
+	for (const SuiteNode *block = this; block != nullptr; block = block->parent_block) {
+		const Local *local = block->find_own_local(p_name);
+		if (local != nullptr) {
+			return local;
+		}
+	}
+	return nullptr;
+}
+
+bool VXScriptParser::SuiteNode::has_local(const StringName &p_name) const {
+	return find_local(p_name) != nullptr;
 }
 
 const VXScriptParser::SuiteNode::Local &VXScriptParser::SuiteNode::get_local(const StringName &p_name) const {
-	const SuiteNode *block = this;
-	for (;;) {
-		const int *index = block->locals_indices.getptr(p_name);
-		if (index) {
-			return block->locals[*index];
-		}
-		if (block->parent_block == nullptr) {
-			return block->empty;
-		}
-		block = block->parent_block;
+	const Local *local = find_local(p_name);
+	if (local != nullptr) {
+		return *local;
 	}
+	const SuiteNode *root = this;
+	while (root->parent_block != nullptr) {
+		root = root->parent_block;
+	}
+	return root->empty;
 }
 
 void VXScriptParser::SuiteNode::add_local(const Local &p_local) {
-	locals_indices[p_local.name] = int(locals.size());
 	locals.push_back(p_local);
+	if (locals.size() == LOCAL_SCAN_LIMIT + 1) {
+		// Past the scan limit the block indexes every name, in order, so a
+		// later declaration of a name wins as it does in the scan.
+		for (uint32_t i = 0; i < locals.size(); i++) {
+			locals_indices[locals[i].name] = int(i);
+		}
+	} else if (locals.size() > LOCAL_SCAN_LIMIT) {
+		locals_indices[p_local.name] = int(locals.size() - 1);
+	}
 }

@@ -578,6 +578,10 @@ public:
 		LocalVector<Node *> statements;
 		Local empty;
 		LocalVector<Local> locals;
+		// Most blocks declare a handful of locals, found faster by a scan
+		// than by hashing (and without an allocation per name); a block
+		// with more indexes them all here.
+		static constexpr uint32_t LOCAL_SCAN_LIMIT = 8;
 		HashMap<StringName, int> locals_indices;
 		FunctionNode *parent_function = nullptr;
 		struct IfNode *parent_if = nullptr;
@@ -587,6 +591,10 @@ public:
 
 		bool has_local(const StringName &p_name) const;
 		const Local &get_local(const StringName &p_name) const;
+		// The declaration a name reaches from this block (its own or an
+		// enclosing one), or null.
+		const Local *find_local(const StringName &p_name) const;
+		const Local *find_own_local(const StringName &p_name) const;
 		void add_local(const Local &p_local);
 		SuiteNode() { type = SUITE; }
 	};
@@ -808,7 +816,8 @@ private:
 	bool is_at_end() const;
 	bool is_statement_end_token() const;
 	bool is_statement_end() const;
-	void end_statement(const String &p_context);
+	// Contexts are literals: a String would be built for every statement.
+	void end_statement(const char *p_context);
 	void synchronize();
 	void push_multiline(bool p_state);
 	void pop_multiline();
@@ -832,7 +841,7 @@ private:
 	SignalNode *parse_signal(bool p_is_static);
 	EnumNode *parse_enum(bool p_is_static);
 	FunctionNode *parse_function(bool p_is_static);
-	bool parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const String &p_type);
+	bool parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const char *p_type);
 
 	// Annotations.
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);

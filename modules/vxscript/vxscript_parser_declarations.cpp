@@ -6,6 +6,8 @@
 
 #include "core/error/error_macros.h"
 
+#include <cstring>
+
 void VXScriptParser::parse_program() {
 	head = alloc_node<ClassNode>();
 	head->start_line = 1;
@@ -821,7 +823,7 @@ VXScriptParser::FunctionNode *VXScriptParser::parse_function(bool p_is_static) {
 	return function;
 }
 
-bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const String &p_type) {
+bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const char *p_type) {
 	if (!check(Token::PARENTHESIS_CLOSE) && !is_at_end()) {
 		bool default_used = false;
 		do {
@@ -890,7 +892,7 @@ bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNod
 		current_class->has_static_data = true;
 	}
 
-	if (p_type == "lambda") {
+	if (strcmp(p_type, "lambda") == 0) {
 		return consume(Token::COLON, R"(Expected ":" after lambda declaration.)");
 	}
 	return match(Token::COLON);

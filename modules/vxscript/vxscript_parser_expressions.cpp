@@ -159,8 +159,9 @@ ExpressionNode *VXScriptParser::parse_identifier(ExpressionNode *p_previous_oper
 
 	// Locals bind while parsing, so a name is only a local after its
 	// declaration, and a lambda body sees the function that declared it.
-	if (current_suite != nullptr && current_suite->has_local(identifier->name)) {
-		const SuiteNode::Local &declaration = current_suite->get_local(identifier->name);
+	const SuiteNode::Local *found = current_suite != nullptr ? current_suite->find_local(identifier->name) : nullptr;
+	if (found != nullptr) {
+		const SuiteNode::Local &declaration = *found;
 		identifier->source_function = declaration.source_function;
 		switch (declaration.type) {
 			case SuiteNode::Local::CONSTANT:

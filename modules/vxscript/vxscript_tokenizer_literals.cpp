@@ -119,6 +119,19 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_number() {
 		push_error("Invalid numeric notation.");
 	}
 
+	// Most literals are short plain integers: read them straight from the
+	// source instead of through a String (eighteen digits cannot overflow).
+	if (base == 10 && !has_decimal && !has_exponent && _current - _start <= 18) {
+		int64_t plain = 0;
+		const char32_t *digit = _start;
+		for (; digit < _current && *digit >= '0' && *digit <= '9'; digit++) {
+			plain = plain * 10 + int64_t(*digit - '0');
+		}
+		if (digit == _current) {
+			return make_literal(plain);
+		}
+	}
+
 	String number = String(_start, int(_current - _start)).remove_char('_');
 	// The core's prefixed conversions take a "-" but no "+": +0x10 is 16.
 	if (number.length() > 1 && number[0] == '+') {
