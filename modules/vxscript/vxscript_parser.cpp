@@ -31,6 +31,65 @@ void VXScriptParser::Node::set_datatype(const DataType &p_datatype) {
 	}
 }
 
+// Every constructor sets the kind, so the kind names the exact class of a
+// node: teardown calls that class's destructor directly, which the compiler
+// inlines, instead of one unpredictable virtual call per node.
+#define VXS_NODE_CLASSES(m)                     \
+	m(ANNOTATION, AnnotationNode)               \
+	m(ARRAY, ArrayNode)                         \
+	m(ASSERT, AssertNode)                       \
+	m(ASSIGNMENT, AssignmentNode)               \
+	m(AWAIT, AwaitNode)                         \
+	m(BINARY_OPERATOR, BinaryOpNode)            \
+	m(BREAK, BreakNode)                         \
+	m(BREAKPOINT, BreakpointNode)               \
+	m(CALL, CallNode)                           \
+	m(CAST, CastNode)                           \
+	m(CLASS, ClassNode)                         \
+	m(CONSTANT, ConstantNode)                   \
+	m(CONTINUE, ContinueNode)                   \
+	m(DICTIONARY, DictionaryNode)               \
+	m(ENUM, EnumNode)                           \
+	m(FOR, ForNode)                             \
+	m(FUNCTION, FunctionNode)                   \
+	m(GET_NODE, GetNodeNode)                    \
+	m(IDENTIFIER, IdentifierNode)               \
+	m(IF, IfNode)                               \
+	m(LAMBDA, LambdaNode)                       \
+	m(LITERAL, LiteralNode)                     \
+	m(MATCH, MatchNode)                         \
+	m(MATCH_BRANCH, MatchBranchNode)            \
+	m(PARAMETER, ParameterNode)                 \
+	m(PASS, PassNode)                           \
+	m(PATTERN, PatternNode)                     \
+	m(PRELOAD, PreloadNode)                     \
+	m(RETURN, ReturnNode)                       \
+	m(SELF, SelfNode)                           \
+	m(SIGNAL, SignalNode)                       \
+	m(SUBSCRIPT, SubscriptNode)                 \
+	m(SUITE, SuiteNode)                         \
+	m(TERNARY_OPERATOR, TernaryOpNode)          \
+	m(TYPE, TypeNode)                           \
+	m(TYPE_TEST, TypeTestNode)                  \
+	m(UNARY_OPERATOR, UnaryOpNode)              \
+	m(VARIABLE, VariableNode)                   \
+	m(WHILE, WhileNode)
+
+static void destroy_node(VXScriptParser::Node *p_node) {
+	switch (p_node->type) {
+#define VXS_DESTROY_NODE(m_kind, m_class)                     \
+	case VXScriptParser::Node::m_kind:                         \
+		static_cast<m_class *>(p_node)->m_class::~m_class(); \
+		break;
+		VXS_NODE_CLASSES(VXS_DESTROY_NODE)
+#undef VXS_DESTROY_NODE
+		default:
+			p_node->~Node();
+			break;
+	}
+}
+#undef VXS_NODE_CLASSES
+
 VXScriptParser::~VXScriptParser() {
 	// Every node is on one chain, newest first; a malformed tree is freed
 	// the same way, without walking its shape.
@@ -46,7 +105,7 @@ VXScriptParser::~VXScriptParser() {
 			__builtin_prefetch(reinterpret_cast<const char *>(list) + 128);
 			__builtin_prefetch(reinterpret_cast<const char *>(list) + 192);
 		}
-		element->~Node();
+		destroy_node(element);
 	}
 	head = nullptr;
 	arena.release();

@@ -148,7 +148,6 @@ ExpressionNode *VXScriptParser::parse_identifier(ExpressionNode *p_previous_oper
 		// The token is spent: its name moves into the node, saving a count
 		// up now and a count down when the token is overwritten.
 		identifier->name = std::move(*VariantInternal::get_string_name(&previous.literal));
-		previous.literal = Variant();
 	} else {
 		identifier->name = StringName(previous.literal);
 	}
