@@ -829,7 +829,7 @@ private:
 	void parse_extends();
 	void parse_class_body(bool p_is_multiline);
 	template <typename T>
-	void parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const String &p_member_kind, bool p_is_static = false);
+	void parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const char *p_member_kind, bool p_is_static = false);
 	ClassNode *parse_class(bool p_is_static);
 	VariableNode *parse_variable(bool p_is_static);
 	VariableNode *parse_variable(bool p_is_static, bool p_allow_property);
@@ -847,7 +847,7 @@ private:
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);
 	bool validate_annotation_arguments(AnnotationNode *p_annotation);
 	void clear_unused_annotations();
-	void take_pending_annotations(uint32_t p_target, const String &p_kind_text, LocalVector<AnnotationNode *> &r_annotations);
+	void take_pending_annotations(uint32_t p_target, const char *p_kind_text, LocalVector<AnnotationNode *> &r_annotations);
 	static bool tool_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool icon_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool static_unload_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);

@@ -127,6 +127,17 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	};
 	LocalVector<NameCacheEntry> name_cache;
 	uint32_t name_cache_used = 0;
+	// Plain string literals the same way: a text met again shares the String
+	// made the first time instead of allocating its own.
+	struct LiteralCacheEntry {
+		const char32_t *text = nullptr; // Inside `source`.
+		int length = 0;
+		uint32_t hash = 0;
+		String value;
+	};
+	LocalVector<LiteralCacheEntry> literal_cache;
+	uint32_t literal_cache_used = 0;
+	const String &_intern_literal_text(const char32_t *p_text, int p_length);
 	const NameCacheEntry &_intern_name(const char32_t *p_text, int p_length);
 	Token _make_cached_identifier(const NameCacheEntry &p_entry);
 	// The last source text of each token kind: punctuation, operators and

@@ -183,6 +183,25 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_string() {
 		_advance();
 	}
 
+	// Most strings are one line of plain text (printable ASCII without
+	// escapes): read in one step, sharing the String of an equal text met
+	// before. Anything else takes the careful road below.
+	if (!is_multiline && type == STRING_REGULAR) {
+		const char32_t *end = _current;
+		const char32_t *limit = _source + length;
+		while (end < limit && *end != quote_char && *end != '\\' && *end >= 0x20 && *end < 0x7F) {
+			end++;
+		}
+		if (end < limit && *end == quote_char) {
+			const int text_length = int(end - _current);
+			const String &text = _intern_literal_text(_current, text_length);
+			for (int i = 0; i <= text_length; i++) {
+				_advance(); // The text, then the closing quote.
+			}
+			return make_literal(text);
+		}
+	}
+
 	String result;
 	char32_t prev = 0;
 	int prev_pos = 0;

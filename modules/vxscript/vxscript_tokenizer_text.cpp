@@ -23,6 +23,55 @@ void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	// Cached names point into the previous text.
 	name_cache.clear();
 	name_cache_used = 0;
+	literal_cache.clear();
+	literal_cache_used = 0;
+}
+
+const String &VXScriptTokenizerText::_intern_literal_text(const char32_t *p_text, int p_length) {
+	uint32_t hash = 2166136261u;
+	for (int i = 0; i < p_length; i++) {
+		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
+	}
+	if (literal_cache.is_empty()) {
+		literal_cache.resize(64);
+	}
+	uint32_t mask = literal_cache.size() - 1;
+	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+		const LiteralCacheEntry &entry = literal_cache[at];
+		if (entry.text == nullptr) {
+			break;
+		}
+		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+			return entry.value;
+		}
+	}
+	if ((literal_cache_used + 1) * 2 > literal_cache.size()) {
+		LocalVector<LiteralCacheEntry> old;
+		std::swap(old, literal_cache);
+		literal_cache.resize(old.size() * 2);
+		mask = literal_cache.size() - 1;
+		for (LiteralCacheEntry &moved : old) {
+			if (moved.text == nullptr) {
+				continue;
+			}
+			uint32_t at = moved.hash & mask;
+			while (literal_cache[at].text != nullptr) {
+				at = (at + 1) & mask;
+			}
+			literal_cache[at] = std::move(moved);
+		}
+	}
+	uint32_t at = hash & mask;
+	while (literal_cache[at].text != nullptr) {
+		at = (at + 1) & mask;
+	}
+	LiteralCacheEntry &entry = literal_cache[at];
+	entry.text = p_text;
+	entry.length = p_length;
+	entry.hash = hash;
+	entry.value = String(p_text, p_length);
+	literal_cache_used++;
+	return entry.value;
 }
 
 const VXScriptTokenizerText::NameCacheEntry &VXScriptTokenizerText::_intern_name(const char32_t *p_text, int p_length) {
