@@ -127,7 +127,7 @@ Ref<VXScriptParserRef> VXScriptParser::get_depended_parser_for(const String &p_p
 }
 
 void *VXScriptParser::NodeArena::allocate(size_t p_size) {
-	const size_t size = (p_size + 15) & ~size_t(15);
+	const size_t size = (p_size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
 	if (size > BLOCK_SIZE / 4) {
 		// A rare large node gets a block of its own, kept in front of the
 		// block being filled.
@@ -356,10 +356,14 @@ const Token &VXScriptParser::advance() {
 	if (current.type == Token::TK_EOF) {
 		ERR_FAIL_COND_V_MSG(current.type == Token::TK_EOF, current, "VXScript parser bug: Trying to advance past the end of stream.");
 	}
-	// Moved, not copied: a token carries a Variant and a String, and this runs
-	// once per token.
-	previous = std::move(current);
-	current = tokenizer->scan();
+	// Runs once per token, and a token carries a Variant and a String: the
+	// previous token is rebuilt from the current one by a move (the spent
+	// one is destroyed first, nothing is assigned), and the next token is
+	// made in place by scan() instead of being moved in from a temporary.
+	previous.~Token();
+	memnew_placement(&previous, Token(std::move(current)));
+	current.~Token();
+	memnew_placement(&current, Token(tokenizer->scan()));
 	while (current.type == Token::ERROR) {
 		push_error_at(current.literal, current);
 		current = tokenizer->scan();

@@ -132,16 +132,17 @@ public:
 			WHILE,
 		};
 
+		// Fields are ordered to leave no holes: a big script makes hundreds
+		// of thousands of nodes, and their size is what a parse writes and
+		// its teardown reads.
 		Type type = NONE;
 		int start_line = -1, start_column = -1;
 		int end_line = -1, end_column = -1;
-		Node *next = nullptr;
-		LocalVector<AnnotationNode *> annotations;
-
 		// Parse bookkeeping: while a node is open its end is brought up to
 		// date only when someone looks (see VXScriptParser::settle_extents).
-		bool _extents_open = false;
 		uint32_t _extents_mark = 0;
+		Node *next = nullptr;
+		LocalVector<AnnotationNode *> annotations;
 
 		virtual DataType get_datatype() const { return datatype != nullptr ? *datatype : DataType(); }
 		virtual void set_datatype(const DataType &p_datatype);
@@ -156,6 +157,10 @@ public:
 		// A type is large and most nodes never get one (the parser leaves
 		// every type unresolved): it lives apart, made on the first set.
 		DataType *datatype = nullptr;
+
+	public:
+		// Last, so that the flags of derived nodes share its padding.
+		bool _extents_open = false;
 	};
 
 	struct ExpressionNode : public Node {
@@ -441,11 +446,11 @@ public:
 		};
 		StringName name;
 		SuiteNode *suite = nullptr;
-		Source source = UNDEFINED_SOURCE;
 		Node *source_node = nullptr;
-		bool function_source_is_static = false;
 		FunctionNode *source_function = nullptr;
+		Source source = UNDEFINED_SOURCE;
 		int usages = 0;
+		bool function_source_is_static = false;
 		IdentifierNode() { type = IDENTIFIER; }
 	};
 
@@ -749,6 +754,8 @@ private:
 	// blocks freed together; their destructors still run one by one.
 	struct NodeArena {
 		static constexpr size_t BLOCK_SIZE = 64 * 1024;
+		// Nodes hold pointers, ints and Variants: none needs more.
+		static constexpr size_t ALIGNMENT = 8;
 		LocalVector<uint8_t *> blocks;
 		size_t used = BLOCK_SIZE;
 
@@ -760,6 +767,7 @@ private:
 
 	template <typename T>
 	T *alloc_node() {
+		static_assert(alignof(T) <= NodeArena::ALIGNMENT, "The node arena aligns to pointers.");
 		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
@@ -786,6 +794,7 @@ private:
 	template <typename T>
 	T *alloc_recursive_node() {
 		// Linked for freeing but not tracked: a placeholder never stretches.
+		static_assert(alignof(T) <= NodeArena::ALIGNMENT, "The node arena aligns to pointers.");
 		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
