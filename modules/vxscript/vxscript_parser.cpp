@@ -93,17 +93,25 @@ static void destroy_node(VXScriptParser::Node *p_node) {
 VXScriptParser::~VXScriptParser() {
 	// Every node is on one chain, newest first; a malformed tree is freed
 	// the same way, without walking its shape.
+	//
+	// A big tree is far larger than the cache, so the walk runs two nodes
+	// ahead of the teardown: the node after next starts loading (about four
+	// lines), and the next one, loaded by now, has the name record of an
+	// identifier fetched, which its release will count down.
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
 		if (list != nullptr) {
-			// A big tree is far larger than the cache and the chain runs
-			// against allocation order: start loading the next node (about
-			// four lines) while this one is torn down.
-			__builtin_prefetch(list);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 64);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 128);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 192);
+			const Node *after = list->next;
+			if (after != nullptr) {
+				__builtin_prefetch(after);
+				__builtin_prefetch(reinterpret_cast<const char *>(after) + 64);
+				__builtin_prefetch(reinterpret_cast<const char *>(after) + 128);
+				__builtin_prefetch(reinterpret_cast<const char *>(after) + 192);
+			}
+			if (list->type == Node::IDENTIFIER) {
+				__builtin_prefetch(static_cast<const IdentifierNode *>(list)->name.data_unique_pointer());
+			}
 		}
 		destroy_node(element);
 	}

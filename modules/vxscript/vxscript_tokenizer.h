@@ -95,6 +95,9 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 		return (at >= 0 && at < length) ? _current[p_offset] : U'\0';
 	}
 	char32_t _advance();
+	// Steps over p_count characters of one line (no line feed among them),
+	// as that many _advance() calls would.
+	void _advance_within_line(int p_count);
 	int indent_level() const { return int(indent_stack.size()); }
 	bool has_error() const { return !error_stack.is_empty(); }
 	Token pop_error();

@@ -195,9 +195,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_string() {
 		if (end < limit && *end == quote_char) {
 			const int text_length = int(end - _current);
 			const String &text = _intern_literal_text(_current, text_length);
-			for (int i = 0; i <= text_length; i++) {
-				_advance(); // The text, then the closing quote.
-			}
+			_advance_within_line(text_length + 1); // The text, then the closing quote.
 			return make_literal(text);
 		}
 	}

@@ -151,6 +151,19 @@ void VXScriptTokenizerText::pop_expression_indented_block() {
 	indent_stack_stack.remove_at(indent_stack_stack.size() - 1);
 }
 
+void VXScriptTokenizerText::_advance_within_line(int p_count) {
+	if (p_count <= 0) {
+		return;
+	}
+	_current += p_count;
+	column += p_count;
+	position += p_count;
+	if (unlikely(_is_at_end())) {
+		newline(true);
+		_check_indent();
+	}
+}
+
 char32_t VXScriptTokenizerText::_advance() {
 	if (unlikely(_is_at_end())) {
 		return U'\0';
@@ -365,8 +378,10 @@ bool word_is(const char32_t *p_word, int p_len, const char *p_text) {
 
 VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 	bool only_ascii = _peek(-1) < 128;
-	for (;;) {
-		const char32_t c = _peek();
+	const char32_t *end = _current;
+	const char32_t *const limit = _source + length;
+	for (; end < limit; end++) {
+		const char32_t c = *end;
 		// Most names are ASCII: test those without the Unicode tables.
 		if (c < 128) {
 			if (!(is_ascii_alphanumeric_char(c) || c == '_')) {
@@ -377,8 +392,8 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 		} else {
 			break;
 		}
-		_advance();
 	}
+	_advance_within_line(int(end - _current));
 	const int len = int(_current - _start);
 	if (len == 1 && _start[0] == '_') {
 		Token token = make_token(Token::UNDERSCORE);
