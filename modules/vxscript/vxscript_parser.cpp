@@ -94,24 +94,22 @@ VXScriptParser::~VXScriptParser() {
 	// Every node is on one chain, newest first; a malformed tree is freed
 	// the same way, without walking its shape.
 	//
-	// A big tree is far larger than the cache, so the walk runs two nodes
-	// ahead of the teardown: the node after next starts loading (about four
-	// lines), and the next one, loaded by now, has the name record of an
-	// identifier fetched, which its release will count down.
+	// A big tree is far larger than the cache, and following the chain one
+	// link at a time waits on memory at every node. But the chain runs down
+	// through the arena blocks, newest first: the memory about a kilobyte
+	// below this node holds the nodes a few links ahead, so it is fetched
+	// by address (a fetch past a block's start is harmless; it only loads a
+	// line). The next node, loaded by then, has the name record of an
+	// identifier fetched too, which its release will count down.
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
-		if (list != nullptr) {
-			const Node *after = list->next;
-			if (after != nullptr) {
-				__builtin_prefetch(after);
-				__builtin_prefetch(reinterpret_cast<const char *>(after) + 64);
-				__builtin_prefetch(reinterpret_cast<const char *>(after) + 128);
-				__builtin_prefetch(reinterpret_cast<const char *>(after) + 192);
-			}
-			if (list->type == Node::IDENTIFIER) {
-				__builtin_prefetch(static_cast<const IdentifierNode *>(list)->name.data_unique_pointer());
-			}
+		const char *ahead = reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(element) - 1024);
+		__builtin_prefetch(ahead);
+		__builtin_prefetch(ahead + 64);
+		__builtin_prefetch(ahead + 128);
+		if (list != nullptr && list->type == Node::IDENTIFIER) {
+			__builtin_prefetch(static_cast<const IdentifierNode *>(list)->name.data_unique_pointer());
 		}
 		destroy_node(element);
 	}
