@@ -246,6 +246,7 @@ Error VXScriptParser::parse_binary(const Vector<uint8_t> &p_binary, const String
 	}
 	// Start clean, so no error or node of an earlier parse is reported again.
 	clear();
+	buffer_tokenizer->set_keep_source_texts(false);
 	tokenizer = buffer_tokenizer;
 	script_path = p_script_path.simplify_path();
 
