@@ -117,7 +117,9 @@ ExpressionNode *VXScriptParser::parse_literal(ExpressionNode *p_previous_operand
 		ERR_FAIL_V_MSG(nullptr, "Parser bug: parsing literal node without literal token.");
 	}
 	LiteralNode *literal = alloc_node<LiteralNode>();
-	literal->value = previous.literal;
+	// The token is spent: its value moves into the node (a text literal
+	// would otherwise be counted up now and down with the token).
+	literal->value = std::move(previous.literal);
 	reset_extents(literal, p_previous_operand);
 	update_extents(literal);
 	complete_extents(literal);
