@@ -119,8 +119,10 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 
 	// Names this tokenizer already made, found again by their text in the
 	// source: most identifiers repeat, and making a name from scratch costs a
-	// String, a hash of it and the process-wide name lock. Open addressing,
-	// at most half full.
+	// String, a hash of it and the process-wide name lock. The entries are
+	// kept in order of arrival; the lookup probes a compact table of slots
+	// (hash above, entry number + 1 below, 0 for free; open addressing, at
+	// most half full), which stays in cache where the entries would not.
 	struct NameCacheEntry {
 		const char32_t *text = nullptr; // Inside `source`, which outlives the entry.
 		int length = 0;
@@ -129,7 +131,7 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 		String source_text; // Shared by every token of this name.
 	};
 	LocalVector<NameCacheEntry> name_cache;
-	uint32_t name_cache_used = 0;
+	LocalVector<uint64_t> name_slots;
 	// Plain string literals the same way: a text met again shares the String
 	// made the first time instead of allocating its own.
 	struct LiteralCacheEntry {

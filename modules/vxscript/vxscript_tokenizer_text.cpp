@@ -22,7 +22,7 @@ void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	length = source.length();
 	// Cached names point into the previous text.
 	name_cache.clear();
-	name_cache_used = 0;
+	name_slots.clear();
 	literal_cache.clear();
 	literal_cache_used = 0;
 }
@@ -80,50 +80,51 @@ const VXScriptTokenizerText::NameCacheEntry &VXScriptTokenizerText::_intern_name
 	for (int i = 0; i < p_length; i++) {
 		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
 	}
-	if (name_cache.is_empty()) {
-		name_cache.resize(256);
+	if (name_slots.is_empty()) {
+		name_slots.resize(256);
+		memset(name_slots.ptr(), 0, sizeof(uint64_t) * name_slots.size());
 	}
-	uint32_t mask = name_cache.size() - 1;
+	uint32_t mask = name_slots.size() - 1;
 	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
-		NameCacheEntry &entry = name_cache[at];
-		if (entry.text == nullptr) {
+		const uint64_t slot = name_slots[at];
+		if (slot == 0) {
 			break;
 		}
-		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
-			return entry;
+		if (uint32_t(slot >> 32) == hash) {
+			const NameCacheEntry &entry = name_cache[uint32_t(slot) - 1];
+			if (entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+				return entry;
+			}
 		}
 	}
 
-	const String text(p_text, p_length);
-	StringName name(text);
-	if ((name_cache_used + 1) * 2 > name_cache.size()) {
-		LocalVector<NameCacheEntry> old;
-		std::swap(old, name_cache);
-		name_cache.resize(old.size() * 2);
-		mask = name_cache.size() - 1;
-		for (NameCacheEntry &moved : old) {
-			if (moved.text == nullptr) {
-				continue;
-			}
-			uint32_t at = moved.hash & mask;
-			while (name_cache[at].text != nullptr) {
+	if ((name_cache.size() + 1) * 2 > name_slots.size()) {
+		// Rehash from the entries, which keep their hashes.
+		name_slots.resize(name_slots.size() * 2);
+		memset(name_slots.ptr(), 0, sizeof(uint64_t) * name_slots.size());
+		mask = name_slots.size() - 1;
+		for (uint32_t i = 0; i < name_cache.size(); i++) {
+			uint32_t at = name_cache[i].hash & mask;
+			while (name_slots[at] != 0) {
 				at = (at + 1) & mask;
 			}
-			name_cache[at] = std::move(moved);
+			name_slots[at] = (uint64_t(name_cache[i].hash) << 32) | uint64_t(i + 1);
 		}
 	}
 	uint32_t at = hash & mask;
-	while (name_cache[at].text != nullptr) {
+	while (name_slots[at] != 0) {
 		at = (at + 1) & mask;
 	}
-	NameCacheEntry &entry = name_cache[at];
+	name_slots[at] = (uint64_t(hash) << 32) | uint64_t(name_cache.size() + 1);
+	const String text(p_text, p_length);
+	NameCacheEntry entry;
 	entry.text = p_text;
 	entry.length = p_length;
 	entry.hash = hash;
-	entry.name = name;
+	entry.name = StringName(text);
 	entry.source_text = text;
-	name_cache_used++;
-	return entry;
+	name_cache.push_back(std::move(entry));
+	return name_cache[name_cache.size() - 1];
 }
 
 void VXScriptTokenizerText::set_cursor_position(int p_line, int p_column) {
