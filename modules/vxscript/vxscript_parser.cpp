@@ -17,22 +17,101 @@ VXScriptParser::VXScriptParser() {
 	get_annotation_info(StringName());
 }
 
+VXScriptParser::Node::~Node() {
+	if (datatype != nullptr) {
+		memdelete(datatype);
+	}
+}
+
+void VXScriptParser::Node::set_datatype(const DataType &p_datatype) {
+	if (datatype == nullptr) {
+		datatype = memnew(DataType(p_datatype));
+	} else {
+		*datatype = p_datatype;
+	}
+}
+
+// Every constructor sets the kind, so the kind names the exact class of a
+// node: teardown calls that class's destructor directly, which the compiler
+// inlines, instead of one unpredictable virtual call per node.
+#define VXS_NODE_CLASSES(m)                     \
+	m(ANNOTATION, AnnotationNode)               \
+	m(ARRAY, ArrayNode)                         \
+	m(ASSERT, AssertNode)                       \
+	m(ASSIGNMENT, AssignmentNode)               \
+	m(AWAIT, AwaitNode)                         \
+	m(BINARY_OPERATOR, BinaryOpNode)            \
+	m(BREAK, BreakNode)                         \
+	m(BREAKPOINT, BreakpointNode)               \
+	m(CALL, CallNode)                           \
+	m(CAST, CastNode)                           \
+	m(CLASS, ClassNode)                         \
+	m(CONSTANT, ConstantNode)                   \
+	m(CONTINUE, ContinueNode)                   \
+	m(DICTIONARY, DictionaryNode)               \
+	m(ENUM, EnumNode)                           \
+	m(FOR, ForNode)                             \
+	m(FUNCTION, FunctionNode)                   \
+	m(GET_NODE, GetNodeNode)                    \
+	m(IDENTIFIER, IdentifierNode)               \
+	m(IF, IfNode)                               \
+	m(LAMBDA, LambdaNode)                       \
+	m(LITERAL, LiteralNode)                     \
+	m(MATCH, MatchNode)                         \
+	m(MATCH_BRANCH, MatchBranchNode)            \
+	m(PARAMETER, ParameterNode)                 \
+	m(PASS, PassNode)                           \
+	m(PATTERN, PatternNode)                     \
+	m(PRELOAD, PreloadNode)                     \
+	m(RETURN, ReturnNode)                       \
+	m(SELF, SelfNode)                           \
+	m(SIGNAL, SignalNode)                       \
+	m(SUBSCRIPT, SubscriptNode)                 \
+	m(SUITE, SuiteNode)                         \
+	m(TERNARY_OPERATOR, TernaryOpNode)          \
+	m(TYPE, TypeNode)                           \
+	m(TYPE_TEST, TypeTestNode)                  \
+	m(UNARY_OPERATOR, UnaryOpNode)              \
+	m(VARIABLE, VariableNode)                   \
+	m(WHILE, WhileNode)
+
+static void destroy_node(VXScriptParser::Node *p_node) {
+	switch (p_node->type) {
+#define VXS_DESTROY_NODE(m_kind, m_class)                     \
+	case VXScriptParser::Node::m_kind:                         \
+		static_cast<m_class *>(p_node)->m_class::~m_class(); \
+		break;
+		VXS_NODE_CLASSES(VXS_DESTROY_NODE)
+#undef VXS_DESTROY_NODE
+		default:
+			p_node->~Node();
+			break;
+	}
+}
+#undef VXS_NODE_CLASSES
+
 VXScriptParser::~VXScriptParser() {
 	// Every node is on one chain, newest first; a malformed tree is freed
 	// the same way, without walking its shape.
+	//
+	// A big tree is far larger than the cache, and following the chain one
+	// link at a time waits on memory at every node. But the chain runs down
+	// through the arena blocks, newest first: the memory about a kilobyte
+	// below this node holds the nodes a few links ahead, so it is fetched
+	// by address (a fetch past a block's start is harmless; it only loads a
+	// line). The next node, loaded by then, has the name record of an
+	// identifier fetched too, which its release will count down.
 	while (list != nullptr) {
 		Node *element = list;
 		list = list->next;
-		if (list != nullptr) {
-			// A big tree is far larger than the cache and the chain runs
-			// against allocation order: start loading the next node (about
-			// four lines) while this one is torn down.
-			__builtin_prefetch(list);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 64);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 128);
-			__builtin_prefetch(reinterpret_cast<const char *>(list) + 192);
+		const char *ahead = reinterpret_cast<const char *>(reinterpret_cast<uintptr_t>(element) - 1024);
+		__builtin_prefetch(ahead);
+		__builtin_prefetch(ahead + 64);
+		__builtin_prefetch(ahead + 128);
+		if (list != nullptr && list->type == Node::IDENTIFIER) {
+			__builtin_prefetch(static_cast<const IdentifierNode *>(list)->name.data_unique_pointer());
 		}
-		element->~Node();
+		destroy_node(element);
 	}
 	head = nullptr;
 	arena.release();
@@ -54,7 +133,7 @@ Ref<VXScriptParserRef> VXScriptParser::get_depended_parser_for(const String &p_p
 }
 
 void *VXScriptParser::NodeArena::allocate(size_t p_size) {
-	const size_t size = (p_size + 15) & ~size_t(15);
+	const size_t size = (p_size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
 	if (size > BLOCK_SIZE / 4) {
 		// A rare large node gets a block of its own, kept in front of the
 		// block being filled.
@@ -147,6 +226,7 @@ Error VXScriptParser::parse(const String &p_source_code, const String &p_script_
 
 	VXScriptTokenizerText *text_tokenizer = memnew(VXScriptTokenizerText);
 	text_tokenizer->set_source_code(p_source_code);
+	text_tokenizer->set_keep_source_texts(false);
 	tokenizer = text_tokenizer;
 	script_path = p_script_path.simplify_path();
 
@@ -166,6 +246,7 @@ Error VXScriptParser::parse_binary(const Vector<uint8_t> &p_binary, const String
 	}
 	// Start clean, so no error or node of an earlier parse is reported again.
 	clear();
+	buffer_tokenizer->set_keep_source_texts(false);
 	tokenizer = buffer_tokenizer;
 	script_path = p_script_path.simplify_path();
 
@@ -282,10 +363,14 @@ const Token &VXScriptParser::advance() {
 	if (current.type == Token::TK_EOF) {
 		ERR_FAIL_COND_V_MSG(current.type == Token::TK_EOF, current, "VXScript parser bug: Trying to advance past the end of stream.");
 	}
-	// Moved, not copied: a token carries a Variant and a String, and this runs
-	// once per token.
-	previous = std::move(current);
-	current = tokenizer->scan();
+	// Runs once per token, and a token carries a Variant and a String: the
+	// previous token is rebuilt from the current one by a move (the spent
+	// one is destroyed first, nothing is assigned), and the next token is
+	// made in place by scan() instead of being moved in from a temporary.
+	previous.~Token();
+	memnew_placement(&previous, Token(std::move(current)));
+	current.~Token();
+	memnew_placement(&current, Token(tokenizer->scan()));
 	while (current.type == Token::ERROR) {
 		push_error_at(current.literal, current);
 		current = tokenizer->scan();
@@ -342,7 +427,7 @@ bool VXScriptParser::is_statement_end() const {
 	return lambda_ended || in_lambda || is_statement_end_token();
 }
 
-void VXScriptParser::end_statement(const String &p_context) {
+void VXScriptParser::end_statement(const char *p_context) {
 	bool found = false;
 	while (is_statement_end() && !is_at_end()) {
 		// Remove sequential newlines/semicolons.
@@ -543,30 +628,55 @@ VXScriptParser::DataType VXScriptParser::SuiteNode::Local::get_datatype() const 
 	return node->get_datatype();
 }
 
-bool VXScriptParser::SuiteNode::has_local(const StringName &p_name) const {
-	for (const SuiteNode *block = this; block != nullptr; block = block->parent_block) {
-		if (block->locals_indices.has(p_name)) {
-			return true;
+const VXScriptParser::SuiteNode::Local *VXScriptParser::SuiteNode::find_own_local(const StringName &p_name) const {
+	if (locals.size() > LOCAL_SCAN_LIMIT) {
+		const int *index = locals_indices.getptr(p_name);
+		return index != nullptr ? &locals[*index] : nullptr;
+	}
+	// Backwards: a name declared twice is its latest declaration.
+	for (uint32_t i = locals.size(); i > 0; i--) {
+		if (locals[i - 1].name == p_name) {
+			return &locals[i - 1];
 		}
 	}
-	return false;
+	return nullptr;
+}
+
+const VXScriptParser::SuiteNode::Local *VXScriptParser::SuiteNode::find_local(const StringName &p_name) const {
+	for (const SuiteNode *block = this; block != nullptr; block = block->parent_block) {
+		const Local *local = block->find_own_local(p_name);
+		if (local != nullptr) {
+			return local;
+		}
+	}
+	return nullptr;
+}
+
+bool VXScriptParser::SuiteNode::has_local(const StringName &p_name) const {
+	return find_local(p_name) != nullptr;
 }
 
 const VXScriptParser::SuiteNode::Local &VXScriptParser::SuiteNode::get_local(const StringName &p_name) const {
-	const SuiteNode *block = this;
-	for (;;) {
-		const int *index = block->locals_indices.getptr(p_name);
-		if (index) {
-			return block->locals[*index];
-		}
-		if (block->parent_block == nullptr) {
-			return block->empty;
-		}
-		block = block->parent_block;
+	const Local *local = find_local(p_name);
+	if (local != nullptr) {
+		return *local;
 	}
+	const SuiteNode *root = this;
+	while (root->parent_block != nullptr) {
+		root = root->parent_block;
+	}
+	return root->empty;
 }
 
 void VXScriptParser::SuiteNode::add_local(const Local &p_local) {
-	locals_indices[p_local.name] = int(locals.size());
 	locals.push_back(p_local);
+	if (locals.size() == LOCAL_SCAN_LIMIT + 1) {
+		// Past the scan limit the block indexes every name, in order, so a
+		// later declaration of a name wins as it does in the scan.
+		for (uint32_t i = 0; i < locals.size(); i++) {
+			locals_indices[locals[i].name] = int(i);
+		}
+	} else if (locals.size() > LOCAL_SCAN_LIMIT) {
+		locals_indices[p_local.name] = int(locals.size() - 1);
+	}
 }

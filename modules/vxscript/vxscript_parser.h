@@ -136,22 +136,35 @@ public:
 			WHILE,
 		};
 
+		// Fields are ordered to leave no holes: a big script makes hundreds
+		// of thousands of nodes, and their size is what a parse writes and
+		// its teardown reads.
 		Type type = NONE;
 		int start_line = -1, start_column = -1;
 		int end_line = -1, end_column = -1;
-		Node *next = nullptr;
-		LocalVector<AnnotationNode *> annotations;
-		DataType datatype;
-
 		// Parse bookkeeping: while a node is open its end is brought up to
 		// date only when someone looks (see VXScriptParser::settle_extents).
-		bool _extents_open = false;
 		uint32_t _extents_mark = 0;
+		Node *next = nullptr;
+		LocalVector<AnnotationNode *> annotations;
 
-		virtual DataType get_datatype() const { return datatype; }
-		virtual void set_datatype(const DataType &p_datatype) { datatype = p_datatype; }
+		virtual DataType get_datatype() const { return datatype != nullptr ? *datatype : DataType(); }
+		virtual void set_datatype(const DataType &p_datatype);
 		virtual bool is_expression() const { return false; }
-		virtual ~Node() {}
+
+		Node() {}
+		Node(const Node &) = delete;
+		Node &operator=(const Node &) = delete;
+		virtual ~Node();
+
+	private:
+		// A type is large and most nodes never get one (the parser leaves
+		// every type unresolved): it lives apart, made on the first set.
+		DataType *datatype = nullptr;
+
+	public:
+		// Last, so that the flags of derived nodes share its padding.
+		bool _extents_open = false;
 	};
 
 	struct ExpressionNode : public Node {
@@ -438,11 +451,11 @@ public:
 		};
 		StringName name;
 		SuiteNode *suite = nullptr;
-		Source source = UNDEFINED_SOURCE;
 		Node *source_node = nullptr;
-		bool function_source_is_static = false;
 		FunctionNode *source_function = nullptr;
+		Source source = UNDEFINED_SOURCE;
 		int usages = 0;
+		bool function_source_is_static = false;
 		IdentifierNode() { type = IDENTIFIER; }
 	};
 
@@ -575,6 +588,10 @@ public:
 		LocalVector<Node *> statements;
 		Local empty;
 		LocalVector<Local> locals;
+		// Most blocks declare a handful of locals, found faster by a scan
+		// than by hashing (and without an allocation per name); a block
+		// with more indexes them all here.
+		static constexpr uint32_t LOCAL_SCAN_LIMIT = 8;
 		HashMap<StringName, int> locals_indices;
 		FunctionNode *parent_function = nullptr;
 		struct IfNode *parent_if = nullptr;
@@ -584,6 +601,10 @@ public:
 
 		bool has_local(const StringName &p_name) const;
 		const Local &get_local(const StringName &p_name) const;
+		// The declaration a name reaches from this block (its own or an
+		// enclosing one), or null.
+		const Local *find_local(const StringName &p_name) const;
+		const Local *find_own_local(const StringName &p_name) const;
 		void add_local(const Local &p_local);
 		SuiteNode() { type = SUITE; }
 	};
@@ -738,6 +759,8 @@ private:
 	// blocks freed together; their destructors still run one by one.
 	struct NodeArena {
 		static constexpr size_t BLOCK_SIZE = 64 * 1024;
+		// Nodes hold pointers, ints and Variants: none needs more.
+		static constexpr size_t ALIGNMENT = 8;
 		LocalVector<uint8_t *> blocks;
 		size_t used = BLOCK_SIZE;
 
@@ -749,6 +772,7 @@ private:
 
 	template <typename T>
 	T *alloc_node() {
+		static_assert(alignof(T) <= NodeArena::ALIGNMENT, "The node arena aligns to pointers.");
 		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
@@ -775,6 +799,7 @@ private:
 	template <typename T>
 	T *alloc_recursive_node() {
 		// Linked for freeing but not tracked: a placeholder never stretches.
+		static_assert(alignof(T) <= NodeArena::ALIGNMENT, "The node arena aligns to pointers.");
 		T *node = memnew_placement(arena.allocate(sizeof(T)), T);
 		node->next = list;
 		list = node;
@@ -805,7 +830,8 @@ private:
 	bool is_at_end() const;
 	bool is_statement_end_token() const;
 	bool is_statement_end() const;
-	void end_statement(const String &p_context);
+	// Contexts are literals: a String would be built for every statement.
+	void end_statement(const char *p_context);
 	void synchronize();
 	void push_multiline(bool p_state);
 	void pop_multiline();
@@ -817,7 +843,7 @@ private:
 	void parse_extends();
 	void parse_class_body(bool p_is_multiline);
 	template <typename T>
-	void parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const String &p_member_kind, bool p_is_static = false);
+	void parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const char *p_member_kind, bool p_is_static = false);
 	ClassNode *parse_class(bool p_is_static);
 	VariableNode *parse_variable(bool p_is_static);
 	VariableNode *parse_variable(bool p_is_static, bool p_allow_property);
@@ -829,13 +855,13 @@ private:
 	SignalNode *parse_signal(bool p_is_static);
 	EnumNode *parse_enum(bool p_is_static);
 	FunctionNode *parse_function(bool p_is_static);
-	bool parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const String &p_type);
+	bool parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const char *p_type);
 
 	// Annotations.
 	AnnotationNode *parse_annotation(uint32_t p_valid_targets);
 	bool validate_annotation_arguments(AnnotationNode *p_annotation);
 	void clear_unused_annotations();
-	void take_pending_annotations(uint32_t p_target, const String &p_kind_text, LocalVector<AnnotationNode *> &r_annotations);
+	void take_pending_annotations(uint32_t p_target, const char *p_kind_text, LocalVector<AnnotationNode *> &r_annotations);
 	static bool tool_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool icon_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool static_unload_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);

@@ -6,6 +6,8 @@
 
 #include "core/error/error_macros.h"
 
+#include <cstring>
+
 void VXScriptParser::parse_program() {
 	head = alloc_node<ClassNode>();
 	head->start_line = 1;
@@ -204,7 +206,7 @@ static const char *removed_keyword_message(const StringName &p_name) {
 	return nullptr;
 }
 
-void VXScriptParser::take_pending_annotations(uint32_t p_target, const String &p_kind_text, LocalVector<AnnotationNode *> &r_annotations) {
+void VXScriptParser::take_pending_annotations(uint32_t p_target, const char *p_kind_text, LocalVector<AnnotationNode *> &r_annotations) {
 	// Taken from the back; kept in source order.
 	while (!annotation_stack.is_empty()) {
 		AnnotationNode *last = annotation_stack[annotation_stack.size() - 1];
@@ -223,7 +225,7 @@ void VXScriptParser::take_pending_annotations(uint32_t p_target, const String &p
 }
 
 template <typename T>
-void VXScriptParser::parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const String &p_member_kind, bool p_is_static) {
+void VXScriptParser::parse_class_member(T *(VXScriptParser::*p_parse_function)(bool), AnnotationInfo::TargetKind p_target, const char *p_member_kind, bool p_is_static) {
 	advance();
 
 	LocalVector<AnnotationNode *> annotations;
@@ -242,7 +244,7 @@ void VXScriptParser::parse_class_member(T *(VXScriptParser::*p_parse_function)(b
 	const StringName name = member->identifier->name;
 	if (name != StringName() && current_class->member_index.has(name)) {
 		const String existing = ClassNode::Member::get_kind_name(current_class->member_by_name(name).type);
-		push_error(vformat(R"(%s "%s" has the same name as a previously declared %s.)", p_member_kind.capitalize(), name, existing), member->identifier);
+		push_error(vformat(R"(%s "%s" has the same name as a previously declared %s.)", String(p_member_kind).capitalize(), name, existing), member->identifier);
 		return;
 	}
 	ClassNode::Member::Kind kind = ClassNode::Member::UNDEFINED;
@@ -821,7 +823,7 @@ VXScriptParser::FunctionNode *VXScriptParser::parse_function(bool p_is_static) {
 	return function;
 }
 
-bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const String &p_type) {
+bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNode *p_body, const char *p_type) {
 	if (!check(Token::PARENTHESIS_CLOSE) && !is_at_end()) {
 		bool default_used = false;
 		do {
@@ -890,7 +892,7 @@ bool VXScriptParser::parse_function_signature(FunctionNode *p_function, SuiteNod
 		current_class->has_static_data = true;
 	}
 
-	if (p_type == "lambda") {
+	if (strcmp(p_type, "lambda") == 0) {
 		return consume(Token::COLON, R"(Expected ":" after lambda declaration.)");
 	}
 	return match(Token::COLON);

@@ -6,6 +6,7 @@
 #include "core/error/error_macros.h"
 #include "core/string/node_path.h"
 #include "core/string/print_string.h"
+#include "core/variant/variant_internal.h"
 
 
 VXScriptParser::ParseRule *VXScriptParser::get_rule(Token::Type p_token_type) {
@@ -116,7 +117,9 @@ ExpressionNode *VXScriptParser::parse_literal(ExpressionNode *p_previous_operand
 		ERR_FAIL_V_MSG(nullptr, "Parser bug: parsing literal node without literal token.");
 	}
 	LiteralNode *literal = alloc_node<LiteralNode>();
-	literal->value = previous.literal;
+	// The token is spent: its value moves into the node (a text literal
+	// would otherwise be counted up now and down with the token).
+	literal->value = std::move(previous.literal);
 	reset_extents(literal, p_previous_operand);
 	update_extents(literal);
 	complete_extents(literal);
@@ -143,7 +146,13 @@ ExpressionNode *VXScriptParser::parse_identifier(ExpressionNode *p_previous_oper
 	}
 	IdentifierNode *identifier = alloc_node<IdentifierNode>();
 	complete_extents(identifier);
-	identifier->name = StringName(previous.literal);
+	if (previous.literal.get_type() == Variant::STRING_NAME) {
+		// The token is spent: its name moves into the node, saving a count
+		// up now and a count down when the token is overwritten.
+		identifier->name = std::move(*VariantInternal::get_string_name(&previous.literal));
+	} else {
+		identifier->name = StringName(previous.literal);
+	}
 	if (identifier->name == StringName()) {
 		print_line("Empty identifier found.");
 	}
@@ -151,8 +160,9 @@ ExpressionNode *VXScriptParser::parse_identifier(ExpressionNode *p_previous_oper
 
 	// Locals bind while parsing, so a name is only a local after its
 	// declaration, and a lambda body sees the function that declared it.
-	if (current_suite != nullptr && current_suite->has_local(identifier->name)) {
-		const SuiteNode::Local &declaration = current_suite->get_local(identifier->name);
+	const SuiteNode::Local *found = current_suite != nullptr ? current_suite->find_local(identifier->name) : nullptr;
+	if (found != nullptr) {
+		const SuiteNode::Local &declaration = *found;
 		identifier->source_function = declaration.source_function;
 		switch (declaration.type) {
 			case SuiteNode::Local::CONSTANT:

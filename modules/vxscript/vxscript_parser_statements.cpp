@@ -107,7 +107,7 @@ Node *VXScriptParser::parse_statement() {
 
 	LocalVector<AnnotationNode *> annotations;
 	if (current.type != Token::ANNOTATION) {
-		take_pending_annotations(AnnotationInfo::STATEMENT, String(), annotations);
+		take_pending_annotations(AnnotationInfo::STATEMENT, "", annotations);
 	}
 
 	bool unreachable = false;

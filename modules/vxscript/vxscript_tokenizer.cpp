@@ -22,7 +22,8 @@ String VXScriptTokenizer::get_token_name(Token::Type p_token_type) {
 
 String VXScriptTokenizer::Token::get_display_name() const {
 	if (type == IDENTIFIER) {
-		return String("identifier \"") + source + "\"";
+		// A tokenizer that keeps no texts still names the identifier.
+		return String("identifier \"") + (source.is_empty() ? String(literal) : source) + "\"";
 	}
 	return String("\"") + get_name() + "\"";
 }

@@ -95,6 +95,9 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 		return (at >= 0 && at < length) ? _current[p_offset] : U'\0';
 	}
 	char32_t _advance();
+	// Steps over p_count characters of one line (no line feed among them),
+	// as that many _advance() calls would.
+	void _advance_within_line(int p_count);
 	int indent_level() const { return int(indent_stack.size()); }
 	bool has_error() const { return !error_stack.is_empty(); }
 	Token pop_error();
@@ -116,8 +119,10 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 
 	// Names this tokenizer already made, found again by their text in the
 	// source: most identifiers repeat, and making a name from scratch costs a
-	// String, a hash of it and the process-wide name lock. Open addressing,
-	// at most half full.
+	// String, a hash of it and the process-wide name lock. The entries are
+	// kept in order of arrival; the lookup probes a compact table of slots
+	// (hash above, entry number + 1 below, 0 for free; open addressing, at
+	// most half full), which stays in cache where the entries would not.
 	struct NameCacheEntry {
 		const char32_t *text = nullptr; // Inside `source`, which outlives the entry.
 		int length = 0;
@@ -126,7 +131,18 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 		String source_text; // Shared by every token of this name.
 	};
 	LocalVector<NameCacheEntry> name_cache;
-	uint32_t name_cache_used = 0;
+	LocalVector<uint64_t> name_slots;
+	// Plain string literals the same way: a text met again shares the String
+	// made the first time instead of allocating its own.
+	struct LiteralCacheEntry {
+		const char32_t *text = nullptr; // Inside `source`.
+		int length = 0;
+		uint32_t hash = 0;
+		String value;
+	};
+	LocalVector<LiteralCacheEntry> literal_cache;
+	uint32_t literal_cache_used = 0;
+	const String &_intern_literal_text(const char32_t *p_text, int p_length);
 	const NameCacheEntry &_intern_name(const char32_t *p_text, int p_length);
 	Token _make_cached_identifier(const NameCacheEntry &p_entry);
 	// The last source text of each token kind: punctuation, operators and
@@ -134,6 +150,9 @@ class VXScriptTokenizerText : public VXScriptTokenizer {
 	// allocating a copy each.
 	String kind_texts[Token::TK_MAX];
 	Token _make_token_from(Token::Type p_type, const String &p_source);
+	// A reader that never looks at token texts (the parser) skips them: each
+	// one is a shared String, so every token would cost two atomic counts.
+	bool keep_source_texts = true;
 
 	Token scan_number();
 	Token scan_identifier();
@@ -147,6 +166,9 @@ public:
 	LocalVector<int> continuation_lines;
 
 	void set_source_code(const String &p_source_code);
+	// Whether tokens carry their source text (`Token::source`). Off, an
+	// identifier still names itself through its literal.
+	void set_keep_source_texts(bool p_keep) { keep_source_texts = p_keep; }
 
 	int get_cursor_line() const override { return cursor_line; }
 	int get_cursor_column() const override { return cursor_column; }

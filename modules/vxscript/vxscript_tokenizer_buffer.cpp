@@ -240,7 +240,9 @@ Token VXScriptTokenizerBuffer::_binary_to_token(const uint8_t *p_buffer) const {
 			}
 			token.literal = identifiers[index];
 			// Messages name an identifier by its source text.
-			token.source = identifier_texts[index];
+			if (keep_source_texts) {
+				token.source = identifier_texts[index];
+			}
 		} break;
 		case Token::ERROR:
 		case Token::LITERAL: {

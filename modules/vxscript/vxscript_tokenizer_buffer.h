@@ -44,6 +44,9 @@ private:
 	int current_line = 1;
 
 	bool multiline_mode = false;
+	// As in the text tokenizer: a reader that never looks at token texts
+	// (the parser) saves a shared String per identifier token.
+	bool keep_source_texts = true;
 	LocalVector<int> indent_stack;
 	LocalVector<LocalVector<int>> indent_stack_stack;
 	int pending_indents = 0;
@@ -57,6 +60,9 @@ private:
 public:
 	static Vector<uint8_t> parse_code_string(const String &p_code, CompressMode p_compress_mode);
 	Error set_code_buffer(const Vector<uint8_t> &p_buffer);
+	// Whether identifier tokens carry their text (`Token::source`); off, they
+	// still name themselves through their literal.
+	void set_keep_source_texts(bool p_keep) { keep_source_texts = p_keep; }
 
 	int get_cursor_line() const override { return 0; }
 	int get_cursor_column() const override { return 0; }

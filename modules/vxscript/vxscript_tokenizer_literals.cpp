@@ -119,6 +119,19 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_number() {
 		push_error("Invalid numeric notation.");
 	}
 
+	// Most literals are short plain integers: read them straight from the
+	// source instead of through a String (eighteen digits cannot overflow).
+	if (base == 10 && !has_decimal && !has_exponent && _current - _start <= 18) {
+		int64_t plain = 0;
+		const char32_t *digit = _start;
+		for (; digit < _current && *digit >= '0' && *digit <= '9'; digit++) {
+			plain = plain * 10 + int64_t(*digit - '0');
+		}
+		if (digit == _current) {
+			return make_literal(plain);
+		}
+	}
+
 	String number = String(_start, int(_current - _start)).remove_char('_');
 	// The core's prefixed conversions take a "-" but no "+": +0x10 is 16.
 	if (number.length() > 1 && number[0] == '+') {
@@ -168,6 +181,23 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_string() {
 		is_multiline = true;
 		_advance();
 		_advance();
+	}
+
+	// Most strings are one line of plain text (printable ASCII without
+	// escapes): read in one step, sharing the String of an equal text met
+	// before. Anything else takes the careful road below.
+	if (!is_multiline && type == STRING_REGULAR) {
+		const char32_t *end = _current;
+		const char32_t *limit = _source + length;
+		while (end < limit && *end != quote_char && *end != '\\' && *end >= 0x20 && *end < 0x7F) {
+			end++;
+		}
+		if (end < limit && *end == quote_char) {
+			const int text_length = int(end - _current);
+			const String &text = _intern_literal_text(_current, text_length);
+			_advance_within_line(text_length + 1); // The text, then the closing quote.
+			return make_literal(text);
+		}
 	}
 
 	String result;

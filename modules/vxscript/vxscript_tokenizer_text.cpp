@@ -22,7 +22,56 @@ void VXScriptTokenizerText::set_source_code(const String &p_source_code) {
 	length = source.length();
 	// Cached names point into the previous text.
 	name_cache.clear();
-	name_cache_used = 0;
+	name_slots.clear();
+	literal_cache.clear();
+	literal_cache_used = 0;
+}
+
+const String &VXScriptTokenizerText::_intern_literal_text(const char32_t *p_text, int p_length) {
+	uint32_t hash = 2166136261u;
+	for (int i = 0; i < p_length; i++) {
+		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
+	}
+	if (literal_cache.is_empty()) {
+		literal_cache.resize(64);
+	}
+	uint32_t mask = literal_cache.size() - 1;
+	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
+		const LiteralCacheEntry &entry = literal_cache[at];
+		if (entry.text == nullptr) {
+			break;
+		}
+		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+			return entry.value;
+		}
+	}
+	if ((literal_cache_used + 1) * 2 > literal_cache.size()) {
+		LocalVector<LiteralCacheEntry> old;
+		std::swap(old, literal_cache);
+		literal_cache.resize(old.size() * 2);
+		mask = literal_cache.size() - 1;
+		for (LiteralCacheEntry &moved : old) {
+			if (moved.text == nullptr) {
+				continue;
+			}
+			uint32_t at = moved.hash & mask;
+			while (literal_cache[at].text != nullptr) {
+				at = (at + 1) & mask;
+			}
+			literal_cache[at] = std::move(moved);
+		}
+	}
+	uint32_t at = hash & mask;
+	while (literal_cache[at].text != nullptr) {
+		at = (at + 1) & mask;
+	}
+	LiteralCacheEntry &entry = literal_cache[at];
+	entry.text = p_text;
+	entry.length = p_length;
+	entry.hash = hash;
+	entry.value = String(p_text, p_length);
+	literal_cache_used++;
+	return entry.value;
 }
 
 const VXScriptTokenizerText::NameCacheEntry &VXScriptTokenizerText::_intern_name(const char32_t *p_text, int p_length) {
@@ -31,50 +80,51 @@ const VXScriptTokenizerText::NameCacheEntry &VXScriptTokenizerText::_intern_name
 	for (int i = 0; i < p_length; i++) {
 		hash = (hash ^ uint32_t(p_text[i])) * 16777619u;
 	}
-	if (name_cache.is_empty()) {
-		name_cache.resize(256);
+	if (name_slots.is_empty()) {
+		name_slots.resize(256);
+		memset(name_slots.ptr(), 0, sizeof(uint64_t) * name_slots.size());
 	}
-	uint32_t mask = name_cache.size() - 1;
+	uint32_t mask = name_slots.size() - 1;
 	for (uint32_t at = hash & mask;; at = (at + 1) & mask) {
-		NameCacheEntry &entry = name_cache[at];
-		if (entry.text == nullptr) {
+		const uint64_t slot = name_slots[at];
+		if (slot == 0) {
 			break;
 		}
-		if (entry.hash == hash && entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
-			return entry;
+		if (uint32_t(slot >> 32) == hash) {
+			const NameCacheEntry &entry = name_cache[uint32_t(slot) - 1];
+			if (entry.length == p_length && memcmp(entry.text, p_text, sizeof(char32_t) * size_t(p_length)) == 0) {
+				return entry;
+			}
 		}
 	}
 
-	const String text(p_text, p_length);
-	StringName name(text);
-	if ((name_cache_used + 1) * 2 > name_cache.size()) {
-		LocalVector<NameCacheEntry> old;
-		std::swap(old, name_cache);
-		name_cache.resize(old.size() * 2);
-		mask = name_cache.size() - 1;
-		for (NameCacheEntry &moved : old) {
-			if (moved.text == nullptr) {
-				continue;
-			}
-			uint32_t at = moved.hash & mask;
-			while (name_cache[at].text != nullptr) {
+	if ((name_cache.size() + 1) * 2 > name_slots.size()) {
+		// Rehash from the entries, which keep their hashes.
+		name_slots.resize(name_slots.size() * 2);
+		memset(name_slots.ptr(), 0, sizeof(uint64_t) * name_slots.size());
+		mask = name_slots.size() - 1;
+		for (uint32_t i = 0; i < name_cache.size(); i++) {
+			uint32_t at = name_cache[i].hash & mask;
+			while (name_slots[at] != 0) {
 				at = (at + 1) & mask;
 			}
-			name_cache[at] = std::move(moved);
+			name_slots[at] = (uint64_t(name_cache[i].hash) << 32) | uint64_t(i + 1);
 		}
 	}
 	uint32_t at = hash & mask;
-	while (name_cache[at].text != nullptr) {
+	while (name_slots[at] != 0) {
 		at = (at + 1) & mask;
 	}
-	NameCacheEntry &entry = name_cache[at];
+	name_slots[at] = (uint64_t(hash) << 32) | uint64_t(name_cache.size() + 1);
+	const String text(p_text, p_length);
+	NameCacheEntry entry;
 	entry.text = p_text;
 	entry.length = p_length;
 	entry.hash = hash;
-	entry.name = name;
+	entry.name = StringName(text);
 	entry.source_text = text;
-	name_cache_used++;
-	return entry;
+	name_cache.push_back(std::move(entry));
+	return name_cache[name_cache.size() - 1];
 }
 
 void VXScriptTokenizerText::set_cursor_position(int p_line, int p_column) {
@@ -100,6 +150,19 @@ void VXScriptTokenizerText::pop_expression_indented_block() {
 	ERR_FAIL_COND(indent_stack_stack.is_empty());
 	indent_stack = indent_stack_stack[indent_stack_stack.size() - 1];
 	indent_stack_stack.remove_at(indent_stack_stack.size() - 1);
+}
+
+void VXScriptTokenizerText::_advance_within_line(int p_count) {
+	if (p_count <= 0) {
+		return;
+	}
+	_current += p_count;
+	column += p_count;
+	position += p_count;
+	if (unlikely(_is_at_end())) {
+		newline(true);
+		_check_indent();
+	}
 }
 
 char32_t VXScriptTokenizerText::_advance() {
@@ -171,7 +234,7 @@ void VXScriptTokenizerText::_compute_cursor_place(Token &r_token) const {
 
 VXScriptTokenizer::Token VXScriptTokenizerText::make_token(Token::Type p_type) {
 	const int len = int(_current - _start);
-	if (len == 0) {
+	if (len == 0 || !keep_source_texts) {
 		return _make_token_from(p_type, String());
 	}
 	String &shared = kind_texts[p_type];
@@ -187,7 +250,9 @@ VXScriptTokenizer::Token VXScriptTokenizerText::_make_token_from(Token::Type p_t
 	token.end_line = line;
 	token.start_column = start_column;
 	token.end_column = column;
-	token.source = p_source;
+	if (!p_source.is_empty()) {
+		token.source = p_source;
+	}
 	if (p_type != Token::ERROR) {
 		_compute_cursor_place(token);
 	}
@@ -203,7 +268,7 @@ VXScriptTokenizer::Token VXScriptTokenizerText::make_literal(const Variant &p_li
 }
 
 VXScriptTokenizer::Token VXScriptTokenizerText::_make_cached_identifier(const NameCacheEntry &p_entry) {
-	Token identifier = _make_token_from(Token::IDENTIFIER, p_entry.source_text);
+	Token identifier = _make_token_from(Token::IDENTIFIER, keep_source_texts ? p_entry.source_text : String());
 	identifier.literal = p_entry.name;
 	last_token_type = identifier.type;
 	return identifier;
@@ -314,8 +379,10 @@ bool word_is(const char32_t *p_word, int p_len, const char *p_text) {
 
 VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 	bool only_ascii = _peek(-1) < 128;
-	for (;;) {
-		const char32_t c = _peek();
+	const char32_t *end = _current;
+	const char32_t *const limit = _source + length;
+	for (; end < limit; end++) {
+		const char32_t c = *end;
 		// Most names are ASCII: test those without the Unicode tables.
 		if (c < 128) {
 			if (!(is_ascii_alphanumeric_char(c) || c == '_')) {
@@ -326,8 +393,8 @@ VXScriptTokenizer::Token VXScriptTokenizerText::scan_identifier() {
 		} else {
 			break;
 		}
-		_advance();
 	}
+	_advance_within_line(int(end - _current));
 	const int len = int(_current - _start);
 	if (len == 1 && _start[0] == '_') {
 		Token token = make_token(Token::UNDERSCORE);

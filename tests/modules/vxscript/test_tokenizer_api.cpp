@@ -210,3 +210,35 @@ TEST(VXScriptTokenizerText, SharedTextsStayExact) {
 	EXPECT_EQ(again.source, String("ab"));
 	EXPECT_EQ(StringName(again.literal), StringName("ab"));
 }
+
+TEST(VXScriptTokens, WithoutSourceTextsOnlyTheTextsDiffer) {
+	// The parser turns source texts off: every token must still carry the
+	// same kind, value and place, and an identifier must still name itself.
+	const String text = String("func f(a: int) -> String:\n\tvar s = \"k\" + 'k' + \"a\\tb\"\n\tif a == 0x10:\n\t\treturn s\n\treturn \"k\" if speed else &\"n\"\n");
+	VXScriptTokenizerText with_texts;
+	with_texts.set_source_code(text);
+	VXScriptTokenizerText without_texts;
+	without_texts.set_keep_source_texts(false);
+	without_texts.set_source_code(text);
+	int identifiers = 0;
+	for (;;) {
+		const Token a = with_texts.scan();
+		const Token b = without_texts.scan();
+		ASSERT_EQ(a.type, b.type) << a.get_name();
+		EXPECT_EQ(a.literal, b.literal) << "line " << a.start_line << " column " << a.start_column;
+		EXPECT_EQ(a.literal.get_type(), b.literal.get_type());
+		EXPECT_EQ(a.start_line, b.start_line);
+		EXPECT_EQ(a.start_column, b.start_column);
+		EXPECT_EQ(a.end_line, b.end_line);
+		EXPECT_EQ(a.end_column, b.end_column);
+		EXPECT_TRUE(b.source.is_empty()) << b.source.utf8().get_data();
+		if (a.type == Token::IDENTIFIER) {
+			EXPECT_EQ(a.get_display_name(), b.get_display_name());
+			identifiers++;
+		}
+		if (a.type == Token::TK_EOF) {
+			break;
+		}
+	}
+	EXPECT_EQ(identifiers, 8);
+}
