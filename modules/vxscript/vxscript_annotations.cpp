@@ -5,6 +5,7 @@
 #include "modules/vxscript/vxscript_parser_node_aliases.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -26,7 +27,7 @@ constexpr Variant::Type ARG_INT = Variant::INT;
 	X("@icon", Info::SCRIPT, 0, false, ICON, ARG_STRING) \
 	X("@static_unload", Info::SCRIPT, 0, false, STATIC_UNLOAD) \
 	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, false, ABSTRACT) \
-	X("@onready", Info::VARIABLE, 0, false, NOOP) \
+	X("@onready", Info::VARIABLE, 0, false, ONREADY) \
 	X("@export", Info::VARIABLE, 0, false, NOOP) \
 	X("@export_enum", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
 	X("@export_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
@@ -123,6 +124,31 @@ bool VXScriptParser::static_unload_annotation(VXScriptParser *p_this, Annotation
 	return true;
 }
 
+bool VXScriptParser::onready_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, R"("@onready" annotation can only be applied to class variables.)");
+	// Ready-time initial values run when the node enters the tree: only
+	// nodes ever get there.
+	ClassNode *owner = p_class != nullptr ? p_class : p_this->current_class;
+	if (owner != nullptr && !ClassDB::is_parent_class(owner->get_datatype().native_type, StringName("Node"))) {
+		p_this->push_error(R"("@onready" can only be used in classes that inherit "Node".)", p_annotation);
+		return false;
+	}
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (variable->is_static) {
+		p_this->push_error(R"("@onready" annotation cannot be applied to a static variable.)", p_annotation);
+		return false;
+	}
+	if (variable->onready) {
+		p_this->push_error(R"("@onready" annotation can only be used once per variable.)", p_annotation);
+		return false;
+	}
+	variable->onready = true;
+	if (owner != nullptr) {
+		owner->uses_onready = true;
+	}
+	return true;
+}
+
 bool VXScriptParser::noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	return true;
 }
@@ -149,12 +175,14 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	}
 #define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
 #define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
+#define VXS_HANDLER_ONREADY &VXScriptParser::onready_annotation
 #define VXS_HANDLER_ABSTRACT &VXScriptParser::abstract_annotation
 #define VXS_HANDLER_ICON &VXScriptParser::icon_annotation
 #define VXS_HANDLER_STATIC_UNLOAD &VXScriptParser::static_unload_annotation
 		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
 #undef VXS_HANDLER_TOOL
 #undef VXS_HANDLER_NOOP
+#undef VXS_HANDLER_ONREADY
 #undef VXS_HANDLER_ABSTRACT
 #undef VXS_HANDLER_ICON
 #undef VXS_HANDLER_STATIC_UNLOAD
