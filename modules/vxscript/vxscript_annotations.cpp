@@ -28,29 +28,29 @@ constexpr Variant::Type ARG_INT = Variant::INT;
 	X("@static_unload", Info::SCRIPT, 0, false, STATIC_UNLOAD) \
 	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, false, ABSTRACT) \
 	X("@onready", Info::VARIABLE, 0, false, ONREADY) \
-	X("@export", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_enum", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
-	X("@export_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_file_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_dir", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_global_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_global_dir", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_multiline", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_placeholder", Info::VARIABLE, 0, false, NOOP, ARG_STRING) \
-	X("@export_range", Info::VARIABLE, 2, true, NOOP, ARG_FLOAT, ARG_FLOAT, ARG_FLOAT, ARG_STRING) \
-	X("@export_exp_easing", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_color_no_alpha", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_node_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_flags", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
-	X("@export_flags_2d_render", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_2d_physics", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_2d_navigation", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_render", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_physics", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_navigation", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_avoidance", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_storage", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_custom", Info::VARIABLE, 1, false, NOOP, ARG_INT, ARG_STRING, ARG_INT) \
+	X("@export", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_enum", Info::VARIABLE, 0, true, EXPORT, ARG_STRING) \
+	X("@export_file", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_file_path", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_dir", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_global_file", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_global_dir", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_multiline", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_placeholder", Info::VARIABLE, 0, false, EXPORT, ARG_STRING) \
+	X("@export_range", Info::VARIABLE, 2, true, EXPORT, ARG_FLOAT, ARG_FLOAT, ARG_FLOAT, ARG_STRING) \
+	X("@export_exp_easing", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_color_no_alpha", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_node_path", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_flags", Info::VARIABLE, 0, true, EXPORT, ARG_STRING) \
+	X("@export_flags_2d_render", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_2d_physics", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_2d_navigation", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_render", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_physics", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_navigation", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_avoidance", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_storage", Info::VARIABLE, 0, false, EXPORT_STORAGE) \
+	X("@export_custom", Info::VARIABLE, 1, false, EXPORT_CUSTOM, ARG_INT, ARG_STRING, ARG_INT) \
 	X("@export_tool_button", Info::VARIABLE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
 	X("@export_category", Info::STANDALONE, 0, false, NOOP, ARG_STRING) \
 	X("@export_group", Info::STANDALONE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
@@ -149,6 +149,194 @@ bool VXScriptParser::onready_annotation(VXScriptParser *p_this, AnnotationNode *
 	return true;
 }
 
+namespace {
+
+struct ExportHint {
+	const char *name;
+	PropertyHint hint;
+	Variant::Type type; // NIL: any type.
+};
+
+// The property hint each "@export" variant gives and the type of variable
+// it fits.
+constexpr ExportHint export_hints[] = {
+	{ "@export", PROPERTY_HINT_NONE, Variant::NIL },
+	{ "@export_enum", PROPERTY_HINT_ENUM, Variant::NIL },
+	{ "@export_file", PROPERTY_HINT_FILE, Variant::STRING },
+	{ "@export_file_path", PROPERTY_HINT_FILE_PATH, Variant::STRING },
+	{ "@export_dir", PROPERTY_HINT_DIR, Variant::STRING },
+	{ "@export_global_file", PROPERTY_HINT_GLOBAL_FILE, Variant::STRING },
+	{ "@export_global_dir", PROPERTY_HINT_GLOBAL_DIR, Variant::STRING },
+	{ "@export_multiline", PROPERTY_HINT_MULTILINE_TEXT, Variant::STRING },
+	{ "@export_placeholder", PROPERTY_HINT_PLACEHOLDER_TEXT, Variant::STRING },
+	{ "@export_range", PROPERTY_HINT_RANGE, Variant::FLOAT },
+	{ "@export_exp_easing", PROPERTY_HINT_EXP_EASING, Variant::FLOAT },
+	{ "@export_color_no_alpha", PROPERTY_HINT_COLOR_NO_ALPHA, Variant::COLOR },
+	{ "@export_node_path", PROPERTY_HINT_NODE_PATH_VALID_TYPES, Variant::NODE_PATH },
+	{ "@export_flags", PROPERTY_HINT_FLAGS, Variant::INT },
+	{ "@export_flags_2d_render", PROPERTY_HINT_LAYERS_2D_RENDER, Variant::INT },
+	{ "@export_flags_2d_physics", PROPERTY_HINT_LAYERS_2D_PHYSICS, Variant::INT },
+	{ "@export_flags_2d_navigation", PROPERTY_HINT_LAYERS_2D_NAVIGATION, Variant::INT },
+	{ "@export_flags_3d_render", PROPERTY_HINT_LAYERS_3D_RENDER, Variant::INT },
+	{ "@export_flags_3d_physics", PROPERTY_HINT_LAYERS_3D_PHYSICS, Variant::INT },
+	{ "@export_flags_3d_navigation", PROPERTY_HINT_LAYERS_3D_NAVIGATION, Variant::INT },
+	{ "@export_flags_avoidance", PROPERTY_HINT_LAYERS_AVOIDANCE, Variant::INT },
+};
+
+// The packed arrays whose elements are values of p_type.
+void packed_arrays_of(Variant::Type p_type, LocalVector<Variant::Type> &r_types) {
+	switch (p_type) {
+		case Variant::INT:
+			r_types.push_back(Variant::PACKED_BYTE_ARRAY);
+			r_types.push_back(Variant::PACKED_INT32_ARRAY);
+			r_types.push_back(Variant::PACKED_INT64_ARRAY);
+			break;
+		case Variant::FLOAT:
+			r_types.push_back(Variant::PACKED_FLOAT32_ARRAY);
+			r_types.push_back(Variant::PACKED_FLOAT64_ARRAY);
+			break;
+		case Variant::STRING:
+			r_types.push_back(Variant::PACKED_STRING_ARRAY);
+			break;
+		case Variant::VECTOR2:
+			r_types.push_back(Variant::PACKED_VECTOR2_ARRAY);
+			break;
+		case Variant::VECTOR3:
+			r_types.push_back(Variant::PACKED_VECTOR3_ARRAY);
+			break;
+		case Variant::VECTOR4:
+			r_types.push_back(Variant::PACKED_VECTOR4_ARRAY);
+			break;
+		case Variant::COLOR:
+			r_types.push_back(Variant::PACKED_COLOR_ARRAY);
+			break;
+		default:
+			break;
+	}
+}
+
+} // namespace
+
+String VXScriptParser::get_annotation_type_error(const StringName &p_name, const LocalVector<Variant::Type> &p_types, const DataType &p_given) {
+	LocalVector<String> names;
+	for (const Variant::Type type : p_types) {
+		const String name = Variant::get_type_name(type);
+		names.push_back(name);
+		names.push_back("Array[" + name + "]");
+		LocalVector<Variant::Type> packed;
+		packed_arrays_of(type, packed);
+		for (const Variant::Type packed_type : packed) {
+			names.push_back(Variant::get_type_name(packed_type));
+		}
+	}
+	String list;
+	for (uint32_t i = 0; i < names.size(); i++) {
+		if (i > 0) {
+			list += names.size() == 2 ? " or " : (i + 1 == names.size() ? ", or " : ", ");
+		}
+		list += "\"" + names[i] + "\"";
+	}
+	return vformat(R"("%s" annotation requires a variable of type %s, but type "%s" was given instead.)", p_name, list, p_given.to_string());
+}
+
+// The export checks every variant shares; false (with the message) when
+// the variable cannot be exported by this annotation.
+bool VXScriptParser::can_export(VXScriptParser *p_this, AnnotationNode *p_annotation, VariableNode *p_variable) {
+	if (p_variable->is_static) {
+		p_this->push_error(vformat(R"(Annotation "%s" cannot be applied to a static variable.)", p_annotation->name), p_annotation);
+		return false;
+	}
+	if (p_variable->exported) {
+		p_this->push_error(vformat(R"(Annotation "%s" cannot be used with another "@export" annotation.)", p_annotation->name), p_annotation);
+		return false;
+	}
+	return true;
+}
+
+bool VXScriptParser::export_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	const ExportHint *found = nullptr;
+	for (const ExportHint &entry : export_hints) {
+		if (p_annotation->name == StringName(entry.name)) {
+			found = &entry;
+			break;
+		}
+	}
+	ERR_FAIL_NULL_V(found, false);
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	const DataType type = variable->get_datatype();
+	if (found->type != Variant::NIL && type.is_hard_type() && !type.is_variant()) {
+		// The hint describes values of one type: the variable must hold
+		// them, alone or as the elements of an array.
+		bool fits = type.kind == DataType::BUILTIN && type.builtin_type == found->type;
+		if (!fits && type.kind == DataType::BUILTIN && type.builtin_type == Variant::ARRAY && type.has_container_element_type(0)) {
+			const DataType element = type.get_container_element_type(0);
+			fits = element.kind == DataType::BUILTIN && element.builtin_type == found->type;
+		}
+		if (!fits && type.kind == DataType::BUILTIN) {
+			LocalVector<Variant::Type> packed;
+			packed_arrays_of(found->type, packed);
+			for (const Variant::Type packed_type : packed) {
+				fits = fits || type.builtin_type == packed_type;
+			}
+		}
+		if (!fits) {
+			LocalVector<Variant::Type> expected;
+			expected.push_back(found->type);
+			p_this->push_error(get_annotation_type_error(p_annotation->name, expected, type), p_annotation);
+			return false;
+		}
+	}
+	variable->exported = true;
+	PropertyInfo info = type.to_property_info(String(variable->identifier->name));
+	if (found->hint != PROPERTY_HINT_NONE) {
+		String hint_string;
+		for (int i = 0; i < int(p_annotation->resolved_arguments.size()); i++) {
+			if (i > 0) {
+				hint_string += ",";
+			}
+			hint_string += String(p_annotation->resolved_arguments[i]);
+		}
+		info.hint = found->hint;
+		info.hint_string = hint_string;
+	}
+	info.usage = PROPERTY_USAGE_DEFAULT;
+	variable->export_info = info;
+	return true;
+}
+
+bool VXScriptParser::export_storage_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	variable->exported = true;
+	variable->export_info = variable->get_datatype().to_property_info(String(variable->identifier->name));
+	variable->export_info.usage |= PROPERTY_USAGE_STORAGE;
+	return true;
+}
+
+bool VXScriptParser::export_custom_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	ERR_FAIL_COND_V_MSG(p_annotation->resolved_arguments.size() < 2, false, R"(Annotation "@export_custom" requires 2 arguments.)");
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	variable->exported = true;
+	variable->export_info.type = variable->get_datatype().builtin_type;
+	variable->export_info.hint = PropertyHint(int(p_annotation->resolved_arguments[0]));
+	variable->export_info.hint_string = String(p_annotation->resolved_arguments[1]);
+	if (p_annotation->resolved_arguments.size() > 2) {
+		variable->export_info.usage = uint32_t(int64_t(p_annotation->resolved_arguments[2]));
+	}
+	return true;
+}
+
 bool VXScriptParser::noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	return true;
 }
@@ -175,6 +363,9 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	}
 #define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
 #define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
+#define VXS_HANDLER_EXPORT &VXScriptParser::export_annotation
+#define VXS_HANDLER_EXPORT_STORAGE &VXScriptParser::export_storage_annotation
+#define VXS_HANDLER_EXPORT_CUSTOM &VXScriptParser::export_custom_annotation
 #define VXS_HANDLER_ONREADY &VXScriptParser::onready_annotation
 #define VXS_HANDLER_ABSTRACT &VXScriptParser::abstract_annotation
 #define VXS_HANDLER_ICON &VXScriptParser::icon_annotation
@@ -182,6 +373,9 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
 #undef VXS_HANDLER_TOOL
 #undef VXS_HANDLER_NOOP
+#undef VXS_HANDLER_EXPORT
+#undef VXS_HANDLER_EXPORT_STORAGE
+#undef VXS_HANDLER_EXPORT_CUSTOM
 #undef VXS_HANDLER_ONREADY
 #undef VXS_HANDLER_ABSTRACT
 #undef VXS_HANDLER_ICON

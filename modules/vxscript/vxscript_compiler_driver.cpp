@@ -391,7 +391,17 @@ Error VXScriptCompiler::_populate_class_members(VXScript *p_script, const ClassN
 				const DataType declared = variable->get_datatype();
 				info.data_type = _to_runtime_type(declared, p_script->path, true);
 				info.property_info = _datatype_property_info(declared, name);
-				if (!variable->exported && declared.kind == DataType::ENUM && !declared.is_meta_type) {
+				if (variable->exported) {
+					// The export annotation says how the editor shows and
+					// stores it; an untyped variable takes its type from it.
+					if (info.data_type.kind == VXScriptDataType::ANY) {
+						info.property_info.type = variable->export_info.type;
+						info.property_info.class_name = variable->export_info.class_name;
+					}
+					info.property_info.hint = variable->export_info.hint;
+					info.property_info.hint_string = variable->export_info.hint_string;
+					info.property_info.usage = variable->export_info.usage;
+				} else if (declared.kind == DataType::ENUM && !declared.is_meta_type) {
 					String hint;
 					for (const KeyValue<StringName, int64_t> &value : declared.enum_values) {
 						if (!hint.is_empty()) {
