@@ -6,6 +6,7 @@
 
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
+#include "core/variant/dictionary.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -58,7 +59,7 @@ constexpr Variant::Type ARG_INT = Variant::INT;
 	X("@warning_ignore", Info::CLASS_LEVEL | Info::STATEMENT, 0, true, NOOP, ARG_STRING) \
 	X("@warning_ignore_start", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
 	X("@warning_ignore_restore", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
-	X("@rpc", Info::FUNCTION, 4, false, NOOP, ARG_STRING, ARG_STRING, ARG_STRING, ARG_INT)
+	X("@rpc", Info::FUNCTION, 4, false, RPC, ARG_STRING, ARG_STRING, ARG_STRING, ARG_INT)
 
 struct AnnotationTable {
 	HashMap<StringName, Info> by_name;
@@ -337,6 +338,49 @@ bool VXScriptParser::export_custom_annotation(VXScriptParser *p_this, Annotation
 	return true;
 }
 
+bool VXScriptParser::rpc_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::FUNCTION, false, vformat(R"("%s" annotation can only be applied to functions.)", p_annotation->name));
+	FunctionNode *function = static_cast<FunctionNode *>(p_target);
+	if (function->rpc_config.get_type() != Variant::NIL) {
+		p_this->push_error("RPC annotations can only be used once per function.", p_annotation);
+		return false;
+	}
+	Dictionary config;
+	config["rpc_mode"] = 2; // Only the authority may call, unless told.
+	int locality = 0;
+	int permission = 0;
+	int transfer = 0;
+	for (int i = 0; i < int(p_annotation->resolved_arguments.size()); i++) {
+		const Variant &argument = p_annotation->resolved_arguments[i];
+		if (i == 3) {
+			config["channel"] = int64_t(argument);
+			continue;
+		}
+		const String word = argument;
+		if (word == "call_local" || word == "call_remote") {
+			config["call_local"] = word == "call_local";
+			locality++;
+		} else if (word == "any_peer" || word == "authority") {
+			config["rpc_mode"] = word == "any_peer" ? 1 : 2;
+			permission++;
+		} else if (word == "reliable" || word == "unreliable" || word == "unreliable_ordered") {
+			config["transfer_mode"] = word == "reliable" ? 2 : (word == "unreliable" ? 0 : 1);
+			transfer++;
+		} else {
+			p_this->push_error(R"(Invalid RPC argument. Must be one of: "call_local"/"call_remote" (local calls), "any_peer"/"authority" (permission), "reliable"/"unreliable"/"unreliable_ordered" (transfer mode).)", p_annotation);
+		}
+	}
+	if (locality >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The locality ("call_local"/"call_remote") must be specified no more than once.)", p_annotation);
+	} else if (permission >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The permission ("any_peer"/"authority") must be specified no more than once.)", p_annotation);
+	} else if (transfer >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The transfer mode ("reliable"/"unreliable"/"unreliable_ordered") must be specified no more than once.)", p_annotation);
+	}
+	function->rpc_config = config;
+	return true;
+}
+
 bool VXScriptParser::noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	return true;
 }
@@ -363,6 +407,7 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	}
 #define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
 #define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
+#define VXS_HANDLER_RPC &VXScriptParser::rpc_annotation
 #define VXS_HANDLER_EXPORT &VXScriptParser::export_annotation
 #define VXS_HANDLER_EXPORT_STORAGE &VXScriptParser::export_storage_annotation
 #define VXS_HANDLER_EXPORT_CUSTOM &VXScriptParser::export_custom_annotation
@@ -373,6 +418,7 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
 #undef VXS_HANDLER_TOOL
 #undef VXS_HANDLER_NOOP
+#undef VXS_HANDLER_RPC
 #undef VXS_HANDLER_EXPORT
 #undef VXS_HANDLER_EXPORT_STORAGE
 #undef VXS_HANDLER_EXPORT_CUSTOM

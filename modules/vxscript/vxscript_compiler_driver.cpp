@@ -356,10 +356,12 @@ Error VXScriptCompiler::_populate_class_members(VXScript *p_script, const ClassN
 				const VXScriptParser::ConstantNode *constant = static_cast<const VXScriptParser::ConstantNode *>(member.node);
 				p_script->constants[constant->identifier->name] = constant->initializer ? constant->initializer->reduced_value : Variant();
 			} break;
-			case ClassNode::Member::FUNCTION:
-				// Functions carry no remote-call configuration of their own
-				// yet: the inherited configuration stands.
-				break;
+			case ClassNode::Member::FUNCTION: {
+				const VXScriptParser::FunctionNode *function = static_cast<const VXScriptParser::FunctionNode *>(member.node);
+				if (function->rpc_config.get_type() != Variant::NIL) {
+					p_script->rpc_config[function->identifier->name] = function->rpc_config;
+				}
+			} break;
 			case ClassNode::Member::SIGNAL: {
 				const VXScriptParser::SignalNode *signal = static_cast<const VXScriptParser::SignalNode *>(member.node);
 				p_script->signals[signal->identifier->name] = _signal_method_info(signal);

@@ -406,6 +406,9 @@ public:
 		bool is_static = false;
 		bool is_coroutine = false;
 		bool is_abstract = false;
+		// How the function is called remotely: nil, or the dictionary an
+		// "@rpc" annotation builds.
+		Variant rpc_config;
 		LambdaNode *lambda = nullptr;
 		LocalVector<Variant> default_values;
 		bool signature_resolved = false;
@@ -847,6 +850,7 @@ private:
 	static bool export_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool export_storage_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool export_custom_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool rpc_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool onready_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 
