@@ -14,6 +14,7 @@
 #include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_resource_format.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
+#include "test_support/error_capture.h"
 #include "test_support/platform_os.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,25 @@ TEST_F(VXScriptAcrossFilesTest, LoadingPastTheCacheReadsTheFileIntoTheSameObject
 	owner->set_script(again);
 	EXPECT_EQ(int(owner->call(StringName("value"))), 2);
 	owner->set_script(Variant());
+}
+
+// A script that names another whose body does not analyse: the other is
+// only checked as far as its interface while this one compiles, and fails
+// when the cache compiles it afterwards; this compile reports that.
+TEST_F(VXScriptAcrossFilesTest, AFailingDependencyFailsTheCompileThatNamedIt) {
+	const String broken_path = write_file("wire_broken.vx", "class_name WireBroken\nfunc f() -> int:\n\treturn \"text\"\n");
+	ScriptServer::add_global_class("WireBroken", "RefCounted", "VXScript", broken_path, false, false);
+	const String user_path = write_file("wire_user.vx", "var other: WireBroken\nfunc g():\n\treturn 1\n");
+
+	ErrorCapture capture;
+	Error err = FAILED;
+	Ref<VXScript> user = ResourceLoader::load(user_path, "", ResourceLoaderConstants::CACHE_MODE_REUSE, &err);
+	ASSERT_TRUE(user.is_valid());
+	EXPECT_EQ(err, OK); // Handed back all the same.
+	EXPECT_TRUE(capture.contains("Compile Error: Failed to compile depended scripts.")) << capture.errors.size();
+	EXPECT_TRUE(capture.contains("Failed to load script \"" + std::string(user_path.utf8().get_data()) + "\" with error \"Compilation failed\"."));
+	const Ref<VXScript> broken = VXScriptCache::find_cached_script(broken_path);
+	ASSERT_TRUE(broken.is_valid());
+	EXPECT_FALSE(broken->is_valid());
+	ScriptServer::remove_global_class("WireBroken");
 }
