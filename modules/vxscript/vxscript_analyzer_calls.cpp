@@ -405,17 +405,10 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			p_call->set_datatype(make_variant_type());
 			return;
 		}
-		// A function of the class or its bases hides a global function of
-		// the same name; enclosing classes are not searched for calls.
-		bool in_class = false;
-		int steps = 0;
-		for (ClassNode *c = parser->current_class; c != nullptr && steps++ < 100000; c = c->base_type.kind == DataType::CLASS ? c->base_type.class_type : nullptr) {
-			if (c->member_index.has(name)) {
-				in_class = true;
-				break;
-			}
-		}
-		if (!in_class && name == StringName("range")) {
+		// Utility functions are found before the class's own functions, as
+		// the compiler finds them: a method of the same name never runs
+		// from a bare call, so it must not type one.
+		if (name == StringName("range")) {
 			// The language's own range(): up to three integers, an Array of
 			// them. Loops check its argument count where it is iterated.
 			p_call->callee->reduced = true;
@@ -423,7 +416,7 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			p_call->set_datatype(make_builtin_type(Variant::ARRAY));
 			return;
 		}
-		if (!in_class && (reduce_script_utility_call(p_call, all_constant, p_is_root || p_is_await) || reduce_utility_call(p_call, all_constant, p_is_root || p_is_await))) {
+		if (reduce_script_utility_call(p_call, all_constant, p_is_root || p_is_await) || reduce_utility_call(p_call, all_constant, p_is_root || p_is_await)) {
 			p_call->callee->reduced = true;
 			p_call->callee->set_datatype(make_builtin_type(Variant::CALLABLE));
 			return;
