@@ -16,6 +16,7 @@
 #include "modules/vxscript/register_types.h"
 #include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_language.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,11 @@ void setup_compile_environment() {
 	}
 	if (VXScriptLanguage::get_singleton() == nullptr) {
 		memnew(VXScriptLanguage); // Lives for the process.
+	}
+	// The language's own functions: the analyzer runs the constant ones on
+	// constant arguments while it checks a script.
+	if (!VXScriptUtilityFunctions::function_exists(StringName("len"))) {
+		VXScriptUtilityFunctions::register_functions();
 	}
 	ScriptServer::set_scripting_enabled(false);
 }

@@ -10,6 +10,7 @@
 #include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 #include "core/string/ustring.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_rpc_callable.h"
 
@@ -330,6 +331,11 @@ void VXScript::set_path(const String &p_path, bool p_take_over) {
 	const String old_prefix = canonicalize_path(old_path);
 	if (!old_prefix.is_empty() && fully_qualified_name.begins_with(old_prefix)) {
 		fully_qualified_name = canonicalize_path(p_path) + fully_qualified_name.substr(old_prefix.length());
+	}
+	if (outer == nullptr) {
+		// The cache keys its entries by path: a moved script must be found
+		// under its new path, and its old parse no longer stands for it.
+		VXScriptCache::rename_script(old_path, p_path);
 	}
 	for (KeyValue<StringName, Ref<VXScript>> &E : subclasses) {
 		E.value->set_path(p_path, p_take_over);

@@ -145,6 +145,8 @@ private:
 	void validate_call_arguments(const LocalVector<DataType> &p_par_types, int p_default_args_count, bool p_is_vararg, VXScriptParser::CallNode *p_call);
 	bool reduce_builtin_constructor_call(VXScriptParser::CallNode *p_call, Variant::Type p_type);
 	bool reduce_utility_call(VXScriptParser::CallNode *p_call, bool p_all_constant, bool p_is_root);
+	// The language's own utility functions (len, range, load, ...).
+	bool reduce_script_utility_call(VXScriptParser::CallNode *p_call, bool p_all_constant, bool p_is_root);
 
 	// Values known at analysis time (vxscript_analyzer_values.cpp).
 	Variant make_reduced_value(ExpressionNode *p_expression, bool &r_is_reduced);

@@ -3,6 +3,7 @@
 // folded when the callee is a pure constructor of constant arguments.
 
 #include "modules/vxscript/vxscript_analyzer.h"
+#include "modules/vxscript/vxscript_utility_functions.h"
 
 #include "core/config/engine.h"
 #include "core/object/class_db.h"
@@ -249,6 +250,80 @@ bool VXScriptAnalyzer::reduce_builtin_constructor_call(VXScriptParser::CallNode 
 	return true;
 }
 
+bool VXScriptAnalyzer::reduce_script_utility_call(VXScriptParser::CallNode *p_call, bool p_all_constant, bool p_is_root) {
+	const StringName name = p_call->function_name;
+	if (!VXScriptUtilityFunctions::function_exists(name)) {
+		return false;
+	}
+	const MethodInfo info = VXScriptUtilityFunctions::get_function_info(name);
+	if (!p_is_root && info.return_val.type == Variant::NIL && !(info.return_val.usage & PROPERTY_USAGE_NIL_IS_VARIANT)) {
+		push_error(vformat(R"~(Cannot get return value of call to "%s()" because it returns "void".)~", name), p_call);
+	}
+	const VXScriptUtilityFunctions::FunctionPtr function = VXScriptUtilityFunctions::get_function(name);
+	if (p_all_constant && VXScriptUtilityFunctions::is_function_constant(name) && function != nullptr) {
+		// A constant function of constant arguments runs now: its value
+		// is known, and so are its failures, reported as the engine words
+		// them.
+		LocalVector<const Variant *> args;
+		for (ExpressionNode *argument : p_call->arguments) {
+			args.push_back(&argument->reduced_value);
+		}
+		Variant value;
+		Callable::CallError error;
+		// The function bodies trust their callers for the argument count
+		// (compiled calls are checked before they run): a wrong count is
+		// refused here, in the words the function would have used.
+		const int given = int(p_call->arguments.size());
+		const int declared = int(info.arguments.size());
+		const int required = declared - int(info.default_arguments.size());
+		if (!(info.flags & METHOD_FLAG_VARARG) && given > declared) {
+			error.error = Callable::CallError::CALL_TOO_MANY_ARGUMENTS;
+			error.expected = declared;
+		} else if (given < required) {
+			error.error = Callable::CallError::CALL_TOO_FEW_ARGUMENTS;
+			error.expected = required;
+		} else {
+			function(&value, args.is_empty() ? nullptr : args.ptr(), given, error);
+		}
+		switch (error.error) {
+			case Callable::CallError::CALL_OK:
+				p_call->is_constant = true;
+				p_call->reduced_value = value;
+				break;
+			case Callable::CallError::CALL_METHOD_NOT_FOUND:
+				push_error(vformat(R"~(Invalid call for function "%s".)~", name), p_call);
+				break;
+			case Callable::CallError::CALL_INVALID_ARGUMENT: {
+				const int index = error.argument;
+				const Node *at = index >= 0 && index < int(p_call->arguments.size()) ? static_cast<const Node *>(p_call->arguments[index]) : static_cast<const Node *>(p_call);
+				if (value.get_type() == Variant::STRING && !String(value).is_empty()) {
+					push_error(vformat(R"~(Invalid argument for "%s()" function: %s)~", name, String(value)), at);
+				} else {
+					const String given_type = index >= 0 && index < int(p_call->arguments.size()) ? p_call->arguments[index]->get_datatype().to_string() : String();
+					push_error(vformat(R"~(Invalid argument for "%s()" function: argument %d should be "%s" but is "%s".)~", name, int64_t(index + 1), Variant::get_type_name(Variant::Type(error.expected)), given_type), at);
+				}
+			} break;
+			case Callable::CallError::CALL_TOO_MANY_ARGUMENTS:
+				push_error(vformat(R"~(Too many arguments for "%s()" call. Expected at most %d but received %d.)~", name, int64_t(error.expected), int64_t(p_call->arguments.size())), p_call);
+				break;
+			case Callable::CallError::CALL_TOO_FEW_ARGUMENTS:
+				push_error(vformat(R"~(Too few arguments for "%s()" call. Expected at least %d but received %d.)~", name, int64_t(error.expected), int64_t(p_call->arguments.size())), p_call);
+				break;
+			default:
+				break;
+		}
+	} else {
+		LocalVector<DataType> parameters;
+		DataType unused_return;
+		int defaults = 0;
+		uint32_t flags = 0;
+		signature_from_method_info(info, unused_return, parameters, defaults, flags);
+		validate_call_arguments(parameters, defaults, (flags & METHOD_FLAG_VARARG) != 0, p_call);
+	}
+	p_call->set_datatype(type_from_property_info(info.return_val, false));
+	return true;
+}
+
 bool VXScriptAnalyzer::reduce_utility_call(VXScriptParser::CallNode *p_call, bool p_all_constant, bool p_is_root) {
 	const StringName name = p_call->function_name;
 	if (!Variant::has_utility_function(name)) {
@@ -330,17 +405,10 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			p_call->set_datatype(make_variant_type());
 			return;
 		}
-		// A function of the class or its bases hides a global function of
-		// the same name; enclosing classes are not searched for calls.
-		bool in_class = false;
-		int steps = 0;
-		for (ClassNode *c = parser->current_class; c != nullptr && steps++ < 100000; c = c->base_type.kind == DataType::CLASS ? c->base_type.class_type : nullptr) {
-			if (c->member_index.has(name)) {
-				in_class = true;
-				break;
-			}
-		}
-		if (!in_class && name == StringName("range")) {
+		// Utility functions are found before the class's own functions, as
+		// the compiler finds them: a method of the same name never runs
+		// from a bare call, so it must not type one.
+		if (name == StringName("range")) {
 			// The language's own range(): up to three integers, an Array of
 			// them. Loops check its argument count where it is iterated.
 			p_call->callee->reduced = true;
@@ -348,7 +416,7 @@ void VXScriptAnalyzer::reduce_call(VXScriptParser::CallNode *p_call, bool p_is_a
 			p_call->set_datatype(make_builtin_type(Variant::ARRAY));
 			return;
 		}
-		if (!in_class && reduce_utility_call(p_call, all_constant, p_is_root || p_is_await)) {
+		if (reduce_script_utility_call(p_call, all_constant, p_is_root || p_is_await) || reduce_utility_call(p_call, all_constant, p_is_root || p_is_await)) {
 			p_call->callee->reduced = true;
 			p_call->callee->set_datatype(make_builtin_type(Variant::CALLABLE));
 			return;

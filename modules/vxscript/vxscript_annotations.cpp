@@ -5,6 +5,8 @@
 #include "modules/vxscript/vxscript_parser_node_aliases.h"
 
 #include "core/error/error_macros.h"
+#include "core/object/class_db.h"
+#include "core/variant/dictionary.h"
 
 #include <initializer_list>
 #include <mutex>
@@ -26,30 +28,30 @@ constexpr Variant::Type ARG_INT = Variant::INT;
 	X("@icon", Info::SCRIPT, 0, false, ICON, ARG_STRING) \
 	X("@static_unload", Info::SCRIPT, 0, false, STATIC_UNLOAD) \
 	X("@abstract", Info::SCRIPT | Info::CLASS | Info::FUNCTION, 0, false, ABSTRACT) \
-	X("@onready", Info::VARIABLE, 0, false, NOOP) \
-	X("@export", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_enum", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
-	X("@export_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_file_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_dir", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_global_file", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_global_dir", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_multiline", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_placeholder", Info::VARIABLE, 0, false, NOOP, ARG_STRING) \
-	X("@export_range", Info::VARIABLE, 2, true, NOOP, ARG_FLOAT, ARG_FLOAT, ARG_FLOAT, ARG_STRING) \
-	X("@export_exp_easing", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_color_no_alpha", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_node_path", Info::VARIABLE, 1, true, NOOP, ARG_STRING) \
-	X("@export_flags", Info::VARIABLE, 0, true, NOOP, ARG_STRING) \
-	X("@export_flags_2d_render", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_2d_physics", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_2d_navigation", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_render", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_physics", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_3d_navigation", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_flags_avoidance", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_storage", Info::VARIABLE, 0, false, NOOP) \
-	X("@export_custom", Info::VARIABLE, 1, false, NOOP, ARG_INT, ARG_STRING, ARG_INT) \
+	X("@onready", Info::VARIABLE, 0, false, ONREADY) \
+	X("@export", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_enum", Info::VARIABLE, 0, true, EXPORT, ARG_STRING) \
+	X("@export_file", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_file_path", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_dir", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_global_file", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_global_dir", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_multiline", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_placeholder", Info::VARIABLE, 0, false, EXPORT, ARG_STRING) \
+	X("@export_range", Info::VARIABLE, 2, true, EXPORT, ARG_FLOAT, ARG_FLOAT, ARG_FLOAT, ARG_STRING) \
+	X("@export_exp_easing", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_color_no_alpha", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_node_path", Info::VARIABLE, 1, true, EXPORT, ARG_STRING) \
+	X("@export_flags", Info::VARIABLE, 0, true, EXPORT, ARG_STRING) \
+	X("@export_flags_2d_render", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_2d_physics", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_2d_navigation", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_render", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_physics", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_3d_navigation", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_flags_avoidance", Info::VARIABLE, 0, false, EXPORT) \
+	X("@export_storage", Info::VARIABLE, 0, false, EXPORT_STORAGE) \
+	X("@export_custom", Info::VARIABLE, 1, false, EXPORT_CUSTOM, ARG_INT, ARG_STRING, ARG_INT) \
 	X("@export_tool_button", Info::VARIABLE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
 	X("@export_category", Info::STANDALONE, 0, false, NOOP, ARG_STRING) \
 	X("@export_group", Info::STANDALONE, 1, false, NOOP, ARG_STRING, ARG_STRING) \
@@ -57,7 +59,7 @@ constexpr Variant::Type ARG_INT = Variant::INT;
 	X("@warning_ignore", Info::CLASS_LEVEL | Info::STATEMENT, 0, true, NOOP, ARG_STRING) \
 	X("@warning_ignore_start", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
 	X("@warning_ignore_restore", Info::STANDALONE, 0, true, NOOP, ARG_STRING) \
-	X("@rpc", Info::FUNCTION, 4, false, NOOP, ARG_STRING, ARG_STRING, ARG_STRING, ARG_INT)
+	X("@rpc", Info::FUNCTION, 4, false, RPC, ARG_STRING, ARG_STRING, ARG_STRING, ARG_INT)
 
 struct AnnotationTable {
 	HashMap<StringName, Info> by_name;
@@ -123,6 +125,262 @@ bool VXScriptParser::static_unload_annotation(VXScriptParser *p_this, Annotation
 	return true;
 }
 
+bool VXScriptParser::onready_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, R"("@onready" annotation can only be applied to class variables.)");
+	// Ready-time initial values run when the node enters the tree: only
+	// nodes ever get there.
+	ClassNode *owner = p_class != nullptr ? p_class : p_this->current_class;
+	if (owner != nullptr && !ClassDB::is_parent_class(owner->get_datatype().native_type, StringName("Node"))) {
+		p_this->push_error(R"("@onready" can only be used in classes that inherit "Node".)", p_annotation);
+		return false;
+	}
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (variable->is_static) {
+		p_this->push_error(R"("@onready" annotation cannot be applied to a static variable.)", p_annotation);
+		return false;
+	}
+	if (variable->onready) {
+		p_this->push_error(R"("@onready" annotation can only be used once per variable.)", p_annotation);
+		return false;
+	}
+	variable->onready = true;
+	if (owner != nullptr) {
+		owner->uses_onready = true;
+	}
+	return true;
+}
+
+namespace {
+
+struct ExportHint {
+	const char *name;
+	PropertyHint hint;
+	Variant::Type type; // NIL: any type.
+};
+
+// The property hint each "@export" variant gives and the type of variable
+// it fits.
+constexpr ExportHint export_hints[] = {
+	{ "@export", PROPERTY_HINT_NONE, Variant::NIL },
+	{ "@export_enum", PROPERTY_HINT_ENUM, Variant::NIL },
+	{ "@export_file", PROPERTY_HINT_FILE, Variant::STRING },
+	{ "@export_file_path", PROPERTY_HINT_FILE_PATH, Variant::STRING },
+	{ "@export_dir", PROPERTY_HINT_DIR, Variant::STRING },
+	{ "@export_global_file", PROPERTY_HINT_GLOBAL_FILE, Variant::STRING },
+	{ "@export_global_dir", PROPERTY_HINT_GLOBAL_DIR, Variant::STRING },
+	{ "@export_multiline", PROPERTY_HINT_MULTILINE_TEXT, Variant::STRING },
+	{ "@export_placeholder", PROPERTY_HINT_PLACEHOLDER_TEXT, Variant::STRING },
+	{ "@export_range", PROPERTY_HINT_RANGE, Variant::FLOAT },
+	{ "@export_exp_easing", PROPERTY_HINT_EXP_EASING, Variant::FLOAT },
+	{ "@export_color_no_alpha", PROPERTY_HINT_COLOR_NO_ALPHA, Variant::COLOR },
+	{ "@export_node_path", PROPERTY_HINT_NODE_PATH_VALID_TYPES, Variant::NODE_PATH },
+	{ "@export_flags", PROPERTY_HINT_FLAGS, Variant::INT },
+	{ "@export_flags_2d_render", PROPERTY_HINT_LAYERS_2D_RENDER, Variant::INT },
+	{ "@export_flags_2d_physics", PROPERTY_HINT_LAYERS_2D_PHYSICS, Variant::INT },
+	{ "@export_flags_2d_navigation", PROPERTY_HINT_LAYERS_2D_NAVIGATION, Variant::INT },
+	{ "@export_flags_3d_render", PROPERTY_HINT_LAYERS_3D_RENDER, Variant::INT },
+	{ "@export_flags_3d_physics", PROPERTY_HINT_LAYERS_3D_PHYSICS, Variant::INT },
+	{ "@export_flags_3d_navigation", PROPERTY_HINT_LAYERS_3D_NAVIGATION, Variant::INT },
+	{ "@export_flags_avoidance", PROPERTY_HINT_LAYERS_AVOIDANCE, Variant::INT },
+};
+
+// The packed arrays whose elements are values of p_type.
+void packed_arrays_of(Variant::Type p_type, LocalVector<Variant::Type> &r_types) {
+	switch (p_type) {
+		case Variant::INT:
+			r_types.push_back(Variant::PACKED_BYTE_ARRAY);
+			r_types.push_back(Variant::PACKED_INT32_ARRAY);
+			r_types.push_back(Variant::PACKED_INT64_ARRAY);
+			break;
+		case Variant::FLOAT:
+			r_types.push_back(Variant::PACKED_FLOAT32_ARRAY);
+			r_types.push_back(Variant::PACKED_FLOAT64_ARRAY);
+			break;
+		case Variant::STRING:
+			r_types.push_back(Variant::PACKED_STRING_ARRAY);
+			break;
+		case Variant::VECTOR2:
+			r_types.push_back(Variant::PACKED_VECTOR2_ARRAY);
+			break;
+		case Variant::VECTOR3:
+			r_types.push_back(Variant::PACKED_VECTOR3_ARRAY);
+			break;
+		case Variant::VECTOR4:
+			r_types.push_back(Variant::PACKED_VECTOR4_ARRAY);
+			break;
+		case Variant::COLOR:
+			r_types.push_back(Variant::PACKED_COLOR_ARRAY);
+			break;
+		default:
+			break;
+	}
+}
+
+} // namespace
+
+String VXScriptParser::get_annotation_type_error(const StringName &p_name, const LocalVector<Variant::Type> &p_types, const DataType &p_given) {
+	LocalVector<String> names;
+	for (const Variant::Type type : p_types) {
+		const String name = Variant::get_type_name(type);
+		names.push_back(name);
+		names.push_back("Array[" + name + "]");
+		LocalVector<Variant::Type> packed;
+		packed_arrays_of(type, packed);
+		for (const Variant::Type packed_type : packed) {
+			names.push_back(Variant::get_type_name(packed_type));
+		}
+	}
+	String list;
+	for (uint32_t i = 0; i < names.size(); i++) {
+		if (i > 0) {
+			list += names.size() == 2 ? " or " : (i + 1 == names.size() ? ", or " : ", ");
+		}
+		list += "\"" + names[i] + "\"";
+	}
+	return vformat(R"("%s" annotation requires a variable of type %s, but type "%s" was given instead.)", p_name, list, p_given.to_string());
+}
+
+// The export checks every variant shares; false (with the message) when
+// the variable cannot be exported by this annotation.
+bool VXScriptParser::can_export(VXScriptParser *p_this, AnnotationNode *p_annotation, VariableNode *p_variable) {
+	if (p_variable->is_static) {
+		p_this->push_error(vformat(R"(Annotation "%s" cannot be applied to a static variable.)", p_annotation->name), p_annotation);
+		return false;
+	}
+	if (p_variable->exported) {
+		p_this->push_error(vformat(R"(Annotation "%s" cannot be used with another "@export" annotation.)", p_annotation->name), p_annotation);
+		return false;
+	}
+	return true;
+}
+
+bool VXScriptParser::export_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	const ExportHint *found = nullptr;
+	for (const ExportHint &entry : export_hints) {
+		if (p_annotation->name == StringName(entry.name)) {
+			found = &entry;
+			break;
+		}
+	}
+	ERR_FAIL_NULL_V(found, false);
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	const DataType type = variable->get_datatype();
+	if (found->type != Variant::NIL && type.is_hard_type() && !type.is_variant()) {
+		// The hint describes values of one type: the variable must hold
+		// them, alone or as the elements of an array.
+		bool fits = type.kind == DataType::BUILTIN && type.builtin_type == found->type;
+		if (!fits && type.kind == DataType::BUILTIN && type.builtin_type == Variant::ARRAY && type.has_container_element_type(0)) {
+			const DataType element = type.get_container_element_type(0);
+			fits = element.kind == DataType::BUILTIN && element.builtin_type == found->type;
+		}
+		if (!fits && type.kind == DataType::BUILTIN) {
+			LocalVector<Variant::Type> packed;
+			packed_arrays_of(found->type, packed);
+			for (const Variant::Type packed_type : packed) {
+				fits = fits || type.builtin_type == packed_type;
+			}
+		}
+		if (!fits) {
+			LocalVector<Variant::Type> expected;
+			expected.push_back(found->type);
+			p_this->push_error(get_annotation_type_error(p_annotation->name, expected, type), p_annotation);
+			return false;
+		}
+	}
+	variable->exported = true;
+	PropertyInfo info = type.to_property_info(String(variable->identifier->name));
+	if (found->hint != PROPERTY_HINT_NONE) {
+		String hint_string;
+		for (int i = 0; i < int(p_annotation->resolved_arguments.size()); i++) {
+			if (i > 0) {
+				hint_string += ",";
+			}
+			hint_string += String(p_annotation->resolved_arguments[i]);
+		}
+		info.hint = found->hint;
+		info.hint_string = hint_string;
+	}
+	info.usage = PROPERTY_USAGE_DEFAULT;
+	variable->export_info = info;
+	return true;
+}
+
+bool VXScriptParser::export_storage_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	variable->exported = true;
+	variable->export_info = variable->get_datatype().to_property_info(String(variable->identifier->name));
+	variable->export_info.usage |= PROPERTY_USAGE_STORAGE;
+	return true;
+}
+
+bool VXScriptParser::export_custom_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::VARIABLE, false, vformat(R"("%s" annotation can only be applied to variables.)", p_annotation->name));
+	ERR_FAIL_COND_V_MSG(p_annotation->resolved_arguments.size() < 2, false, R"(Annotation "@export_custom" requires 2 arguments.)");
+	VariableNode *variable = static_cast<VariableNode *>(p_target);
+	if (!can_export(p_this, p_annotation, variable)) {
+		return false;
+	}
+	variable->exported = true;
+	variable->export_info.type = variable->get_datatype().builtin_type;
+	variable->export_info.hint = PropertyHint(int(p_annotation->resolved_arguments[0]));
+	variable->export_info.hint_string = String(p_annotation->resolved_arguments[1]);
+	if (p_annotation->resolved_arguments.size() > 2) {
+		variable->export_info.usage = uint32_t(int64_t(p_annotation->resolved_arguments[2]));
+	}
+	return true;
+}
+
+bool VXScriptParser::rpc_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
+	ERR_FAIL_COND_V_MSG(p_target == nullptr || p_target->type != Node::FUNCTION, false, vformat(R"("%s" annotation can only be applied to functions.)", p_annotation->name));
+	FunctionNode *function = static_cast<FunctionNode *>(p_target);
+	if (function->rpc_config.get_type() != Variant::NIL) {
+		p_this->push_error("RPC annotations can only be used once per function.", p_annotation);
+		return false;
+	}
+	Dictionary config;
+	config["rpc_mode"] = 2; // Only the authority may call, unless told.
+	int locality = 0;
+	int permission = 0;
+	int transfer = 0;
+	for (int i = 0; i < int(p_annotation->resolved_arguments.size()); i++) {
+		const Variant &argument = p_annotation->resolved_arguments[i];
+		if (i == 3) {
+			config["channel"] = int64_t(argument);
+			continue;
+		}
+		const String word = argument;
+		if (word == "call_local" || word == "call_remote") {
+			config["call_local"] = word == "call_local";
+			locality++;
+		} else if (word == "any_peer" || word == "authority") {
+			config["rpc_mode"] = word == "any_peer" ? 1 : 2;
+			permission++;
+		} else if (word == "reliable" || word == "unreliable" || word == "unreliable_ordered") {
+			config["transfer_mode"] = word == "reliable" ? 2 : (word == "unreliable" ? 0 : 1);
+			transfer++;
+		} else {
+			p_this->push_error(R"(Invalid RPC argument. Must be one of: "call_local"/"call_remote" (local calls), "any_peer"/"authority" (permission), "reliable"/"unreliable"/"unreliable_ordered" (transfer mode).)", p_annotation);
+		}
+	}
+	if (locality >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The locality ("call_local"/"call_remote") must be specified no more than once.)", p_annotation);
+	} else if (permission >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The permission ("any_peer"/"authority") must be specified no more than once.)", p_annotation);
+	} else if (transfer >= 2) {
+		p_this->push_error(R"(Invalid RPC config. The transfer mode ("reliable"/"unreliable"/"unreliable_ordered") must be specified no more than once.)", p_annotation);
+	}
+	function->rpc_config = config;
+	return true;
+}
+
 bool VXScriptParser::noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class) {
 	return true;
 }
@@ -149,12 +407,22 @@ const VXScriptParser::AnnotationInfo *VXScriptParser::get_annotation_info(const 
 	}
 #define VXS_HANDLER_TOOL &VXScriptParser::tool_annotation
 #define VXS_HANDLER_NOOP &VXScriptParser::noop_annotation
+#define VXS_HANDLER_RPC &VXScriptParser::rpc_annotation
+#define VXS_HANDLER_EXPORT &VXScriptParser::export_annotation
+#define VXS_HANDLER_EXPORT_STORAGE &VXScriptParser::export_storage_annotation
+#define VXS_HANDLER_EXPORT_CUSTOM &VXScriptParser::export_custom_annotation
+#define VXS_HANDLER_ONREADY &VXScriptParser::onready_annotation
 #define VXS_HANDLER_ABSTRACT &VXScriptParser::abstract_annotation
 #define VXS_HANDLER_ICON &VXScriptParser::icon_annotation
 #define VXS_HANDLER_STATIC_UNLOAD &VXScriptParser::static_unload_annotation
 		VXSCRIPT_ANNOTATIONS(VXS_REGISTER_ANNOTATION)
 #undef VXS_HANDLER_TOOL
 #undef VXS_HANDLER_NOOP
+#undef VXS_HANDLER_RPC
+#undef VXS_HANDLER_EXPORT
+#undef VXS_HANDLER_EXPORT_STORAGE
+#undef VXS_HANDLER_EXPORT_CUSTOM
+#undef VXS_HANDLER_ONREADY
 #undef VXS_HANDLER_ABSTRACT
 #undef VXS_HANDLER_ICON
 #undef VXS_HANDLER_STATIC_UNLOAD

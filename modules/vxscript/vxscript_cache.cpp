@@ -346,17 +346,24 @@ Ref<VXScript> VXScriptCache::load_full_script(const String &p_path, Error &r_err
 	// never reload one script object. A thread that this compile itself
 	// waits for (or this very thread, in a cycle of loads) gets the object
 	// as it stands, as a cycle within one thread does.
+	//
+	// A compile records its script as full before its static initialisers
+	// run (so that dependencies naming it back end the cycle); another
+	// thread still waits for the whole load rather than take a script whose
+	// statics are not set yet.
 	while (true) {
-		if (const Ref<VXScript> *full = singleton->full_scripts.getptr(p_path)) {
-			script = *full;
-			if (!p_update_from_disk) {
-				return script;
+		const bool in_progress = singleton->full_loads_in_progress.has(p_path);
+		const bool can_wait = in_progress && _can_wait_for_full_load(p_path);
+		if (!can_wait) {
+			if (const Ref<VXScript> *full = singleton->full_scripts.getptr(p_path)) {
+				script = *full;
+				if (!p_update_from_disk) {
+					return script;
+				}
 			}
-		}
-		if (!singleton->full_loads_in_progress.has(p_path)) {
-			break;
-		}
-		if (!_can_wait_for_full_load(p_path)) {
+			if (!in_progress) {
+				break;
+			}
 			return script.is_valid() ? script : find_cached_script(p_path);
 		}
 		const Thread::ID self = Thread::get_caller_id();

@@ -9,9 +9,9 @@
 
 #include "core/error/error_list.h"
 #include "core/error/error_macros.h"
-#include "core/io/resource_loader.h"
 #include "core/object/class_db.h"
 #include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_instance.h"
 #include "modules/vxscript/vxscript_language.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 // Finds class objects for the type conversion: the file's own classes by
 // qualified name through the script being compiled, other files' classes
-// through the resource loader (which goes through the script cache).
+// through the script cache.
 class DriverClassFinder : public VXScriptCompiler::ClassFinder {
 	VXScript *main_script;
 
@@ -39,18 +39,22 @@ public:
 	}
 
 	Object *find_external_class(const String &p_path, const String &p_qualified_name, const String &p_dependent, Error &r_error, Ref<RefCounted> &r_script_ref) override {
-		(void)p_dependent;
 		r_error = OK;
-		Ref<Resource> resource = ResourceLoader::load(p_path, "", ResourceLoaderConstants::CACHE_MODE_REUSE, &r_error);
-		if (r_error != OK) {
+		if (VXScriptCache::get_singleton() == nullptr) {
+			r_error = ERR_UNCONFIGURED;
 			return nullptr;
 		}
-		VXScript *script = Object_cast<VXScript>(resource.ptr());
-		if (script == nullptr) {
-			r_error = ERR_FILE_UNRECOGNIZED;
+		// Shallow: the other script may be compiling right now (scripts that
+		// name each other), and a class skeleton is all a type needs. The
+		// cache compiles it fully once this script has compiled.
+		const Ref<VXScript> script = VXScriptCache::load_shallow_script(p_path, r_error, p_dependent);
+		if (r_error != OK || script.is_null()) {
+			if (r_error == OK) {
+				r_error = ERR_CANT_OPEN;
+			}
 			return nullptr;
 		}
-		r_script_ref = resource;
+		r_script_ref = script;
 		return script->find_class(p_qualified_name);
 	}
 };
@@ -149,7 +153,22 @@ Error VXScriptCompiler::compile(const VXScriptParser *p_parser, VXScript *p_scri
 			return err;
 		}
 	}
-	return OK;
+
+	if (VXScriptCache::get_singleton() == nullptr) {
+		return OK;
+	}
+	// Static data lives as long as the class: the cache keeps the script
+	// alive unless the script asked for its statics to go with it.
+	if (any_static_data && !root->static_unload) {
+		VXScriptCache::add_static_script(Ref<VXScript>(p_script));
+	}
+	// The scripts met on the way were only loaded shallow; now that this
+	// one is compiled (and so answers a cycle back to it), they compile.
+	err = VXScriptCache::compile_dependencies(p_script->path);
+	if (err != OK) {
+		_record_error("Failed to compile depended scripts.", nullptr);
+	}
+	return err;
 }
 
 void VXScriptCompiler::create_class_scripts(VXScript *p_script, const ClassNode *p_class, bool p_keep_state) {
@@ -337,10 +356,12 @@ Error VXScriptCompiler::_populate_class_members(VXScript *p_script, const ClassN
 				const VXScriptParser::ConstantNode *constant = static_cast<const VXScriptParser::ConstantNode *>(member.node);
 				p_script->constants[constant->identifier->name] = constant->initializer ? constant->initializer->reduced_value : Variant();
 			} break;
-			case ClassNode::Member::FUNCTION:
-				// Functions carry no remote-call configuration of their own
-				// yet: the inherited configuration stands.
-				break;
+			case ClassNode::Member::FUNCTION: {
+				const VXScriptParser::FunctionNode *function = static_cast<const VXScriptParser::FunctionNode *>(member.node);
+				if (function->rpc_config.get_type() != Variant::NIL) {
+					p_script->rpc_config[function->identifier->name] = function->rpc_config;
+				}
+			} break;
 			case ClassNode::Member::SIGNAL: {
 				const VXScriptParser::SignalNode *signal = static_cast<const VXScriptParser::SignalNode *>(member.node);
 				p_script->signals[signal->identifier->name] = _signal_method_info(signal);
@@ -372,7 +393,17 @@ Error VXScriptCompiler::_populate_class_members(VXScript *p_script, const ClassN
 				const DataType declared = variable->get_datatype();
 				info.data_type = _to_runtime_type(declared, p_script->path, true);
 				info.property_info = _datatype_property_info(declared, name);
-				if (!variable->exported && declared.kind == DataType::ENUM && !declared.is_meta_type) {
+				if (variable->exported) {
+					// The export annotation says how the editor shows and
+					// stores it; an untyped variable takes its type from it.
+					if (info.data_type.kind == VXScriptDataType::ANY) {
+						info.property_info.type = variable->export_info.type;
+						info.property_info.class_name = variable->export_info.class_name;
+					}
+					info.property_info.hint = variable->export_info.hint;
+					info.property_info.hint_string = variable->export_info.hint_string;
+					info.property_info.usage = variable->export_info.usage;
+				} else if (declared.kind == DataType::ENUM && !declared.is_meta_type) {
 					String hint;
 					for (const KeyValue<StringName, int64_t> &value : declared.enum_values) {
 						if (!hint.is_empty()) {

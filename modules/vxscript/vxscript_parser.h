@@ -419,6 +419,9 @@ public:
 		bool is_static = false;
 		bool is_coroutine = false;
 		bool is_abstract = false;
+		// How the function is called remotely: nil, or the dictionary an
+		// "@rpc" annotation builds.
+		Variant rpc_config;
 		LambdaNode *lambda = nullptr;
 		LocalVector<Variant> default_values;
 		bool signature_resolved = false;
@@ -655,6 +658,9 @@ public:
 		IdentifierNode *setter_name = nullptr; // Named accessors.
 		IdentifierNode *getter_name = nullptr;
 		bool exported = false;
+		// What an export annotation says the property is; read when the
+		// variable is exported.
+		PropertyInfo export_info;
 		bool onready = false;
 		bool is_static = false;
 		int assignment_count = 0;
@@ -866,6 +872,12 @@ private:
 	static bool icon_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool static_unload_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool abstract_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool can_export(VXScriptParser *p_this, AnnotationNode *p_annotation, VariableNode *p_variable);
+	static bool export_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool export_storage_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool export_custom_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool rpc_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
+	static bool onready_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 	static bool noop_annotation(VXScriptParser *p_this, AnnotationNode *p_annotation, Node *p_target, ClassNode *p_class);
 
 	// Statements.
@@ -940,6 +952,8 @@ public:
 
 	static Variant::Type get_builtin_type(const StringName &p_type);
 	static const AnnotationInfo *get_annotation_info(const StringName &p_name);
+	// The message for a variable whose type an annotation does not take.
+	static String get_annotation_type_error(const StringName &p_name, const LocalVector<Variant::Type> &p_types, const DataType &p_given);
 	// Every registered annotation, in registration order, as tools show it.
 	static void get_annotation_list(List<MethodInfo> *r_annotations);
 

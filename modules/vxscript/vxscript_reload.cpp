@@ -48,6 +48,14 @@ static uint32_t _content_hash(const Vector<uint8_t> &p_tokens, const String &p_s
 
 Error VXScript::_reload_body(bool p_keep_state) {
 	const String source_path = path.is_empty() ? get_path() : path;
+	// A reload the cache did not start (a script given its text directly)
+	// still makes this object the script of its path, so that scripts naming
+	// the path meet this object rather than a second copy read from disk.
+	// A script made at run time has only a pseudo path that no file or load
+	// can name: holding it would only keep it alive until shutdown.
+	if (!source_path.is_empty() && !source_path.begins_with("vxscript://") && VXScriptCache::get_singleton()) {
+		VXScriptCache::register_shallow_script(source_path, Ref<VXScript>(this));
+	}
 	if (!source_path.is_empty() && VXScriptCache::get_singleton() && VXScriptCache::has_parser_ref(source_path)) {
 		// A cached parse of other content would hand later users a tree that
 		// does not match this script: let it go.

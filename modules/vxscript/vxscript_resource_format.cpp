@@ -9,6 +9,7 @@
 #include "core/io/file_access.h"
 #include "core/object/script_language.h"
 #include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_language.h"
 
 namespace {
@@ -18,38 +19,22 @@ bool is_script_extension(const String &p_path) {
 	return extension == "vx" || extension == "vxc";
 }
 
-// A script object for the file at p_path with its text (or binary tokens)
-// and path, then compiled. Null with r_error when the file cannot be read;
-// otherwise the object, with r_error telling whether it compiled.
-Ref<VXScript> load_full_script(const String &p_path, Error &r_error) {
-	Ref<VXScript> script;
-	script.instantiate();
-	if (p_path.get_extension().to_lower() == "vxc") {
-		Error read_error = OK;
-		const Vector<uint8_t> tokens = FileAccess::get_file_as_bytes(p_path, &read_error);
-		if (read_error != OK) {
-			r_error = read_error;
-			return Ref<VXScript>();
-		}
-		script->set_binary_tokens_source(tokens);
-		script->set_path_cache(p_path);
-	} else {
-		r_error = script->load_source_code(p_path);
-		if (r_error != OK) {
-			return Ref<VXScript>();
-		}
-	}
-	r_error = script->reload();
-	return script;
-}
-
 } // namespace
 
 Ref<Resource> ResourceFormatLoaderVXScript::load(const String &p_path, const String &p_original_path, Error *r_error, bool p_use_sub_threads, float *r_progress, CacheMode p_cache_mode) {
 	// The path as asked for, before any remapping, names the script.
 	const String requested_path = p_original_path.is_empty() ? p_path : p_original_path;
+	// The cache holds one object per script path, shared with the scripts
+	// that name it; a load that bypasses caches reads the file again into
+	// that same object.
+	const bool bypass_cache = p_cache_mode == ResourceLoaderConstants::CACHE_MODE_IGNORE || p_cache_mode == ResourceLoaderConstants::CACHE_MODE_IGNORE_DEEP;
 	Error err = OK;
-	Ref<VXScript> script = load_full_script(requested_path, err);
+	Ref<VXScript> script;
+	if (VXScriptCache::get_singleton() != nullptr) {
+		script = VXScriptCache::load_full_script(requested_path, err, String(), bypass_cache);
+	} else {
+		err = ERR_UNCONFIGURED;
+	}
 	if (err != OK && script.is_valid()) {
 		// The script exists but does not compile: it is still handed back,
 		// not valid, so that what refers to it loads.

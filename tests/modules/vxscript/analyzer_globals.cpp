@@ -23,10 +23,23 @@ protected:
 	}
 };
 
+// The engine's scene node class lives above this module; scripts that
+// extend a node (ready-time initial values, node paths) need a class of
+// that name to extend.
+class Node : public Object {
+	VXCLASS(Node, Object);
+
+protected:
+	static void _bind_methods() {}
+};
+
 } // namespace
 
 void register_analyzer_case_classes() {
 	ClassDB::register_class<AnalyzerCaseService>();
+	if (!ClassDB::class_exists(StringName("Node"))) {
+		ClassDB::register_class<Node>();
+	}
 	// Classes whose records are otherwise set up on first construction,
 	// which the scopes do off the main thread.
 	ProjectSettings::initialize_class();

@@ -10,6 +10,7 @@
 #include "core/os/thread.h"
 #include "modules/vxscript/register_types.h"
 #include "modules/vxscript/vxscript.h"
+#include "modules/vxscript/vxscript_cache.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_resource_format.h"
 #include "modules/vxscript/vxscript_tokenizer_buffer.h"
@@ -33,6 +34,8 @@ std::vector<std::string> texts(const List<String> &p_list) {
 class ResourceFormatTest : public testing::Test {
 protected:
 	VXScriptLanguage *language = nullptr;
+	// Scripts load through the script cache, which module start-up makes.
+	VXScriptCache *cache = nullptr;
 	Ref<ResourceFormatLoaderVXScript> loader;
 	Ref<ResourceFormatSaverVXScript> saver;
 	Ref<DirAccess> dir;
@@ -61,6 +64,7 @@ protected:
 			helper.join();
 		});
 		language = memnew(VXScriptLanguage);
+		cache = memnew(VXScriptCache);
 		loader.instantiate();
 		saver.instantiate();
 		dir = DirAccess::create_temp("vxformat");
@@ -68,6 +72,7 @@ protected:
 		folder = dir->get_current_dir();
 	}
 	void TearDown() override {
+		memdelete(cache);
 		memdelete(language);
 	}
 
