@@ -248,11 +248,7 @@ bool VXScript::get_by_name(const StringName &p_name, Variant &r_ret) const {
 			VXScriptFunction *const *function = s->member_functions.getptr(p_name);
 			if (function && (*function)->is_static()) {
 				VXScript *owner = const_cast<VXScript *>(s);
-				if (s->rpc_config.has(p_name)) {
-					r_ret = Callable(memnew(VXScriptRPCCallable(owner, p_name)));
-				} else {
-					r_ret = Callable(owner, p_name);
-				}
+				r_ret = s->make_method_callable(owner, p_name);
 				return true;
 			}
 		}
@@ -550,4 +546,11 @@ bool VXScript::_validate() const {
 	}
 	ERR_FAIL_COND_V_MSG(base_class != base.ptr(), false, "VXScript bug (please report): run-time base out of step.");
 	return true;
+}
+
+Callable VXScript::make_method_callable(Object *p_owner, const StringName &p_name) const {
+	if (rpc_config.has(p_name)) {
+		return Callable(memnew(VXScriptRPCCallable(p_owner, p_name)));
+	}
+	return Callable(p_owner, p_name);
 }

@@ -211,6 +211,9 @@ public:
 
 	VXScript *find_class(const String &p_qualified_name);
 	bool has_class(const VXScript *p_script);
+	// A function of this class as a value bound to p_owner: through the
+	// remote-call callable when the function has a remote-call configuration.
+	Callable make_method_callable(Object *p_owner, const StringName &p_name) const;
 	static String canonicalize_path(const String &p_path);
 	Error load_source_code(const String &p_path);
 	// Runs the static initializers of this class and its inner classes.

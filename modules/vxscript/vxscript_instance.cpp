@@ -17,7 +17,6 @@
 #include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_function_state.h"
 #include "modules/vxscript/vxscript_language.h"
-#include "modules/vxscript/vxscript_rpc_callable.h"
 
 namespace {
 
@@ -100,6 +99,19 @@ Variant VXScriptInstance::_call_function(VXScriptFunction *p_function, const Var
 	return p_function->call(const_cast<VXScriptInstance *>(this), p_args, p_argcount, r_error);
 }
 
+bool VXScriptInstance::_call_property_hook(VXScriptFunction *p_function, const StringName &p_name, const Variant *p_value, Variant &r_ret) const {
+	const Variant name = p_name;
+	const Variant *args[2] = { &name, p_value };
+	Callable::CallError ce;
+	r_ret = _call_function(p_function, args, p_value ? 2 : 1, ce);
+	return ce.error == Callable::CallError::CALL_OK;
+}
+
+// Only a real true counts as an answer of the boolean hooks; 1 does not.
+static bool is_true(const Variant &p_value) {
+	return p_value.get_type() == Variant::BOOL && bool(p_value);
+}
+
 bool VXScriptInstance::set_property(const StringName &p_name, const Variant &p_value) {
 	VXScript *own = script_ref.ptr();
 	if (own == nullptr) {
@@ -140,12 +152,8 @@ bool VXScriptInstance::set_property(const StringName &p_name, const Variant &p_v
 		}
 		if (s->valid) {
 			if (VXScriptFunction *function = find_function(s, set_hook)) {
-				const Variant name = p_name;
-				const Variant *args[2] = { &name, &p_value };
-				Callable::CallError ce;
-				const Variant ret = _call_function(function, args, 2, ce);
-				// Only a real true counts as handled; 1 does not.
-				if (ce.error == Callable::CallError::CALL_OK && ret.get_type() == Variant::BOOL && bool(ret)) {
+				Variant ret;
+				if (_call_property_hook(function, p_name, &p_value, ret) && is_true(ret)) {
 					return true;
 				}
 			}
@@ -194,11 +202,7 @@ bool VXScriptInstance::get_property(const StringName &p_name, Variant &r_ret) co
 			return true;
 		}
 		if (s->valid && find_function(s, p_name)) {
-			if (s->rpc_config.has(p_name)) {
-				r_ret = Callable(memnew(VXScriptRPCCallable(owner, p_name)));
-			} else {
-				r_ret = Callable(owner, p_name);
-			}
+			r_ret = s->make_method_callable(owner, p_name);
 			return true;
 		}
 		if (const Ref<VXScript> *inner = s->subclasses.getptr(p_name)) {
@@ -207,11 +211,8 @@ bool VXScriptInstance::get_property(const StringName &p_name, Variant &r_ret) co
 		}
 		if (s->valid) {
 			if (VXScriptFunction *function = find_function(s, get_hook)) {
-				const Variant name = p_name;
-				const Variant *args[1] = { &name };
-				Callable::CallError ce;
-				const Variant ret = _call_function(function, args, 1, ce);
-				if (ce.error == Callable::CallError::CALL_OK && ret.get_type() != Variant::NIL) {
+				Variant ret;
+				if (_call_property_hook(function, p_name, nullptr, ret) && ret.get_type() != Variant::NIL) {
 					r_ret = ret;
 					return true;
 				}
@@ -342,11 +343,8 @@ bool VXScriptInstance::can_revert(const StringName &p_name) const {
 			continue;
 		}
 		if (VXScriptFunction *function = find_function(s, revert_hook)) {
-			const Variant name = p_name;
-			const Variant *args[1] = { &name };
-			Callable::CallError ce;
-			const Variant ret = _call_function(function, args, 1, ce);
-			if (ce.error == Callable::CallError::CALL_OK && ret.get_type() == Variant::BOOL && bool(ret)) {
+			Variant ret;
+			if (_call_property_hook(function, p_name, nullptr, ret) && is_true(ret)) {
 				return true;
 			}
 		}
@@ -361,11 +359,8 @@ bool VXScriptInstance::revert_value(const StringName &p_name, Variant &r_ret) co
 			continue;
 		}
 		if (VXScriptFunction *function = find_function(s, revert_hook)) {
-			const Variant name = p_name;
-			const Variant *args[1] = { &name };
-			Callable::CallError ce;
-			const Variant ret = _call_function(function, args, 1, ce);
-			if (ce.error == Callable::CallError::CALL_OK && ret.get_type() != Variant::NIL) {
+			Variant ret;
+			if (_call_property_hook(function, p_name, nullptr, ret) && ret.get_type() != Variant::NIL) {
 				r_ret = ret;
 				return true;
 			}

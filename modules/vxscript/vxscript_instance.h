@@ -27,6 +27,9 @@ class VXScriptInstance : public ScriptInstance, public VXScriptInstanceRuntime {
 	void _call_implicit_ready_recursively(VXScript *p_script);
 	// Calls a hook function of one script of the chain on this instance.
 	Variant _call_function(VXScriptFunction *p_function, const Variant **p_args, int p_argcount, Callable::CallError &r_error) const;
+	// A property hook called with the property's name (and the value, for
+	// the set hook); true when the call itself succeeded.
+	bool _call_property_hook(VXScriptFunction *p_function, const StringName &p_name, const Variant *p_value, Variant &r_ret) const;
 
 public:
 	// Links the instance into its script's list of live instances; changed

@@ -4,11 +4,14 @@
 #include "script_cases.h"
 #include "test_support/error_capture.h"
 
+#include "core/io/file_access.h"
 #include "core/object/ref_counted.h"
 #include "core/variant/array.h"
 #include "modules/vxscript/vxscript.h"
 #include "modules/vxscript/vxscript_language.h"
 #include "modules/vxscript/vxscript_utility_functions.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -85,4 +88,14 @@ std::string reload_and_run(const String &p_source) {
 	}
 	VXScriptUtilityFunctions::unregister_functions();
 	return out;
+}
+
+String write_script_file(const String &p_folder, const String &p_name, const String &p_text) {
+	const String path = p_folder.path_join(p_name);
+	Ref<FileAccess> f = FileAccess::open(path, FileAccess::WRITE);
+	EXPECT_TRUE(f.is_valid()) << "cannot write a test script";
+	if (f.is_valid()) {
+		f->store_string(p_text);
+	}
+	return path;
 }

@@ -25,3 +25,6 @@ public:
 };
 
 std::string reload_and_run(const String &p_source);
+
+// Writes a script file into a test's folder and gives its path.
+String write_script_file(const String &p_folder, const String &p_name, const String &p_text);

@@ -4,6 +4,7 @@
 
 #include "analysis_dump.h"
 #include "codegen_test_util.h"
+#include "reload_run.h"
 
 #include "core/io/dir_access.h"
 #include "core/io/file_access.h"
@@ -77,13 +78,7 @@ protected:
 	}
 
 	String write_file(const String &p_name, const String &p_text) {
-		const String path = folder.path_join(p_name);
-		Ref<FileAccess> f = FileAccess::open(path, FileAccess::WRITE);
-		EXPECT_TRUE(f.is_valid());
-		if (f.is_valid()) {
-			f->store_string(p_text);
-		}
-		return path;
+		return write_script_file(folder, p_name, p_text);
 	}
 };
 

@@ -71,13 +71,7 @@ protected:
 	}
 
 	String write_file(const String &p_name, const String &p_text) {
-		const String path = folder.path_join(p_name);
-		Ref<FileAccess> f = FileAccess::open(path, FileAccess::WRITE);
-		EXPECT_TRUE(f.is_valid());
-		if (f.is_valid()) {
-			f->store_string(p_text);
-		}
-		return path;
+		return write_script_file(folder, p_name, p_text);
 	}
 };
 
