@@ -38,10 +38,20 @@ int CompiledScript::count(const char *p_name, int p_opcode) const {
 	return n;
 }
 
-CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust) {
+CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust, const std::function<void(VXScriptParser::ClassNode *)> &p_restore) {
 	CompiledScript result;
 	setup_analyzer_environment();
 	VXScriptParser parser;
+	struct Restore {
+		VXScriptParser &parser;
+		const std::function<void(VXScriptParser::ClassNode *)> &restore;
+		bool bent = false;
+		~Restore() {
+			if (bent && restore) {
+				restore(parser.get_tree());
+			}
+		}
+	} restore{ parser, p_restore };
 	parser.parse(p_source, "res://case.vx");
 	for (const VXScriptParser::ParserError &e : parser.get_errors()) {
 		result.error += "parse error " + std::to_string(e.start_line) + ": " + string_to_utf8(e.message) + "\n";
@@ -59,6 +69,7 @@ CompiledScript compile_script(const String &p_source, const std::function<void(V
 
 	if (p_adjust) {
 		p_adjust(parser.get_tree());
+		restore.bent = true;
 	}
 	result.script.instantiate();
 	VXScriptCompiler compiler;

@@ -25,4 +25,7 @@ struct CompiledScript {
 
 // p_adjust, when given, may change the analysed tree before it compiles
 // (to set what the front end does not set yet).
-CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust = nullptr);
+// p_adjust bends the analysed tree before the compile; p_restore, when
+// given, undoes it before the tree is freed (a node must keep the kind it
+// was made with to be destroyed as what it is).
+CompiledScript compile_script(const String &p_source, const std::function<void(VXScriptParser::ClassNode *)> &p_adjust = nullptr, const std::function<void(VXScriptParser::ClassNode *)> &p_restore = nullptr);

@@ -341,6 +341,7 @@ struct ErrorCase {
 	std::function<void(P::ClassNode *)> bend;
 	const char *message;
 	int line;
+	std::function<void(P::ClassNode *)> restore = nullptr;
 };
 
 } // namespace
@@ -373,7 +374,8 @@ TEST_F(CompilerCodegen, ErrorsOfTreesTheAnalyzerDoesNotProduce) {
 				"'self' not present in static function.", 2 },
 		{ "func f(x):\n\treturn -x\n",
 				[](P::ClassNode *c) { static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value->type = P::Node::PASS; },
-				"Compiler bug (please report): Unexpected node in parse tree while parsing expression.", 2 },
+				"Compiler bug (please report): Unexpected node in parse tree while parsing expression.", 2,
+				[](P::ClassNode *c) { static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value->type = P::Node::UNARY_OPERATOR; } },
 		{ "func f():\n\treturn self.get_reference_count()\n",
 				[](P::ClassNode *c) {
 					P::CallNode *call = static_cast<P::CallNode *>(static_cast<P::ReturnNode *>(first_statement(c, "f"))->return_value);
@@ -386,7 +388,7 @@ TEST_F(CompilerCodegen, ErrorsOfTreesTheAnalyzerDoesNotProduce) {
 	};
 	for (const ErrorCase &c : cases) {
 		SCOPED_TRACE(c.message);
-		const CompiledScript s = compile_script(String::utf8(c.source), c.bend);
+		const CompiledScript s = compile_script(String::utf8(c.source), c.bend, c.restore);
 		EXPECT_EQ(s.error, std::string("compile error ") + std::to_string(c.line) + ": " + c.message + "\n");
 		// Nothing half-built is left in the class.
 		if (s.script.is_valid()) {
