@@ -25,3 +25,7 @@ public:
 };
 
 std::string reload_and_run(const String &p_source);
+
+// The same, with the script taking a "res://" path first, so that code which
+// loads the script back by path (instance dictionaries) finds it in the cache.
+std::string reload_and_run_at_path(const String &p_source, const String &p_path);
