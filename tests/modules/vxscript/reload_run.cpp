@@ -39,12 +39,19 @@ TestLanguageScope::~TestLanguageScope() {
 }
 
 std::string reload_and_run(const String &p_source) {
+	return reload_and_run_at_path(p_source, String());
+}
+
+std::string reload_and_run_at_path(const String &p_source, const String &p_path) {
 	TestLanguageScope language;
 	VXScriptUtilityFunctions::register_functions();
 	std::string out;
 	{
 		Ref<VXScript> script;
 		script.instantiate();
+		if (!p_path.is_empty()) {
+			script->set_path(p_path);
+		}
 		script->set_source_code(p_source);
 		ErrorCapture capture;
 		const Error err = script->reload();

@@ -26,5 +26,9 @@ public:
 
 std::string reload_and_run(const String &p_source);
 
+// The same, with the script taking a "res://" path first, so that code which
+// loads the script back by path (instance dictionaries) finds it in the cache.
+std::string reload_and_run_at_path(const String &p_source, const String &p_path);
+
 // Writes a script file into a test's folder and gives its path.
 String write_script_file(const String &p_folder, const String &p_name, const String &p_text);
