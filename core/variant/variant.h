@@ -56,8 +56,10 @@ typedef Vector<Vector4> PackedVector4Array;
 class Variant {
 public:
 	// Numbers are fixed: they index every per-type table and are exchanged
-	// with scripts, extensions and stored resources.
-	enum Type {
+	// with scripts, extensions and stored resources. The underlying type is
+	// fixed too, so a number from outside (a script's convert(x, 1000)) is a
+	// value the range checks can refuse rather than an invalid enum value.
+	enum Type : int {
 		NIL,
 
 		// atomic types
