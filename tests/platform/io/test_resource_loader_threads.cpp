@@ -6,14 +6,20 @@
 #include "core/object/callable_mp.h"
 #include "core/object/worker_thread_pool.h"
 #include "core/os/thread.h"
+#include "core/string/print_string.h"
 #include "test_support/blocking_call.h"
+#include "test_support/error_capture.h"
+#include "test_support/platform_os.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -325,4 +331,154 @@ TEST_F(ResourceIOTest, ClearingWakesACallerWaitingForAnotherThreadsLoad) {
 	clearing.join();
 	EXPECT_TRUE(a_result.is_null());
 	EXPECT_EQ(a_error, FAILED);
+}
+
+namespace {
+// Records every printed line and lets a test wait until enough lines that
+// start a given way were printed (a hand-shake on the loader's own output).
+class PrintedLines {
+	PrintHandlerList handler;
+	bool was_ready = false;
+	std::mutex mutex;
+	std::condition_variable condition;
+	std::vector<std::string> lines;
+
+	static void on_print(void *p_self, const String &p_string, bool, bool) {
+		PrintedLines *self = static_cast<PrintedLines *>(p_self);
+		std::lock_guard<std::mutex> lock(self->mutex);
+		self->lines.push_back(p_string.utf8().get_data());
+		self->condition.notify_all();
+	}
+	size_t count_prefix_locked(const std::string &p_prefix) const {
+		return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string &l) { return l.rfind(p_prefix, 0) == 0; }));
+	}
+
+public:
+	PrintedLines() {
+		handler.printfunc = on_print;
+		handler.userdata = this;
+		was_ready = set_output_ready(true);
+		add_print_handler(&handler);
+	}
+	~PrintedLines() {
+		remove_print_handler(&handler);
+		set_output_ready(was_ready);
+	}
+	PrintedLines(const PrintedLines &) = delete;
+	PrintedLines &operator=(const PrintedLines &) = delete;
+
+	void wait_for(const std::string &p_prefix, size_t p_count) {
+		std::unique_lock<std::mutex> lock(mutex);
+		condition.wait(lock, [&] { return count_prefix_locked(p_prefix) >= p_count; });
+	}
+	std::vector<std::string> starting_with(const std::string &p_prefix) {
+		std::lock_guard<std::mutex> lock(mutex);
+		std::vector<std::string> found;
+		for (const std::string &l : lines) {
+			if (l.rfind(p_prefix, 0) == 0) {
+				found.push_back(l);
+			}
+		}
+		return found;
+	}
+};
+} // namespace
+
+TEST_F(ResourceIOTest, CircleOfPoolLoadsIsBrokenByTheSmallestThreadWithAVerboseReport) {
+	ASSERT_GE(WorkerThreadPool::get_singleton()->get_max_low_priority_threads(), 2u);
+	// e and f name each other. Each load first waits until the other has
+	// started on its own pool thread, then asks for the other: a true circle
+	// of waits between two pool threads.
+	const String e_path = path("e.tload");
+	const String f_path = path("f.tload");
+	write_text("e.tload", "value 5\ngate\n" + file_line("dep", f_path));
+	write_text("f.tload", "value 6\ngate\n" + file_line("dep", e_path));
+
+	PlatformOS os;
+	os.set_verbose_stdout(true);
+	PrintedLines printed;
+	ErrorCapture errors;
+
+	// The hooks run on pool threads: what they touch is shared.
+	struct Shared {
+		ArrivalBarrier barrier{ 2 };
+		std::mutex mutex;
+		std::map<std::string, int32_t> first_thread; // path -> pool thread of its first run
+		std::vector<std::pair<std::string, Error>> dependencies;
+	};
+	std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+	TestFormatLoader::gate = [shared](const String &p_path) {
+		{
+			std::lock_guard<std::mutex> lock(shared->mutex);
+			shared->first_thread.emplace(p_path.utf8().get_data(), WorkerThreadPool::get_singleton()->get_caller_thread_index());
+		}
+		shared->barrier.arrive(p_path);
+	};
+	TestFormatLoader::on_dependency = [shared](const String &p_dependency, Error p_err) {
+		std::lock_guard<std::mutex> lock(shared->mutex);
+		shared->dependencies.emplace_back(p_dependency.utf8().get_data(), p_err);
+	};
+
+	ASSERT_EQ(ResourceLoader::load_threaded_request(e_path), OK);
+	ASSERT_EQ(ResourceLoader::load_threaded_request(f_path), OK);
+	// Three runs end: both first runs and the one that took a load over.
+	const std::string completed = "Completed load for: '";
+	printed.wait_for(completed, 3);
+
+	const std::string e_text = e_path.utf8().get_data();
+	const std::string f_text = f_path.utf8().get_data();
+	int32_t e_thread = -1, f_thread = -1;
+	{
+		std::lock_guard<std::mutex> lock(shared->mutex);
+		ASSERT_EQ(shared->first_thread.size(), 2u);
+		e_thread = shared->first_thread[e_text];
+		f_thread = shared->first_thread[f_text];
+	}
+	ASSERT_GE(e_thread, 0);
+	ASSERT_GE(f_thread, 0);
+	ASSERT_NE(e_thread, f_thread);
+	// The thread with the smaller index takes the other thread's load over;
+	// the circle closes on itself, so the last load the walk reaches is its
+	// own.
+	const bool e_steals = e_thread < f_thread;
+	const int32_t stealer = e_steals ? e_thread : f_thread;
+	const int32_t other = e_steals ? f_thread : e_thread;
+	const std::string taken = e_steals ? f_text : e_text; // run twice
+	const std::string own = e_steals ? e_text : f_text;
+	const std::string cycle = "CYCLE: Stealing on thread " + std::to_string(stealer) + " for resource '" + taken + "' originally on thread " + std::to_string(stealer);
+	EXPECT_EQ(printed.starting_with("CYCLE: "), std::vector<std::string>{ cycle });
+
+	std::vector<std::string> runs = printed.starting_with(completed);
+	std::sort(runs.begin(), runs.end());
+	auto run_line = [&](const std::string &p_path, int32_t p_thread) {
+		return completed + p_path + "' remapped '" + p_path + "' at thread " + std::to_string(p_thread);
+	};
+	std::vector<std::string> expected_runs{ run_line(taken, stealer), run_line(own, stealer), run_line(taken, other) };
+	std::sort(expected_runs.begin(), expected_runs.end());
+	EXPECT_EQ(runs, expected_runs);
+
+	// The run that took the load over met its own load on the way back
+	// (ERR_BUSY) and was delivered first; the first run of the taken load
+	// finished later with a copy the cache policy dropped.
+	{
+		std::lock_guard<std::mutex> lock(shared->mutex);
+		const std::vector<std::pair<std::string, Error>> expected_dependencies{ { own, ERR_BUSY }, { taken, OK }, { own, OK } };
+		EXPECT_EQ(shared->dependencies, expected_dependencies);
+	}
+	Error own_err = FAILED, taken_err = FAILED;
+	const Ref<LoaderTestResource> own_res = ResourceLoader::load_threaded_get(String::utf8(own.c_str()), &own_err);
+	const Ref<LoaderTestResource> taken_res = ResourceLoader::load_threaded_get(String::utf8(taken.c_str()), &taken_err);
+	ASSERT_TRUE(own_res.is_valid());
+	ASSERT_TRUE(taken_res.is_valid());
+	EXPECT_EQ(own_err, OK);
+	EXPECT_EQ(taken_err, OK);
+	EXPECT_EQ(own_res->value, e_steals ? 5 : 6);
+	EXPECT_EQ(taken_res->value, e_steals ? 6 : 5);
+	EXPECT_EQ(own_res->sub, Ref<Resource>(taken_res));
+	EXPECT_TRUE(taken_res->sub.is_null());
+	ASSERT_EQ(taken_res->list.size(), 1);
+	EXPECT_TRUE(Ref<Resource>(taken_res->list[0]).is_null());
+	EXPECT_EQ(ResourceCache::get_ref(String::utf8(own.c_str())), Ref<Resource>(own_res));
+	EXPECT_EQ(ResourceCache::get_ref(String::utf8(taken.c_str())), Ref<Resource>(taken_res));
+	EXPECT_TRUE(errors.empty()) << errors.last().error << " " << errors.last().message;
 }
