@@ -184,6 +184,10 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot disconnect from '%s': the provided callable is null.", String(p_signal)));
 
 	Object *target_object = p_callable.get_object();
+	// The removed connection's callable may hold the last reference to its
+	// target (a bound argument): it is released here, after the locks, since
+	// freeing the target also frees the target's lock held below.
+	Callable released;
 	SignalLockPair locks(signal_lock, target_object ? target_object->signal_lock : nullptr);
 
 	SignalEntry *s = signal_map.getptr(p_signal);
@@ -203,6 +207,7 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 			return false;
 		}
 	}
+	released = slot->conn.callable;
 	if (target_object) {
 		_remove_incoming(target_object, slot->cE);
 	}
@@ -597,6 +602,9 @@ void Object::_disconnect_all_on_destruction() {
 			key = first.value.slot_map.begin()->key;
 			target = first.value.slot_map.begin()->value.conn.callable.get_object();
 		}
+		// Released after the locks: it may hold the last reference to the
+		// target, whose lock is one of the two.
+		Callable released;
 		SignalLockPair locks(signal_lock, target ? target->signal_lock : nullptr);
 		SignalEntry *s = signal_map.getptr(signal);
 		if (s == nullptr) {
@@ -604,6 +612,7 @@ void Object::_disconnect_all_on_destruction() {
 		}
 		SignalSlot *slot = s->slot_map.getptr(key);
 		if (slot) {
+			released = slot->conn.callable;
 			if (target) {
 				_remove_incoming(target, slot->cE);
 			}

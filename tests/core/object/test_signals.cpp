@@ -231,6 +231,35 @@ TEST_F(Signals, DestroyingEitherEndUnlinksTheOther) {
 	memdelete(target2);
 }
 
+// A target kept alive only by its own connection (itself bound as an
+// argument) is freed when the connection goes, with its lock still held by
+// the disconnecting side: the release must wait until the locks are dropped.
+TEST_F(Signals, ConnectionHoldingTheLastReferenceToItsTargetIsReleasedSafely) {
+	for (const bool free_emitter : { false, true }) {
+		SCOPED_TRACE(free_emitter ? "emitter freed" : "disconnected");
+		BoundThing *emitter = memnew(BoundThing);
+		ObjectID id;
+		{
+			Ref<CountedThing> target;
+			target.instantiate();
+			id = target->get_instance_id();
+			ASSERT_EQ(emitter->connect("fired", Callable(target.ptr(), "ping").bind(target)), OK);
+		}
+		ASSERT_NE(ObjectDB::get_instance(id), nullptr);
+		if (free_emitter) {
+			memdelete(emitter);
+			emitter = nullptr;
+		} else {
+			CountedThing *target = static_cast<CountedThing *>(ObjectDB::get_instance(id));
+			emitter->disconnect("fired", Callable(target, "ping"));
+		}
+		EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
+		if (emitter) {
+			memdelete(emitter);
+		}
+	}
+}
+
 // Frees its emitter from inside the emitter's own signal.
 class Destroyer : public Object {
 	VXCLASS(Destroyer, Object);
