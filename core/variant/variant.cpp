@@ -436,7 +436,7 @@ void Variant::reference(const Variant &p_variant) {
 	}
 }
 
-void Variant::operator=(const Variant &p_variant) {
+void Variant::_assign_slow(const Variant &p_variant) {
 	if (unlikely(this == &p_variant)) {
 		return;
 	}
@@ -534,29 +534,6 @@ void Variant::operator=(const Variant &p_variant) {
 		default:
 			break;
 	}
-}
-
-void Variant::operator=(Variant &&p_variant) {
-	if (unlikely(this == &p_variant)) {
-		return;
-	}
-	clear_internal();
-	type = p_variant.type;
-	// Every payload is relocatable as raw bytes: the handles hold pointers,
-	// never pointers into themselves.
-	memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
-	p_variant.type = NIL;
-}
-
-Variant::Variant(const Variant &p_variant) {
-	_zero_payload();
-	reference(p_variant);
-}
-
-Variant::Variant(Variant &&p_variant) {
-	type = p_variant.type;
-	memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
-	p_variant.type = NIL;
 }
 
 // Construction.
@@ -1073,7 +1050,7 @@ bool Variant::is_one() const {
 
 // Default payloads.
 
-void VariantInternal::initialize(Variant *v, Variant::Type p_type) {
+void VariantInternal::initialize_general(Variant *v, Variant::Type p_type) {
 	v->clear();
 	v->_zero_payload();
 	v->type = p_type;

@@ -10,6 +10,7 @@
 #include "modules/vxscript/vxscript_function.h"
 #include "modules/vxscript/vxscript_function_state.h"
 
+#include "core/debugger/engine_debugger.h"
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
@@ -206,6 +207,29 @@ bool learn_operator(int32_t *p_instr, const Variant *p_a, const Variant *p_b, Va
 _FORCE_INLINE_ Variant::ValidatedOperatorEvaluator cached_evaluator(const int32_t *p_instr) {
 	const uint64_t bits = uint64_t(uint32_t(p_instr[7])) | (uint64_t(uint32_t(p_instr[8])) << 32);
 	return reinterpret_cast<Variant::ValidatedOperatorEvaluator>(uintptr_t(bits));
+}
+
+// The validated evaluators of the integer operations typed code uses most,
+// recognised by address so that they run inline instead of through the
+// indirect call; each inline form writes what its evaluator writes (the
+// payload of the pre-typed destination).
+struct InlineIntEvaluators {
+	Variant::ValidatedOperatorEvaluator add, sub, mul, less, less_equal, greater, greater_equal, equal, not_equal;
+};
+
+const InlineIntEvaluators &inline_int_evaluators() {
+	static const InlineIntEvaluators evaluators = {
+		Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_SUBTRACT, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_MULTIPLY, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_LESS, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_LESS_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_GREATER, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_GREATER_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_NOT_EQUAL, Variant::INT, Variant::INT),
+	};
+	return evaluators;
 }
 
 // A value of an object, dictionary, array or packed array kind.
@@ -424,6 +448,7 @@ fixed_slots:
 	}
 
 	static const StringName free_name("free");
+	const InlineIntEvaluators &int_evaluators = inline_int_evaluators();
 	static const StringName completed_name("completed");
 	static const StringName signal_callback_name("_signal_callback");
 	static const void *const dispatch_table[OPCODE_MAX] = {
@@ -522,7 +547,28 @@ fixed_slots:
 		GET_VARIANT_PTR(a, 1);
 		GET_VARIANT_PTR(b, 2);
 		GET_VARIANT_PTR(dst, 3);
-		_operator_funcs_ptr[code[ip + 4]](a, b, dst);
+		const Variant::ValidatedOperatorEvaluator evaluator = _operator_funcs_ptr[code[ip + 4]];
+		if (evaluator == int_evaluators.add) {
+			*VariantInternal::get_int(dst) = wrap_add(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.sub) {
+			*VariantInternal::get_int(dst) = wrap_sub(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.less) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) < *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.mul) {
+			*VariantInternal::get_int(dst) = wrap_mul(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.less_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) <= *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.greater) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) > *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.greater_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) >= *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) == *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.not_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) != *VariantInternal::get_int(b);
+		} else {
+			evaluator(a, b, dst);
+		}
 		ip += 5;
 	}
 	DISPATCH();
@@ -1251,7 +1297,11 @@ await_plain_value:
 
 	OPCODE(RETURN_TYPED_BUILTIN) {
 		GET_VARIANT_PTR(value, 1);
-		vxscript_vm::return_typed_builtin(value, Variant::Type(code[ip + 2]), retvalue);
+		if (likely(value->get_type() == Variant::Type(code[ip + 2]))) {
+			copy_into(&retvalue, *value);
+		} else {
+			vxscript_vm::return_typed_builtin(value, Variant::Type(code[ip + 2]), retvalue);
+		}
 		goto exit_function;
 	}
 
@@ -1359,6 +1409,9 @@ await_plain_value:
 		published_ip = ip;
 		line = code[ip + 1];
 		ip += 2;
+		if (unlikely(EngineDebugger::is_active())) {
+			vxscript_vm::debugger_line(this, line);
+		}
 	}
 	DISPATCH();
 
