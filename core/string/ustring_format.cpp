@@ -4,6 +4,7 @@
 #include "core/templates/vector.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 // printf-style formatting and placeholder substitution.
@@ -153,6 +154,10 @@ String FormatArg::to_string() const {
 
 // Widths and precisions beyond this would only build absurd allocations.
 static constexpr int MAX_FORMAT_WIDTH = 1 << 20;
+// And their sum over one format: a positioned argument may be converted any
+// number of times, so the per-conversion bound alone would not bound the
+// result.
+static constexpr int64_t MAX_FORMAT_PADDING = 1 << 23;
 
 static String _pad(const String &p_text, int p_width, char32_t p_char, bool p_right) {
 	const int missing = p_width - p_text.length();
@@ -234,6 +239,7 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 		}
 	};
 
+	int64_t padding_spent = 0;
 	int plain_start = 0;
 	for (int i = 0; i < len; i++) {
 		const char32_t c = self[i];
@@ -253,6 +259,13 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 			continue;
 		}
 
+		if (c == 'd' || c == 'o' || c == 'x' || c == 'X' || c == 'f' || c == 'v' || c == 's' || c == 'c') {
+			// A conversion spends its width and precision from the budget.
+			padding_spent += int64_t(std::abs(min_chars)) + int64_t(std::abs(min_decimals));
+			if (padding_spent > MAX_FORMAT_PADDING) {
+				return "width or precision too large in format";
+			}
+		}
 		switch (c) {
 			case '%': {
 				// "%%": a literal percent sign; flags and width are dropped.
@@ -275,10 +288,10 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 				// cannot ask for a gigantic padding.
 				const int digit = int(c - '0');
 				if (in_decimals) {
+					min_decimals = min_decimals * 10 + digit;
 					if (min_decimals > MAX_FORMAT_WIDTH || min_decimals < -MAX_FORMAT_WIDTH) {
 						return "width or precision too large in format";
 					}
-					min_decimals = min_decimals * 10 + digit;
 				} else if (c == '0' && min_chars == 0) {
 					if (left_justified) {
 						WARN_PRINT("'0' flag ignored with '-' flag in string format");
@@ -286,10 +299,10 @@ String String::sprintf(const FormatArg *p_args, int p_count, bool *r_error) cons
 						pad_with_zeros = true;
 					}
 				} else {
+					min_chars = min_chars * 10 + digit;
 					if (min_chars > MAX_FORMAT_WIDTH || min_chars < -MAX_FORMAT_WIDTH) {
 						return "width or precision too large in format";
 					}
-					min_chars = min_chars * 10 + digit;
 				}
 			} break;
 			case '+': {

@@ -174,6 +174,16 @@ TEST(StringFormat, HugeWidthsAreRefused) {
 	EXPECT_EQ(fails("%*99999999999d", { -2000, 1 }), "width or precision too large in format");
 	EXPECT_EQ(ok("%*d", { -3, 1 }), "1");
 	EXPECT_EQ(ok("%1000d", { 1 }).size(), 1000u);
+	// The bound holds for the width itself, not just before its last digit.
+	EXPECT_EQ(ok("%1048576d", { 1 }).size(), 1048576u);
+	EXPECT_EQ(fails("%9999999d", { 1 }), "width or precision too large in format");
+	// One positioned argument converted again and again: the widths add up.
+	EXPECT_EQ(ok("%1$1000000d%1$1000000d", { 1 }).size(), 2000000u);
+	std::string many;
+	for (int i = 0; i < 9; i++) {
+		many += "%1$1000000d";
+	}
+	EXPECT_EQ(fails(many.c_str(), { 1 }), "width or precision too large in format");
 }
 
 TEST(StringFormat, ArgumentConversions) {
