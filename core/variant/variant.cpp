@@ -722,10 +722,20 @@ Variant::Variant(const Projection &p_projection) {
 }
 
 Variant::Variant(const Object *p_object) {
-	_zero_payload();
+	// What ref_pointer does from an empty payload, without its release of
+	// a previous object: the interpreter builds its self slot this way on
+	// every call.
 	type = OBJECT;
-	memnew_placement(_data._mem, ObjData);
-	reinterpret_cast<ObjData *>(_data._mem)->ref_pointer(const_cast<Object *>(p_object));
+	ObjData *data = memnew_placement(_data._mem, ObjData);
+	if (p_object == nullptr) {
+		return;
+	}
+	Object *object = const_cast<Object *>(p_object);
+	data->id = object->get_instance_id();
+	data->obj = object;
+	if (object->is_ref_counted() && !static_cast<RefCounted *>(object)->init_ref()) {
+		*data = ObjData();
+	}
 }
 
 Variant::Variant(const Callable &p_callable) {

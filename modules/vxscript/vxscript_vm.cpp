@@ -461,15 +461,22 @@ fixed_slots:
 #define OPCODE(m_name) L_##m_name:
 // Resolves the address word at ip + m_ofs; a space without a base (members
 // in a call without instance) ends the call.
+static_assert(VXScriptFunction::ADDR_TYPE_STACK == 0, "frame addresses are the ones below the first space bit");
+// Most operands live in the frame (space 0, which is never null): those
+// skip the table load and its null test.
 #define GET_VARIANT_PTR(m_v, m_ofs)                                            \
 	Variant *m_v;                                                              \
 	{                                                                          \
 		const int32_t _address = code[ip + (m_ofs)];                           \
-		Variant *_base = variant_addresses[uint32_t(_address) >> ADDR_BITS];   \
-		if (unlikely(!_base)) {                                                \
-			goto exit_function;                                                \
+		if (likely(uint32_t(_address) < (1u << ADDR_BITS))) {                  \
+			m_v = stack + _address;                                            \
+		} else {                                                               \
+			Variant *_base = variant_addresses[uint32_t(_address) >> ADDR_BITS]; \
+			if (unlikely(!_base)) {                                            \
+				goto exit_function;                                            \
+			}                                                                  \
+			m_v = _base + (_address & ADDR_MASK);                              \
 		}                                                                      \
-		m_v = _base + (_address & ADDR_MASK);                                  \
 	}
 // Variable-length instructions: the N addresses into the argument table,
 // then ip moves to the first trailing word.
