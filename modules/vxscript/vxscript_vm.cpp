@@ -449,6 +449,12 @@ fixed_slots:
 
 	static const StringName free_name("free");
 	const InlineIntEvaluators &int_evaluators = inline_int_evaluators();
+	// The last call receiver found alive, and the object table's release
+	// count read just before (see the call instructions). The call starts
+	// with its own owner: whoever called a method on it found it alive, and
+	// nothing has run since.
+	ObjectID validated_receiver = p_instance && p_instance->owner ? p_instance->owner->get_instance_id() : ObjectID();
+	uint64_t validated_releases = ObjectDB::get_release_count();
 	static const StringName completed_name("completed");
 	static const StringName signal_callback_name("_signal_callback");
 	static const void *const dispatch_table[OPCODE_MAX] = {
@@ -999,7 +1005,23 @@ static_assert(VXScriptFunction::ADDR_TYPE_STACK == 0, "frame addresses are the o
 		const StringName &method = _global_names_ptr[trailing[1]];
 		Callable::CallError ce;
 		Variant result;
-		Object *receiver = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
+		Object *receiver = nullptr;
+		if (base->get_type() == Variant::OBJECT) {
+			// The receiver met last in this call, while no object has been
+			// released since it was found alive, is alive still: recursion
+			// and repeated calls on one object ask the object table once.
+			const Variant::ObjData *data = VariantInternal::get_obj_data(base);
+			const uint64_t releases = ObjectDB::get_release_count();
+			if (data->id == validated_receiver && releases == validated_releases && validated_receiver.is_valid()) {
+				receiver = data->obj;
+			} else {
+				receiver = base->get_validated_object();
+				if (receiver) {
+					validated_receiver = data->id;
+					validated_releases = releases;
+				}
+			}
+		}
 		VXScriptFunction *callee = nullptr;
 		VXScriptInstanceRuntime *callee_instance = nullptr;
 		// Script methods run directly when the call site has seen this
