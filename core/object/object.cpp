@@ -307,6 +307,7 @@ void object_delete(Object *p_object) {
 ObjectDB::ObjectSlot *ObjectDB::object_slots = nullptr;
 std::atomic<uint32_t> ObjectDB::slot_max = 0;
 std::atomic<uint32_t> ObjectDB::slot_count = 0;
+std::atomic<uint64_t> ObjectDB::release_count = 0;
 uint64_t ObjectDB::check_counter = 0;
 std::atomic<uint8_t> ObjectDB::object_db_lock = 0;
 
@@ -385,6 +386,7 @@ void ObjectDB::release_instance(Object *p_object) {
 	object_slots[slot].check_value = 0;
 	object_slots[slot].reference_counted = 0;
 	object_slots[slot].object = nullptr;
+	release_count.fetch_add(1, std::memory_order_acq_rel);
 	_unlock();
 }
 

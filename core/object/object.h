@@ -450,6 +450,7 @@ class ObjectDB {
 	static std::atomic<uint32_t> slot_count;
 	static uint64_t check_counter;
 	static std::atomic<uint8_t> object_db_lock;
+	static std::atomic<uint64_t> release_count;
 
 	static void _lock();
 	static void _unlock();
@@ -461,6 +462,10 @@ public:
 	static constexpr uint32_t SLOT_LIMIT = uint32_t(1) << 24;
 
 	static Object *get_instance(ObjectID p_instance_id);
+	// How many objects have been released so far. Code that found an object
+	// alive and later reads the same count knows that no object, so not
+	// that one either, was freed in between, without asking the table again.
+	_FORCE_INLINE_ static uint64_t get_release_count() { return release_count.load(std::memory_order_acquire); }
 	template <typename T>
 	static T *get_instance(ObjectID p_instance_id) {
 		return dynamic_cast<T *>(get_instance(p_instance_id));

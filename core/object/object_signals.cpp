@@ -184,6 +184,10 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 	ERR_FAIL_COND_V_MSG(p_callable.is_null(), false, vformat("Cannot disconnect from '%s': the provided callable is null.", String(p_signal)));
 
 	Object *target_object = p_callable.get_object();
+	// The removed connection's callable may hold the last reference to its
+	// target (a bound argument): it is released here, after the locks, since
+	// freeing the target also frees the target's lock held below.
+	Callable released;
 	SignalLockPair locks(signal_lock, target_object ? target_object->signal_lock : nullptr);
 
 	SignalEntry *s = signal_map.getptr(p_signal);
@@ -203,6 +207,7 @@ bool Object::_disconnect(const StringName &p_signal, const Callable &p_callable,
 			return false;
 		}
 	}
+	released = slot->conn.callable;
 	if (target_object) {
 		_remove_incoming(target_object, slot->cE);
 	}

@@ -85,6 +85,11 @@ private:
 		const uint32_t capacity = hash_table_size_primes[_capacity_idx];
 		const uint64_t capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		uint32_t pos = fastmod(p_hash, capacity_inv, capacity);
+		// In a large table both the hash and the node pointer of the home
+		// slot are cache misses; asking for the pointer now overlaps the two
+		// instead of waiting for one after the other (the probe itself still
+		// reads only hashes).
+		__builtin_prefetch(&elements[pos]);
 		uint32_t distance = 0;
 		while (true) {
 			if (hashes[pos] == EMPTY_HASH) {
@@ -149,7 +154,18 @@ private:
 		if (old_elements == nullptr) {
 			return;
 		}
+		// The new home slots are scattered over the new arrays: the home of
+		// an entry a few slots ahead is requested while this one is placed,
+		// so a large table does not wait on each miss in turn.
+		constexpr uint32_t AHEAD = 8;
+		const uint32_t new_capacity = hash_table_size_primes[_capacity_idx];
+		const uint64_t new_capacity_inv = hash_table_size_primes_inv[_capacity_idx];
 		for (uint32_t i = 0; i < old_capacity; i++) {
+			if (i + AHEAD < old_capacity && old_hashes[i + AHEAD] != EMPTY_HASH) {
+				const uint32_t ahead = fastmod(old_hashes[i + AHEAD], new_capacity_inv, new_capacity);
+				__builtin_prefetch(&hashes[ahead], 1);
+				__builtin_prefetch(&elements[ahead], 1);
+			}
 			if (old_hashes[i] == EMPTY_HASH) {
 				continue;
 			}

@@ -52,6 +52,13 @@ public:
 	}
 };
 
+// An untyped side accepts every value unchanged, so the copy that
+// validation works on is skipped there: lookups and stores of untyped
+// dictionaries take the caller's key as it is, without copying it.
+static _FORCE_INLINE_ bool _key_side_untyped(const DictionaryPrivate *p_p) {
+	return p_p->typed_key.type == Variant::NIL;
+}
+
 // Sharing.
 
 void Dictionary::_ref(const Dictionary &p_from) const {
@@ -283,6 +290,14 @@ bool Dictionary::is_read_only() const {
 // Reading.
 
 Variant &Dictionary::operator[](const Variant &p_key) {
+	if (likely(_key_side_untyped(_p) && !_p->read_only)) {
+		const uint32_t old_size = _p->variant_map.size();
+		Variant &value = _p->variant_map[p_key];
+		if (_p->variant_map.size() > old_size) {
+			_p->init_to_value_type(value);
+		}
+		return value;
+	}
 	Variant key = p_key;
 	if (unlikely(!_p->typed_key.validate(key, "use `operator[]`"))) {
 		if (unlikely(!_p->typed_fallback)) {
@@ -325,6 +340,9 @@ const Variant &Dictionary::operator[](const Variant &p_key) const {
 }
 
 const Variant *Dictionary::getptr(const Variant &p_key) const {
+	if (likely(_key_side_untyped(_p))) {
+		return _p->variant_map.getptr(p_key);
+	}
 	Variant key = p_key;
 	if (unlikely(!_p->typed_key.validate(key, "getptr"))) {
 		return nullptr;
@@ -333,6 +351,9 @@ const Variant *Dictionary::getptr(const Variant &p_key) const {
 }
 
 Variant *Dictionary::getptr(const Variant &p_key) {
+	if (likely(_key_side_untyped(_p) && !_p->read_only)) {
+		return _p->variant_map.getptr(p_key);
+	}
 	Variant key = p_key;
 	if (unlikely(!_p->typed_key.validate(key, "getptr"))) {
 		return nullptr;
@@ -346,6 +367,10 @@ Variant *Dictionary::getptr(const Variant &p_key) {
 }
 
 Variant Dictionary::get_valid(const Variant &p_key) const {
+	if (likely(_key_side_untyped(_p))) {
+		const Variant *value = _p->variant_map.getptr(p_key);
+		return value ? *value : Variant();
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get_valid"), Variant());
 	const Variant *value = _p->variant_map.getptr(key);
@@ -353,6 +378,10 @@ Variant Dictionary::get_valid(const Variant &p_key) const {
 }
 
 Variant Dictionary::get(const Variant &p_key, const Variant &p_default) const {
+	if (likely(_key_side_untyped(_p))) {
+		const Variant *value = _p->variant_map.getptr(p_key);
+		return value ? *value : p_default;
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "get"), p_default);
 	const Variant *value = _p->variant_map.getptr(key);
@@ -374,6 +403,12 @@ Variant Dictionary::get_or_add(const Variant &p_key, const Variant &p_default) {
 
 bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 	ERR_FAIL_COND_V_MSG(_p->read_only, false, "Dictionary is in read-only state.");
+	if (likely(_key_side_untyped(_p) && _p->typed_value.type == Variant::NIL)) {
+		// One lookup: a present key has its value replaced in place, an
+		// absent one gets a node holding copies of both.
+		_p->variant_map.insert(p_key, p_value);
+		return true;
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "set"), false);
 	Variant value = p_value;
@@ -383,6 +418,9 @@ bool Dictionary::set(const Variant &p_key, const Variant &p_value) {
 }
 
 bool Dictionary::has(const Variant &p_key) const {
+	if (likely(_key_side_untyped(_p))) {
+		return _p->variant_map.has(p_key);
+	}
 	Variant key = p_key;
 	ERR_FAIL_COND_V(!_p->typed_key.validate(key, "use 'has'"), false);
 	return _p->variant_map.has(key);

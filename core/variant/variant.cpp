@@ -436,7 +436,7 @@ void Variant::reference(const Variant &p_variant) {
 	}
 }
 
-void Variant::operator=(const Variant &p_variant) {
+void Variant::_assign_slow(const Variant &p_variant) {
 	if (unlikely(this == &p_variant)) {
 		return;
 	}
@@ -534,29 +534,6 @@ void Variant::operator=(const Variant &p_variant) {
 		default:
 			break;
 	}
-}
-
-void Variant::operator=(Variant &&p_variant) {
-	if (unlikely(this == &p_variant)) {
-		return;
-	}
-	clear_internal();
-	type = p_variant.type;
-	// Every payload is relocatable as raw bytes: the handles hold pointers,
-	// never pointers into themselves.
-	memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
-	p_variant.type = NIL;
-}
-
-Variant::Variant(const Variant &p_variant) {
-	_zero_payload();
-	reference(p_variant);
-}
-
-Variant::Variant(Variant &&p_variant) {
-	type = p_variant.type;
-	memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
-	p_variant.type = NIL;
 }
 
 // Construction.
@@ -745,10 +722,20 @@ Variant::Variant(const Projection &p_projection) {
 }
 
 Variant::Variant(const Object *p_object) {
-	_zero_payload();
+	// What ref_pointer does from an empty payload, without its release of
+	// a previous object: the interpreter builds its self slot this way on
+	// every call.
 	type = OBJECT;
-	memnew_placement(_data._mem, ObjData);
-	reinterpret_cast<ObjData *>(_data._mem)->ref_pointer(const_cast<Object *>(p_object));
+	ObjData *data = memnew_placement(_data._mem, ObjData);
+	if (p_object == nullptr) {
+		return;
+	}
+	Object *object = const_cast<Object *>(p_object);
+	data->id = object->get_instance_id();
+	data->obj = object;
+	if (object->is_ref_counted() && !static_cast<RefCounted *>(object)->init_ref()) {
+		*data = ObjData();
+	}
 }
 
 Variant::Variant(const Callable &p_callable) {
@@ -1073,7 +1060,7 @@ bool Variant::is_one() const {
 
 // Default payloads.
 
-void VariantInternal::initialize(Variant *v, Variant::Type p_type) {
+void VariantInternal::initialize_general(Variant *v, Variant::Type p_type) {
 	v->clear();
 	v->_zero_payload();
 	v->type = p_type;

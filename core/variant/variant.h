@@ -6,6 +6,8 @@
 // Variant; text, names, paths, containers and packed arrays are shared
 // handles with atomic reference counts.
 
+#include <cstring>
+
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
 #include "core/math/color.h"
@@ -218,10 +220,21 @@ private:
 	static const bool needs_deinit[VARIANT_MAX];
 
 	void reference(const Variant &p_variant);
+	void _assign_slow(const Variant &p_variant);
 	void _clear_internal();
+
+	// An object that is not reference-counted is held by id and address
+	// only: copying or dropping it touches no count.
+	_FORCE_INLINE_ bool _holds_uncounted_object() const {
+		return type == OBJECT && !reinterpret_cast<const ObjData *>(_data._mem)->id.is_ref_counted();
+	}
 
 	_FORCE_INLINE_ void clear_internal() {
 		if (needs_deinit[type]) {
+			if (_holds_uncounted_object()) {
+				_zero_payload();
+				return;
+			}
 			_clear_internal();
 		}
 	}
@@ -376,11 +389,48 @@ public:
 		requires(!std::is_base_of_v<Object, T> && !std::is_same_v<T, char> && !std::is_same_v<T, char32_t>)
 	Variant(const T *p_pointer) = delete;
 
-	// Copy and release.
-	void operator=(const Variant &p_variant);
-	void operator=(Variant &&p_variant);
-	Variant(const Variant &p_variant);
-	Variant(Variant &&p_variant);
+	// Copy and release. Nil, bool, int and float own nothing: their copies
+	// are a plain payload copy, inline, which keeps interpreter frames and
+	// container reads off the general (switch over every type) path.
+	_FORCE_INLINE_ void operator=(const Variant &p_variant) {
+		if ((type <= FLOAT || _holds_uncounted_object()) && (p_variant.type <= FLOAT || p_variant._holds_uncounted_object())) {
+			type = p_variant.type;
+			memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
+			return;
+		}
+		_assign_slow(p_variant);
+	}
+	_FORCE_INLINE_ void operator=(Variant &&p_variant) {
+		if (unlikely(this == &p_variant)) {
+			return;
+		}
+		clear_internal();
+		type = p_variant.type;
+		memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
+		p_variant.type = NIL;
+	}
+	_FORCE_INLINE_ Variant(const Variant &p_variant) {
+		if (p_variant.type <= FLOAT) {
+			_zero_payload();
+			type = p_variant.type;
+			_data._int = p_variant._data._int;
+			return;
+		}
+		if (p_variant._holds_uncounted_object()) {
+			type = OBJECT;
+			memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
+			return;
+		}
+		_zero_payload();
+		reference(p_variant);
+	}
+	// Every payload is relocatable as raw bytes: the handles hold pointers,
+	// never pointers into themselves.
+	_FORCE_INLINE_ Variant(Variant &&p_variant) {
+		type = p_variant.type;
+		memcpy(_data._mem, p_variant._data._mem, sizeof(_data._mem));
+		p_variant.type = NIL;
+	}
 	_FORCE_INLINE_ Variant() { _zero_payload(); }
 	_FORCE_INLINE_ ~Variant() { clear_internal(); }
 

@@ -68,8 +68,19 @@ struct VariantInternal {
 	}
 
 	// Releases what the Variant holds and gives it a fresh default payload
-	// of p_type (pooled block, new packed holder, empty handle...).
-	static void initialize(Variant *v, Variant::Type p_type);
+	// of p_type (pooled block, new packed holder, empty handle...). Nil,
+	// bool, int and float are a tag and a zero payload, set inline: the
+	// interpreter pre-types its temporaries this way on every call.
+	_FORCE_INLINE_ static void initialize(Variant *v, Variant::Type p_type) {
+		if (p_type <= Variant::FLOAT) {
+			v->clear();
+			v->_zero_payload();
+			v->type = p_type;
+			return;
+		}
+		initialize_general(v, p_type);
+	}
+	static void initialize_general(Variant *v, Variant::Type p_type);
 
 	// Typed access by C++ type, for the templated table entries.
 	template <typename T>

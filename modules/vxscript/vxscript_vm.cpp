@@ -10,6 +10,7 @@
 #include "modules/vxscript/vxscript_function.h"
 #include "modules/vxscript/vxscript_function_state.h"
 
+#include "core/debugger/engine_debugger.h"
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
@@ -206,6 +207,29 @@ bool learn_operator(int32_t *p_instr, const Variant *p_a, const Variant *p_b, Va
 _FORCE_INLINE_ Variant::ValidatedOperatorEvaluator cached_evaluator(const int32_t *p_instr) {
 	const uint64_t bits = uint64_t(uint32_t(p_instr[7])) | (uint64_t(uint32_t(p_instr[8])) << 32);
 	return reinterpret_cast<Variant::ValidatedOperatorEvaluator>(uintptr_t(bits));
+}
+
+// The validated evaluators of the integer operations typed code uses most,
+// recognised by address so that they run inline instead of through the
+// indirect call; each inline form writes what its evaluator writes (the
+// payload of the pre-typed destination).
+struct InlineIntEvaluators {
+	Variant::ValidatedOperatorEvaluator add, sub, mul, less, less_equal, greater, greater_equal, equal, not_equal;
+};
+
+const InlineIntEvaluators &inline_int_evaluators() {
+	static const InlineIntEvaluators evaluators = {
+		Variant::get_validated_operator_evaluator(Variant::OP_ADD, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_SUBTRACT, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_MULTIPLY, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_LESS, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_LESS_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_GREATER, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_GREATER_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_EQUAL, Variant::INT, Variant::INT),
+		Variant::get_validated_operator_evaluator(Variant::OP_NOT_EQUAL, Variant::INT, Variant::INT),
+	};
+	return evaluators;
 }
 
 // A value of an object, dictionary, array or packed array kind.
@@ -424,6 +448,13 @@ fixed_slots:
 	}
 
 	static const StringName free_name("free");
+	const InlineIntEvaluators &int_evaluators = inline_int_evaluators();
+	// The last call receiver found alive, and the object table's release
+	// count read just before (see the call instructions). The call starts
+	// with its own owner: whoever called a method on it found it alive, and
+	// nothing has run since.
+	ObjectID validated_receiver = p_instance && p_instance->owner ? p_instance->owner->get_instance_id() : ObjectID();
+	uint64_t validated_releases = ObjectDB::get_release_count();
 	static const StringName completed_name("completed");
 	static const StringName signal_callback_name("_signal_callback");
 	static const void *const dispatch_table[OPCODE_MAX] = {
@@ -436,15 +467,22 @@ fixed_slots:
 #define OPCODE(m_name) L_##m_name:
 // Resolves the address word at ip + m_ofs; a space without a base (members
 // in a call without instance) ends the call.
+static_assert(VXScriptFunction::ADDR_TYPE_STACK == 0, "frame addresses are the ones below the first space bit");
+// Most operands live in the frame (space 0, which is never null): those
+// skip the table load and its null test.
 #define GET_VARIANT_PTR(m_v, m_ofs)                                            \
 	Variant *m_v;                                                              \
 	{                                                                          \
 		const int32_t _address = code[ip + (m_ofs)];                           \
-		Variant *_base = variant_addresses[uint32_t(_address) >> ADDR_BITS];   \
-		if (unlikely(!_base)) {                                                \
-			goto exit_function;                                                \
+		if (likely(uint32_t(_address) < (1u << ADDR_BITS))) {                  \
+			m_v = stack + _address;                                            \
+		} else {                                                               \
+			Variant *_base = variant_addresses[uint32_t(_address) >> ADDR_BITS]; \
+			if (unlikely(!_base)) {                                            \
+				goto exit_function;                                            \
+			}                                                                  \
+			m_v = _base + (_address & ADDR_MASK);                              \
 		}                                                                      \
-		m_v = _base + (_address & ADDR_MASK);                                  \
 	}
 // Variable-length instructions: the N addresses into the argument table,
 // then ip moves to the first trailing word.
@@ -522,7 +560,28 @@ fixed_slots:
 		GET_VARIANT_PTR(a, 1);
 		GET_VARIANT_PTR(b, 2);
 		GET_VARIANT_PTR(dst, 3);
-		_operator_funcs_ptr[code[ip + 4]](a, b, dst);
+		const Variant::ValidatedOperatorEvaluator evaluator = _operator_funcs_ptr[code[ip + 4]];
+		if (evaluator == int_evaluators.add) {
+			*VariantInternal::get_int(dst) = wrap_add(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.sub) {
+			*VariantInternal::get_int(dst) = wrap_sub(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.less) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) < *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.mul) {
+			*VariantInternal::get_int(dst) = wrap_mul(*VariantInternal::get_int(a), *VariantInternal::get_int(b));
+		} else if (evaluator == int_evaluators.less_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) <= *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.greater) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) > *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.greater_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) >= *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) == *VariantInternal::get_int(b);
+		} else if (evaluator == int_evaluators.not_equal) {
+			*VariantInternal::get_bool(dst) = *VariantInternal::get_int(a) != *VariantInternal::get_int(b);
+		} else {
+			evaluator(a, b, dst);
+		}
 		ip += 5;
 	}
 	DISPATCH();
@@ -946,7 +1005,23 @@ fixed_slots:
 		const StringName &method = _global_names_ptr[trailing[1]];
 		Callable::CallError ce;
 		Variant result;
-		Object *receiver = base->get_type() == Variant::OBJECT ? base->get_validated_object() : nullptr;
+		Object *receiver = nullptr;
+		if (base->get_type() == Variant::OBJECT) {
+			// The receiver met last in this call, while no object has been
+			// released since it was found alive, is alive still: recursion
+			// and repeated calls on one object ask the object table once.
+			const Variant::ObjData *data = VariantInternal::get_obj_data(base);
+			const uint64_t releases = ObjectDB::get_release_count();
+			if (data->id == validated_receiver && releases == validated_releases && validated_receiver.is_valid()) {
+				receiver = data->obj;
+			} else {
+				receiver = base->get_validated_object();
+				if (receiver) {
+					validated_receiver = data->id;
+					validated_releases = releases;
+				}
+			}
+		}
 		VXScriptFunction *callee = nullptr;
 		VXScriptInstanceRuntime *callee_instance = nullptr;
 		// Script methods run directly when the call site has seen this
@@ -1251,7 +1326,11 @@ await_plain_value:
 
 	OPCODE(RETURN_TYPED_BUILTIN) {
 		GET_VARIANT_PTR(value, 1);
-		vxscript_vm::return_typed_builtin(value, Variant::Type(code[ip + 2]), retvalue);
+		if (likely(value->get_type() == Variant::Type(code[ip + 2]))) {
+			copy_into(&retvalue, *value);
+		} else {
+			vxscript_vm::return_typed_builtin(value, Variant::Type(code[ip + 2]), retvalue);
+		}
 		goto exit_function;
 	}
 
@@ -1359,6 +1438,9 @@ await_plain_value:
 		published_ip = ip;
 		line = code[ip + 1];
 		ip += 2;
+		if (unlikely(EngineDebugger::is_active())) {
+			vxscript_vm::debugger_line(this, line);
+		}
 	}
 	DISPATCH();
 

@@ -32,15 +32,6 @@ void VXScriptFunction::_release_call_cache() {
 
 namespace {
 
-// The dynamic type of a polymorphic object, as its virtual table pointer:
-// equal pointers mean equal types, so the offset found by a dynamic cast
-// for one instance holds for every instance with the same table.
-const void *dynamic_type_of(const ScriptInstance *p_instance) {
-	const void *table = nullptr;
-	memcpy(&table, static_cast<const void *>(p_instance), sizeof(table));
-	return table;
-}
-
 VXScriptFunction *resolve(VXScriptClassRuntime *p_script, const StringName &p_name) {
 	for (VXScriptClassRuntime *script = p_script; script; script = script->base_class) {
 		if (VXScriptFunction *function = script->find_member_function(p_name)) {
@@ -68,27 +59,10 @@ VXScriptFunction::CallCache *cache_of(VXScriptFunction *p_function) {
 
 namespace vxscript_vm {
 
-bool find_cached_call(VXScriptFunction *p_caller, int p_ip, Object *p_object, const StringName &p_name, VXScriptFunction *&r_function, VXScriptInstanceRuntime *&r_instance) {
-	ScriptInstance *instance = p_object->get_script_instance();
-	if (!instance) {
-		return false;
-	}
+bool find_and_cache_call(VXScriptFunction *p_caller, int p_ip, ScriptInstance *instance, const StringName &p_name, VXScriptFunction *&r_function, VXScriptInstanceRuntime *&r_instance) {
 	const void *type = dynamic_type_of(instance);
-	VXScriptFunction::CallCache *cache = __atomic_load_n(&p_caller->_call_cache, __ATOMIC_ACQUIRE);
-	if (cache) {
-		const VXScriptFunction::CallCache::Entry *entry = cache->slots[p_ip].load(std::memory_order_acquire);
-		if (entry && entry->instance_type == type) {
-			VXScriptInstanceRuntime *runtime = reinterpret_cast<VXScriptInstanceRuntime *>(reinterpret_cast<char *>(instance) + entry->runtime_offset);
-			if (runtime->script == entry->script && entry->script->reload_epoch == entry->epoch) {
-				r_function = entry->function;
-				r_instance = runtime;
-				return true;
-			}
-		}
-	}
-
-	// Miss: resolve as the by-name path would, then remember the answer
-	// when the slot is empty or its entry went stale.
+	// Resolve as the by-name path would, then remember the answer when the
+	// slot is empty or its entry went stale.
 	VXScriptInstanceRuntime *runtime = dynamic_cast<VXScriptInstanceRuntime *>(instance);
 	if (!runtime || !runtime->script) {
 		return false;
@@ -97,7 +71,7 @@ bool find_cached_call(VXScriptFunction *p_caller, int p_ip, Object *p_object, co
 	if (!function) {
 		return false;
 	}
-	cache = cache_of(p_caller);
+	VXScriptFunction::CallCache *cache = cache_of(p_caller);
 	const VXScriptFunction::CallCache::Entry *current = cache->slots[p_ip].load(std::memory_order_acquire);
 	// A slot is filled once, and refilled only when its script was reloaded:
 	// a call site meeting several receiver types keeps the first and sends

@@ -2,6 +2,8 @@
 
 #include "modules/vxscript/vxscript_vm_support.h"
 
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/script_debugger.h"
 #include "core/error/error_macros.h"
 #include "core/object/class_db.h"
 #include "core/object/method_bind.h"
@@ -10,6 +12,7 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 #include "core/variant/variant_internal.h"
+#include "modules/vxscript/vxscript_language.h"
 
 bool vxscript_script_inherits(Object *p_script, const Object *p_target);
 
@@ -181,6 +184,37 @@ void restore_typed_temporary(const Vector<Pair<int, Variant::Type>> &p_temporari
 			VariantInternal::initialize(p_slot, temporary.second);
 			return;
 		}
+	}
+}
+
+void debugger_line(const VXScriptFunction *p_function, int p_line) {
+	ScriptDebugger *script_debugger = EngineDebugger::get_script_debugger();
+	bool stop = false;
+	// Stepping counts lines only at the depth the step was given for.
+	if (script_debugger->get_lines_left() > 0) {
+		if (script_debugger->get_depth() <= 0) {
+			script_debugger->set_lines_left(script_debugger->get_lines_left() - 1);
+		}
+		stop = script_debugger->get_lines_left() <= 0;
+	}
+	if (!stop && script_debugger->is_breakpoint(p_line, p_function->get_source())) {
+		stop = true;
+	}
+	if (stop) {
+		// The stop's reason is kept on the language while the debugger
+		// holds the thread, so its queries can tell it.
+		VXScriptLanguage *language = VXScriptLanguage::get_singleton();
+		if (language) {
+			language->set_debug_error_text("Breakpoint");
+		}
+		script_debugger->debug(language, true, false);
+		if (language) {
+			language->set_debug_error_text(String());
+		}
+	}
+	EngineDebugger *debugger = EngineDebugger::get_singleton();
+	if (debugger) {
+		debugger->line_poll();
 	}
 }
 

@@ -46,6 +46,11 @@ void call_self_base(VXScriptClassRuntime *p_script, VXScriptInstanceRuntime *p_i
 // The reports of a call error of kind "invalid argument" that ends a call.
 void check_call_error_argument(const Callable::CallError &p_error, const Variant **p_args, int p_argcount);
 
+// The debugger's look at an executed line (only while a debugger is
+// active): stepping counters and breakpoints may stop here, and every so
+// many lines the debugger polls its events.
+void debugger_line(const VXScriptFunction *p_function, int p_line);
+
 // Generic keyed and named access into a temporary first.
 void get_keyed(const Variant *p_src, const Variant *p_key, Variant *p_dst);
 

@@ -231,23 +231,33 @@ TEST_F(Signals, DestroyingEitherEndUnlinksTheOther) {
 	memdelete(target2);
 }
 
-TEST_F(Signals, EmitterFreedWhileItsConnectionHoldsTheLastReferenceToTheTarget) {
-	// The bound argument is the only reference to the target: unlinking the
-	// connection frees the target while its lock is held, unless the
-	// teardown lets go of the connection only after releasing the locks.
-	// The stale unlock happens inside the threads library, which
-	// AddressSanitizer does not check: valgrind shows it.
-	BoundThing *emitter = memnew(BoundThing);
-	ObjectID target_id;
-	{
-		Ref<CountedThing> target;
-		target.instantiate();
-		target_id = target->get_instance_id();
-		emitter->connect("fired", Callable(target.ptr(), "ping").bind(Variant(target)));
+// A target kept alive only by its own connection (itself bound as an
+// argument) is freed when the connection goes, with its lock still held by
+// the disconnecting side: the release must wait until the locks are dropped.
+TEST_F(Signals, ConnectionHoldingTheLastReferenceToItsTargetIsReleasedSafely) {
+	for (const bool free_emitter : { false, true }) {
+		SCOPED_TRACE(free_emitter ? "emitter freed" : "disconnected");
+		BoundThing *emitter = memnew(BoundThing);
+		ObjectID id;
+		{
+			Ref<CountedThing> target;
+			target.instantiate();
+			id = target->get_instance_id();
+			ASSERT_EQ(emitter->connect("fired", Callable(target.ptr(), "ping").bind(target)), OK);
+		}
+		ASSERT_NE(ObjectDB::get_instance(id), nullptr);
+		if (free_emitter) {
+			memdelete(emitter);
+			emitter = nullptr;
+		} else {
+			CountedThing *target = static_cast<CountedThing *>(ObjectDB::get_instance(id));
+			emitter->disconnect("fired", Callable(target, "ping"));
+		}
+		EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
+		if (emitter) {
+			memdelete(emitter);
+		}
 	}
-	ASSERT_NE(ObjectDB::get_instance(target_id), nullptr);
-	memdelete(emitter);
-	EXPECT_EQ(ObjectDB::get_instance(target_id), nullptr);
 }
 
 // Frees its emitter from inside the emitter's own signal.

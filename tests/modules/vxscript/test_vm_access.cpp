@@ -10,6 +10,8 @@
 #include "core/variant/array.h"
 #include "core/variant/dictionary.h"
 
+#include "test_support/error_capture.h"
+
 #include <gtest/gtest.h>
 
 using F = VXScriptFunction;
@@ -225,6 +227,48 @@ TEST(VXScriptVMAccess, FreedObjectsAreNeverRead) {
 	w.finish(5);
 	EXPECT_EQ(String(vm_call(f, { Variant(live) })), String("Object"));
 	memdelete(live);
+}
+
+// A call learns that its receiver is alive once and trusts it while no
+// object is released; freeing the receiver in between must be noticed.
+TEST(VXScriptVMAccess, ReceiverFreedBetweenTwoCallsIsNoticed) {
+	// f(obj): a = obj.get_class(); obj.free(); b = obj.get_class(); return [a, b]
+	F f;
+	VMCode w(f);
+	f.argument_count = 1;
+	f.instruction_args_size = 3;
+	w.op(F::OPCODE_CALL_RETURN, { 2, VMCode::s(3), VMCode::s(4), 0, w.name("get_class") });
+	w.op(F::OPCODE_CALL, { 2, VMCode::s(3), VMCode::s(6), 0, w.name("free") });
+	w.op(F::OPCODE_CALL_RETURN, { 2, VMCode::s(3), VMCode::s(5), 0, w.name("get_class") });
+	w.op(F::OPCODE_CONSTRUCT_ARRAY, { 3, VMCode::s(4), VMCode::s(5), VMCode::s(7), 2 });
+	w.op(F::OPCODE_RETURN, { VMCode::s(7) });
+	w.finish(8);
+
+	Object *object = memnew(Object);
+	const ObjectID id = object->get_instance_id();
+	ErrorCapture capture; // The call on the freed object may report.
+	const Array result = vm_call(f, { Variant(object) });
+	EXPECT_EQ(ObjectDB::get_instance(id), nullptr);
+	ASSERT_EQ(result.size(), 2);
+	EXPECT_EQ(String(result[0]), String("Object"));
+	EXPECT_NE(result[1], Variant(String("Object")));
+
+	// The same on self, which a call trusts from its start: a method that
+	// frees its own object and then calls on self reads nothing freed.
+	F g;
+	VMCode v(g);
+	g.instruction_args_size = 2;
+	v.op(F::OPCODE_CALL, { 2, F::ADDR_SELF, VMCode::s(3), 0, v.name("free") });
+	v.op(F::OPCODE_CALL_RETURN, { 2, F::ADDR_SELF, VMCode::s(4), 0, v.name("get_class") });
+	v.op(F::OPCODE_RETURN, { VMCode::s(4) });
+	v.finish(5);
+	VMTestScript *script = memnew(VMTestScript);
+	Object *owner = VMTestInstance::create_owner(script);
+	const ObjectID owner_id = owner->get_instance_id();
+	VXScriptInstanceRuntime *instance = dynamic_cast<VXScriptInstanceRuntime *>(owner->get_script_instance());
+	EXPECT_EQ(vm_call(g, {}, nullptr, instance).get_type(), Variant::NIL);
+	EXPECT_EQ(ObjectDB::get_instance(owner_id), nullptr);
+	memdelete(script);
 }
 
 TEST(VXScriptVMAccess, JumpIfSharedTellsSharedKinds) {

@@ -2,7 +2,6 @@
 // the signal or directly, owners going away while a call is suspended, and a
 // resumed call that drops the last reference to its own state.
 
-#include "test_support/sanitizer_skip.h"
 #include "vm_code_builder.h"
 #include "vm_programs.h"
 #include "vm_test_support.h"
@@ -223,7 +222,6 @@ TEST_F(VMAwaitTest, FreedInstanceCutsItsSuspendedCallsOff) {
 }
 
 TEST_F(VMAwaitTest, StaticCallStaysResumableAndAnUnreferencedStateIsDestroyed) {
-	VEXLO_SKIP_UNDER_TSAN("a function state is destroyed while its own signal callback still holds the object lock (a use-after-free still open)");
 	F *f = make_await_once();
 	Variant state = vm_call(*f, { fired() });
 	ASSERT_NE(as_state(state), nullptr);
@@ -258,7 +256,6 @@ TEST_F(VMAwaitTest, DestroyedScriptCutsItsSuspendedCallsOff) {
 }
 
 TEST_F(VMAwaitTest, GeneratedProgramAwaitsTwiceAndSumsTheValues) {
-	VEXLO_SKIP_UNDER_TSAN("a function state is destroyed while its own signal callback still holds the object lock (a use-after-free still open)");
 	// func wait_sum(sig): var a = await sig; var b = await sig; return a + b
 	using Address = VXScriptCodeGenerator::Address;
 	VXScriptByteCodeGenerator gen;

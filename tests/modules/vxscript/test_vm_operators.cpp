@@ -5,6 +5,7 @@
 #include "vm_test_support.h"
 
 #include "core/variant/array.h"
+#include "core/variant/variant_internal.h"
 #include "test_support/error_capture.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,41 @@ TEST(VXScriptVMOperators, InlineIntegerAndFloatKindsMatchTheEvaluator) {
 			EXPECT_TRUE(result == c.expected) << String(result).utf8().get_data();
 		}
 		EXPECT_EQ(op.signature(), (int32_t(c.a.get_type()) << 8) | int32_t(c.b.get_type()));
+	}
+}
+
+// Typed code names its evaluator; the common integer ones run inline and
+// must write exactly what the evaluator writes into the pre-typed slot.
+TEST(VXScriptVMOperators, ValidatedIntegerOperatorsMatchTheirEvaluators) {
+	const Variant::Operator ops[] = { Variant::OP_ADD, Variant::OP_SUBTRACT, Variant::OP_MULTIPLY, Variant::OP_LESS, Variant::OP_LESS_EQUAL,
+		Variant::OP_GREATER, Variant::OP_GREATER_EQUAL, Variant::OP_EQUAL, Variant::OP_NOT_EQUAL, Variant::OP_DIVIDE, Variant::OP_MODULE, Variant::OP_BIT_XOR };
+	const int64_t values[][2] = { { INT64_MAX, 1 }, { INT64_MIN, -1 }, { -7, 3 }, { 5, 5 }, { 0, INT64_MIN }, { 12, 0 } };
+	for (Variant::Operator op : ops) {
+		SCOPED_TRACE(Variant::get_operator_name(op).utf8().get_data());
+		const Variant::ValidatedOperatorEvaluator evaluator = Variant::get_validated_operator_evaluator(op, Variant::INT, Variant::INT);
+		ASSERT_NE(evaluator, nullptr);
+		const Variant::Type result_type = Variant::get_operator_return_type(op, Variant::INT, Variant::INT);
+		F f;
+		VMCode w(f);
+		f.argument_count = 2;
+		f.operator_funcs.push_back(evaluator);
+		f.temporary_slots.push_back(Pair<int, Variant::Type>(5, result_type));
+		w.op(F::OPCODE_OPERATOR_VALIDATED, { VMCode::s(3), VMCode::s(4), VMCode::s(5), 0 });
+		w.op(F::OPCODE_RETURN, { VMCode::s(5) });
+		w.finish(6);
+		for (const auto &pair : values) {
+			SCOPED_TRACE(pair[0]);
+			SCOPED_TRACE(pair[1]);
+			const Variant a = pair[0];
+			const Variant b = pair[1];
+			Variant expected;
+			VariantInternal::initialize(&expected, result_type);
+			ErrorCapture capture; // Division by zero reports; the value is what counts here.
+			evaluator(&a, &b, &expected);
+			const Variant result = vm_call(f, { a, b });
+			EXPECT_EQ(result.get_type(), result_type);
+			EXPECT_TRUE(result == expected) << String(result).utf8().get_data() << " != " << String(expected).utf8().get_data();
+		}
 	}
 }
 
