@@ -191,6 +191,7 @@ public:
 	// Stops in the debugger at a running script (a breakpoint, an error);
 	// false when no debugger is active.
 	bool enter_debugger(const String &p_error, bool p_allow_continue = true);
+	bool _break_into_debugger(bool p_allow_continue, bool p_is_error);
 	// Shows a script that could not be loaded; main thread only, false when
 	// no debugger is active.
 	bool enter_debugger_for_load_error(const String &p_file, int p_line, const String &p_error);

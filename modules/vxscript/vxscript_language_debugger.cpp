@@ -12,6 +12,8 @@
 #include "core/core_constants.h"
 #include "core/error/error_macros.h"
 #include "core/math/expression.h"
+#include "core/debugger/engine_debugger.h"
+#include "core/debugger/script_debugger.h"
 #include "core/object/class_db.h"
 #include "core/os/thread.h"
 #include "core/variant/variant_parser.h"
@@ -52,14 +54,28 @@ void VXScriptLanguage::thread_exit() {
 	debug_texts.erase(Thread::get_caller_id());
 }
 
+// The break goes to the installed hook, else to the engine's script
+// debugger when one is active; false when neither takes it.
+bool VXScriptLanguage::_break_into_debugger(bool p_allow_continue, bool p_is_error) {
+	if (debug_break_func) {
+		debug_break_func(this, p_allow_continue, p_is_error);
+		return true;
+	}
+	if (EngineDebugger::is_active()) {
+		EngineDebugger::get_script_debugger()->debug(this, p_allow_continue, p_is_error);
+		return true;
+	}
+	return false;
+}
+
 bool VXScriptLanguage::enter_debugger(const String &p_error, bool p_allow_continue) {
-	if (debug_break_func == nullptr) {
+	if (debug_break_func == nullptr && !EngineDebugger::is_active()) {
 		return false;
 	}
 	debug_parse_error_line = -1;
 	_set_debug_text(true, String());
 	_set_debug_text(false, p_error);
-	debug_break_func(this, p_allow_continue, p_error != "Breakpoint");
+	_break_into_debugger(p_allow_continue, p_error != "Breakpoint");
 	// The texts describe the break only while it lasts.
 	_set_debug_text(true, String());
 	_set_debug_text(false, String());
@@ -67,13 +83,13 @@ bool VXScriptLanguage::enter_debugger(const String &p_error, bool p_allow_contin
 }
 
 bool VXScriptLanguage::enter_debugger_for_load_error(const String &p_file, int p_line, const String &p_error) {
-	if (debug_break_func == nullptr || Thread::get_caller_id() != Thread::get_main_id()) {
+	if ((debug_break_func == nullptr && !EngineDebugger::is_active()) || Thread::get_caller_id() != Thread::get_main_id()) {
 		return false;
 	}
 	debug_parse_error_line = p_line;
 	_set_debug_text(true, p_file);
 	_set_debug_text(false, p_error);
-	debug_break_func(this, false, true);
+	_break_into_debugger(false, true);
 	// The line stays: the queries keep describing the load error's single
 	// level until the next normal break on this thread.
 	_set_debug_text(true, String());

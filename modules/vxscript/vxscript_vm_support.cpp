@@ -201,15 +201,13 @@ void debugger_line(const VXScriptFunction *p_function, int p_line) {
 		stop = true;
 	}
 	if (stop) {
-		// The stop's reason is kept on the language while the debugger
-		// holds the thread, so its queries can tell it.
+		// Through the language, which keeps the stop's reason while the
+		// debugger holds the thread, so its queries can tell it.
 		VXScriptLanguage *language = VXScriptLanguage::get_singleton();
 		if (language) {
-			language->set_debug_error_text("Breakpoint");
-		}
-		script_debugger->debug(language, true, false);
-		if (language) {
-			language->set_debug_error_text(String());
+			language->enter_debugger("Breakpoint", true);
+		} else {
+			script_debugger->debug(nullptr, true, false);
 		}
 	}
 	EngineDebugger *debugger = EngineDebugger::get_singleton();
