@@ -116,6 +116,17 @@ void VXScriptByteCodeGenerator::write_call_script_utility(const Address &p_targe
 		write_fallback_nil(p_target);
 		return;
 	}
+	if (p_target.mode != Address::NIL && p_target.type.kind != VXScriptDataType::ANY) {
+		// A failed call leaves its message text in its destination; a typed
+		// slot must never hold it (validated code would read it as its
+		// type), so the result goes through an untyped temporary and a
+		// checked assignment, which keeps the slot's type.
+		const Address result(Address::TEMPORARY, add_temporary());
+		write_call_script_utility(result, p_function, p_arguments);
+		write_assign_with_conversion(p_target, result);
+		pop_temporary();
+		return;
+	}
 	append_opcode_and_argcount(VXScriptFunction::OPCODE_CALL_SCRIPT_UTILITY, 1 + p_arguments.size());
 	append_arguments(p_arguments);
 	CallTarget ct = get_call_target(p_target);

@@ -23,8 +23,6 @@ struct CompiledScript {
 	int count(const char *p_name, int p_opcode) const;
 };
 
-// p_adjust, when given, may change the analysed tree before it compiles
-// (to set what the front end does not set yet).
 // p_adjust bends the analysed tree before the compile; p_restore, when
 // given, undoes it before the tree is freed (a node must keep the kind it
 // was made with to be destroyed as what it is).
