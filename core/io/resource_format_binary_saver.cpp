@@ -454,31 +454,12 @@ bool copy_ustring(FileAccess *p_in, FileAccess *p_out) {
 } // namespace
 
 Error ResourceFormatSaverBinaryContext::set_uid(const String &p_path, int64_t p_uid) {
-	Ref<FileAccess> f = FileAccess::open(p_path, FileAccess::READ);
-	ERR_FAIL_COND_V_MSG(f.is_null(), ERR_CANT_OPEN, vformat("Cannot open file '%s'.", p_path));
-
 	const String temp_path = ResourceBinaryFileSwap::temp_path_for(p_path, ".uidren");
+	Ref<FileAccess> f;
 	Ref<FileAccess> fw;
-	uint8_t header[4] = {};
-	f->get_buffer(header, 4);
-	if (memcmp(header, "RSCC", 4) == 0) {
-		Ref<FileAccessCompressed> facr;
-		facr.instantiate();
-		Error err = facr->open_after_magic(f);
-		ERR_FAIL_COND_V_MSG(err != OK, err, vformat("Cannot open file '%s'.", p_path));
-		f = facr;
-		Ref<FileAccessCompressed> facw;
-		facw.instantiate();
-		facw->set_format("RSCC", Compression::MODE_ZSTD, ResourceBinary::COMPRESSED_BLOCK_SIZE);
-		err = facw->open_internal(temp_path, FileAccess::WRITE);
-		ERR_FAIL_COND_V_MSG(err, ERR_FILE_CORRUPT, vformat("Cannot create file '%s.uidren'.", p_path));
-		fw = facw;
-	} else if (memcmp(header, "RSRC", 4) == 0) {
-		fw = FileAccess::open(temp_path, FileAccess::WRITE);
-		ERR_FAIL_COND_V_MSG(fw.is_null(), ERR_CANT_CREATE, vformat("Cannot create file '%s.uidren'.", p_path));
-		fw->store_buffer(reinterpret_cast<const uint8_t *>("RSRC"), 4);
-	} else {
-		return ERR_FILE_UNRECOGNIZED;
+	const Error open_err = ResourceBinaryFileSwap::open_rewrite(p_path, ".uidren", f, fw);
+	if (open_err != OK) {
+		return open_err;
 	}
 
 	const bool big = f->get_32() != 0;
